@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "display_state.h"
+
+namespace quorvane {
+
+inline constexpr std::string_view kMatrixImportError =
+    "ERROR - expecting an array of 8 values (separated by commas)";
+
+// Removes spaces, rewrites the prefixes 0x/h and 0b/b (any case) at the start and after every
+// comma into the markers "&h"/"&b", and turns every line ending into CR LF.
+std::string CleanInputString(std::string_view text);
+
+// Reads one value from the start of a cleaned value text: "&h" hex digits, "&b" binary digits,
+// or an optional sign, decimal digits and a fraction truncated toward zero. Stops at the first
+// character that does not fit; no number reads as 0; runs too long for 64 bits saturate.
+std::int64_t readNumber(std::string_view valueText);
+
+// Digit imports accept every text.
+void ImportD1(DisplayState& state, std::string_view text);
+void ImportD2(DisplayState& state, std::string_view text);
+// Needs exactly eight comma-separated fields (counted before cleaning); a rejected text
+// leaves `mtbm` untouched and returns false.
+bool ImportMT(MatrixState& mtbm, std::string_view text);
+
+}  // namespace quorvane

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages this project needs, asking apt only for what is missing.
+# Usage: scripts/install-deps.sh [build|test]   (test = build + test/CI tools)
+set -euo pipefail
+
+build_pkgs=(cmake g++ make pkg-config qt6-base-dev libsqlitecpp-dev libsqlite3-dev libicu-dev)
+test_pkgs=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+  xvfb xauth openbox xdotool xclip wmctrl imagemagick sqlite3 e2fsprogs
+  desktop-file-utils appstream dpkg-dev file)
+
+want=("${build_pkgs[@]}")
+if [ "${1:-build}" = test ]; then want+=("${test_pkgs[@]}"); fi
+
+missing=()
+for p in "${want[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
