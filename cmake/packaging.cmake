@@ -1,0 +1,1 @@
+# Packaging (CPack) and platform version resources are set up here.
