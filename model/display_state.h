@@ -26,7 +26,9 @@ struct DisplayState {
     MatrixState mtbm{};
 };
 
-constexpr bool isLit(std::int64_t element) { return element == 1; }
+constexpr bool isLit(std::int64_t element) {
+    return element == 1;
+}
 
 // True when `which` (0 = all) names `display` (1, 2 or 3).
 constexpr bool selects(std::int64_t which, std::int64_t display) {

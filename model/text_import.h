@@ -17,8 +17,18 @@ std::string CleanInputString(std::string_view text);
 
 // Reads one value from the start of a cleaned value text: "&h" hex digits, "&b" binary digits,
 // or an optional sign, decimal digits and a fraction truncated toward zero. Stops at the first
-// character that does not fit; no number reads as 0; runs too long for 64 bits saturate.
+// character that does not fit; no number reads as 0; runs too long for 64 bits saturate
+// (INT64_MAX, or INT64_MIN for "-"). Leading tabs, CR, LF, VT and FF are skipped, and the raw
+// prefixes that cleaning rewrites (0x, h, 0b, b, any case) are recognised like the markers.
 std::int64_t readNumber(std::string_view valueText);
+
+// The elements lit by `value` over `n` elements (n <= 32) of weights 2^(n-1) ... 1, visited
+// from the highest weight down: bit k of the result is the element of weight 2^k. Values above
+// 2^n - 1 light all, negative values none.
+std::uint32_t litBitsFromValue(std::int64_t value, int n);
+
+// Sets row `row` of the matrix from `value`, column 0 (weight 128) first; other rows stay.
+void setRowFromValue(MatrixState& mtbm, int row, std::int64_t value);
 
 // Digit imports accept every text.
 void ImportD1(DisplayState& state, std::string_view text);

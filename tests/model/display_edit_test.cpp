@@ -1,0 +1,135 @@
+#include "display_edit.h"
+
+#include <gtest/gtest.h>
+
+#include "mask_text.h"
+#include "model_test_util.h"
+
+namespace quorvane {
+namespace {
+
+using test::kArrow;
+using test::matrixFromRows;
+using test::rowsOf;
+
+DisplayState mixedState() {
+    DisplayState s;
+    s.d1bm = test::litElements<8>({0, 1, 3, 4, 6});
+    s.d2bm = test::litElements<15>({0, 9, 12});
+    s.mtbm = matrixFromRows(kArrow);
+    return s;
+}
+
+TEST(FillDisplay, FillAndClearTouchOnlyTheirDisplay) {
+    struct Case {
+        std::int64_t display;
+        std::int64_t value;
+        const char* hex;
+        const char* bin;
+        const char* dec;
+    };
+    const Case cases[] = {
+        {kDigit1, 1, "0xFF", "0b11111111", "255"},
+        {kDigit1, 0, "0x00", "0b00000000", "0"},
+        {kDigit2, 1, "0x7FFF", "0b0111111111111111", "32767"},
+        {kDigit2, 0, "0x0000", "0b0000000000000000", "0"},
+        {kMatrix, 1, "0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF", nullptr, nullptr},
+        {kMatrix, 0, "0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00", nullptr,
+         "0, 0, 0, 0, 0, 0, 0, 0"},
+    };
+    for (const Case& c : cases) {
+        const DisplayState before = mixedState();
+        DisplayState s = before;
+        fillDisplay(s, c.display, c.value);
+        auto text = [&](Notation n) {
+            return c.display == kDigit1   ? d1Text(s, n)
+                   : c.display == kDigit2 ? d2Text(s, n)
+                                          : mtText(s.mtbm, n);
+        };
+        EXPECT_EQ(text(Notation::Hex), c.hex);
+        if (c.bin != nullptr) {
+            EXPECT_EQ(text(Notation::Bin), c.bin);
+        }
+        if (c.dec != nullptr) {
+            EXPECT_EQ(text(Notation::Dec), c.dec);
+        }
+        if (c.display != kDigit1) {
+            EXPECT_EQ(s.d1bm, before.d1bm);
+        }
+        if (c.display != kDigit2) {
+            EXPECT_EQ(s.d2bm, before.d2bm);
+        }
+        if (c.display != kMatrix) {
+            EXPECT_EQ(s.mtbm, before.mtbm);
+        }
+    }
+}
+
+TEST(FillDisplay, OtherSelectorsChangeNothing) {
+    for (const std::int64_t which : {kAllDisplays, std::int64_t{4}, kStoreMode, std::int64_t{-1}}) {
+        DisplayState s = mixedState();
+        fillDisplay(s, which, 1);
+        const DisplayState before = mixedState();
+        EXPECT_EQ(s.d1bm, before.d1bm);
+        EXPECT_EQ(s.d2bm, before.d2bm);
+        EXPECT_EQ(s.mtbm, before.mtbm);
+    }
+}
+
+TEST(ToggleElement, OneBecomesZeroAnythingElseOne) {
+    const std::pair<std::int64_t, std::int64_t> cases[] = {
+        {0, 1}, {1, 0}, {2, 1}, {-1, 1}, {std::numeric_limits<std::int64_t>::min(), 1}};
+    for (const auto& [in, out] : cases) {
+        std::int64_t e = in;
+        toggleElement(e);
+        EXPECT_EQ(e, out) << in;
+    }
+}
+
+TEST(PressMatrixLed, SingleRowAndColumn) {
+    using Rows = std::array<unsigned, 8>;
+    struct Case {
+        const char* name;
+        Rows before;
+        bool shift;
+        bool control;
+        Rows after;
+    };
+    // The press is on LED (3, 5): column 3 has the weight 0x10 in row 5.
+    const Case cases[] = {
+        {"single_on", {}, false, false, {0, 0, 0, 0, 0, 0x10, 0, 0}},
+        {"single_off", {0, 0, 0, 0, 0, 0x10, 0, 0}, false, false, {}},
+        {"shift_lights_row", {}, true, false, {0, 0, 0, 0, 0, 0xFF, 0, 0}},
+        {"shift_darkens_mixed_row", {0, 0, 0, 0, 0, 0x31, 0, 0}, true, false, {}},
+        {"control_lights_column",
+         {0, 0, 0, 0, 0, 0x01, 0, 0},
+         false,
+         true,
+         {0x10, 0x10, 0x10, 0x10, 0x10, 0x11, 0x10, 0x10}},
+        {"control_darkens_column",
+         {0xFF, 0xFF, 0, 0, 0, 0x10, 0, 0},
+         false,
+         true,
+         {0xEF, 0xEF, 0, 0, 0, 0, 0, 0}},
+        {"shift_wins_over_control", {}, true, true, {0, 0, 0, 0, 0, 0xFF, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        MatrixState m = matrixFromRows(c.before);
+        pressMatrixLed(m, 3, 5, c.shift, c.control);
+        EXPECT_EQ(rowsOf(m), c.after) << c.name;
+    }
+}
+
+TEST(PressMatrixLed, OddValueCountsAsDarkAndOutOfRangeIsIgnored) {
+    MatrixState m{};
+    m[3][5] = 2;
+    pressMatrixLed(m, 3, 5, false, false);
+    EXPECT_EQ(m[3][5], 1);
+    const MatrixState before = m;
+    pressMatrixLed(m, 8, 0, true, false);
+    pressMatrixLed(m, 0, -1, false, true);
+    EXPECT_EQ(m, before);
+}
+
+}  // namespace
+}  // namespace quorvane
