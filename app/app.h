@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class classPreferences;
@@ -13,7 +14,14 @@ class classPreferences;
 class App : public QApplication {
     Q_OBJECT
 
-public:
+  public:
+    // The version record; the version itself is also set on the Qt application.
+    static constexpr const char* kVersion = "1.20.0";
+    static constexpr const char* kStage = "development";
+    static constexpr int kNonReleaseVersion = 0;
+    static constexpr const char* kOrganization = "Tandrel";
+    static constexpr const char* kApplication = "Quorvane";
+
     App(int& argc, char** argv);
     ~App() override;
 
@@ -32,4 +40,11 @@ public:
     QColor cDefault{0xFF, 0xFF, 0x00};
     std::unique_ptr<classPreferences> cfgDB;
     const QColor cSelected{0xFF, 0x00, 0x00};
+
+    // How the store's messages reach the user: a modal message box unless a test replaces it
+    // before Event_Opening runs.
+    std::function<void(const QString&)> showMessage;
+
+  private:
+    bool opened_ = false;
 };

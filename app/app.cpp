@@ -1,0 +1,88 @@
+#include "app.h"
+
+#include <QMetaObject>
+#include <QMetaProperty>
+
+#include <stdexcept>
+#include <typeinfo>
+
+#include "appearance.h"
+#include "build_info.h"
+#include "message_box.h"
+#include "prefs/preferences.h"
+
+namespace {
+
+App* theApp = nullptr;
+
+// Runs before the Qt application object exists, where Qt reads its platform settings.
+// Qt 6 always scales for high pixel densities; only Windows needs an opt-in for the dark
+// appearance (Linux follows the desktop, macOS opts in through the bundle's Info.plist).
+int& prepareStartup(int& argc) {
+#ifdef Q_OS_WIN
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "windows:darkmode=2");
+    }
+#endif
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    return argc;
+}
+
+}  // namespace
+
+App::App(int& argc, char** argv)
+    : QApplication(prepareStartup(argc), argv), showMessage(showMessageBox) {
+    setApplicationVersion(QString::fromLatin1(kVersion));
+    setOrganizationName(QString::fromLatin1(kOrganization));
+    setApplicationName(QString::fromLatin1(kApplication));
+    theApp = this;
+}
+
+App::~App() {
+    // The store closes its file before the Qt application goes away.
+    cfgDB.reset();
+    if (theApp == this) {
+        theApp = nullptr;
+    }
+}
+
+App* App::instance() {
+    return theApp;
+}
+
+void App::Event_Opening() {
+    if (opened_) {
+        return;
+    }
+    opened_ = true;
+    cfgDB = std::make_unique<classPreferences>(QString::fromLatin1(kOrganization),
+                                               QString::fromLatin1(kApplication),
+                                               [this](const QString& text) {
+                                                   if (showMessage) {
+                                                       showMessage(text);
+                                                   }
+                                               });
+    cDefault = isDarkAppearance() ? QColor(0x2B, 0x2B, 0x2B) : QColor(0xDB, 0xDB, 0xDB);
+}
+
+void App::CloneInto(QObject* a, QObject* b) {
+    if (a == nullptr || b == nullptr) {
+        throw std::invalid_argument("CloneInto needs a source and a target object");
+    }
+    const QMetaObject* type = a->metaObject();
+    // typeid catches subclasses that lack Q_OBJECT and so share their base's class name.
+    if (qstrcmp(type->className(), b->metaObject()->className()) != 0 || typeid(*a) != typeid(*b)) {
+        throw std::runtime_error("a and b are of different types");
+    }
+    for (int i = 0; i < type->propertyCount(); ++i) {
+        const QMetaProperty property = type->property(i);
+        if (property.isWritable()) {
+            property.write(b, property.read(a));
+        }
+    }
+}
+
+QString App::getBuiltStr() const {
+    return builtText();
+}

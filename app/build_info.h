@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// Seconds between 1904-01-01 00:00:00 and 1970-01-01 00:00:00.
+inline constexpr std::int64_t kSeconds1904To1970 = 2082844800;
+
+// The local date and time at which this binary was configured, in seconds from
+// 1904-01-01 00:00:00 (honours SOURCE_DATE_EPOCH).
+std::int64_t buildMoment();
+
+// The compiler that built this binary and its version, e.g. "GCC 12.2.0".
+QString compilerText();
+
+// "Built <first piece>, <second piece> with <compiler>" where the pieces come from the
+// medium date and time text of `moment` (a local wall-clock count from 1904) in the ICU
+// locale `localeName`, split at ",". A text without a comma is used whole.
+QString builtText(std::int64_t moment, const QString& localeName);
+
+// The same for the build moment in the user's locale.
+QString builtText();
