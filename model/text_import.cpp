@@ -99,48 +99,44 @@ void setDigitFromValue(std::array<std::int64_t, N>& elements, std::int64_t value
 }  // namespace
 
 std::string CleanInputString(std::string_view text) {
-    std::string spaceless;
-    spaceless.reserve(text.size());
+    std::string spaceless(text.size(), '\0');
+    std::size_t length = 0;
     for (const char c : text) {
         if (c != ' ') {
-            spaceless.push_back(c);
+            spaceless[length++] = c;
         }
     }
+    const std::string_view in(spaceless.data(), length);
 
-    std::string marked;
-    marked.reserve(spaceless.size() + 16);
+    // Prefix rewriting and line endings in one pass: neither creates or removes what the other
+    // looks at (commas, prefixes, CR, LF). Every character yields at most two.
+    std::string result(2 * in.size(), '\0');
+    std::size_t out = 0;
     bool valueStart = true;
-    for (std::size_t pos = 0; pos < spaceless.size();) {
+    for (std::size_t pos = 0; pos < in.size();) {
         if (valueStart) {
             valueStart = false;
-            const Prefix prefix = sourcePrefix(std::string_view(spaceless).substr(pos));
+            const Prefix prefix = sourcePrefix(in.substr(pos));
             if (prefix.marker != 0) {
-                marked.push_back('&');
-                marked.push_back(prefix.marker);
+                result[out++] = '&';
+                result[out++] = prefix.marker;
                 pos += prefix.length;
                 continue;
             }
         }
-        const char c = spaceless[pos++];
-        marked.push_back(c);
-        valueStart = (c == ',');
-    }
-
-    std::string result;
-    result.reserve(marked.size() + 8);
-    for (std::size_t pos = 0; pos < marked.size(); ++pos) {
-        const char c = marked[pos];
-        if (c == '\r') {
-            result += "\r\n";
-            if (pos + 1 < marked.size() && marked[pos + 1] == '\n') {
+        const char c = in[pos++];
+        if (c == '\r' || c == '\n') {
+            result[out++] = '\r';
+            result[out++] = '\n';
+            if (c == '\r' && pos < in.size() && in[pos] == '\n') {
                 ++pos;
             }
-        } else if (c == '\n') {
-            result += "\r\n";
         } else {
-            result.push_back(c);
+            result[out++] = c;
+            valueStart = (c == ',');
         }
     }
+    result.resize(out);
     return result;
 }
 
