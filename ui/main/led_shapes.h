@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QPointF>
+
+class QPainter;
+
+// The rectangle every LED shape is laid out in: size, rotation about the centre (radians,
+// positive clockwise on screen), border and fill. Every setting is a property, so that
+// App::CloneInto can copy a configured shape into a new one.
+class RectShape : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(double width READ width WRITE setWidth)
+    Q_PROPERTY(double height READ height WRITE setHeight)
+    Q_PROPERTY(double rotation READ rotation WRITE setRotation)
+    Q_PROPERTY(double scale READ scale WRITE setScale)
+    Q_PROPERTY(double opacity READ opacity WRITE setOpacity)
+    Q_PROPERTY(QPointF offset READ offset WRITE setOffset)
+    Q_PROPERTY(double borderWidth READ borderWidth WRITE setBorderWidth)
+    Q_PROPERTY(QColor borderColor READ borderColor WRITE setBorderColor)
+    Q_PROPERTY(QColor fillColor READ fillColor WRITE setFillColor)
+
+  public:
+    explicit RectShape(QObject* parent = nullptr);
+    ~RectShape() override;
+
+    double width() const { return width_; }
+    void setWidth(double value) { width_ = value; }
+    double height() const { return height_; }
+    void setHeight(double value) { height_ = value; }
+    double rotation() const { return rotation_; }
+    void setRotation(double value) { rotation_ = value; }
+    double scale() const { return scale_; }
+    void setScale(double value) { scale_ = value; }
+    double opacity() const { return opacity_; }
+    void setOpacity(double value) { opacity_ = value; }
+    QPointF offset() const { return offset_; }
+    void setOffset(QPointF value) { offset_ = value; }
+    double borderWidth() const { return borderWidth_; }
+    void setBorderWidth(double value) { borderWidth_ = value; }
+    QColor borderColor() const { return borderColor_; }
+    void setBorderColor(const QColor& value) { borderColor_ = value; }
+    QColor fillColor() const { return fillColor_; }
+    void setFillColor(const QColor& value) { fillColor_ = value; }
+
+    // True when (x, y), relative to the drawing position, lies in the turned rectangle
+    // (boundary included). Both shape kinds use this one test.
+    bool contains(double x, double y) const;
+
+    // Draws the shape centred on (x, y), turned about that centre: fill, then border.
+    void draw(QPainter& painter, double x, double y) const;
+
+  protected:
+    // Draws the outline centred on (0, 0) with the painter already placed and turned.
+    virtual void drawOutline(QPainter& painter) const;
+
+  private:
+    double width_ = 0.0;
+    double height_ = 0.0;
+    double rotation_ = 0.0;
+    double scale_ = 1.0;
+    double opacity_ = 1.0;
+    QPointF offset_{0.0, 0.0};
+    double borderWidth_ = 1.0;
+    QColor borderColor_{0x00, 0x00, 0x00};
+    QColor fillColor_{0xFF, 0xFF, 0xFF};
+};
+
+// A rectangle with corners rounded by an ellipse arc of cornerWidth × cornerHeight.
+class RoundRectShape : public RectShape {
+    Q_OBJECT
+    Q_PROPERTY(double cornerWidth READ cornerWidth WRITE setCornerWidth)
+    Q_PROPERTY(double cornerHeight READ cornerHeight WRITE setCornerHeight)
+
+  public:
+    explicit RoundRectShape(QObject* parent = nullptr);
+    ~RoundRectShape() override;
+
+    double cornerWidth() const { return cornerWidth_; }
+    void setCornerWidth(double value) { cornerWidth_ = value; }
+    double cornerHeight() const { return cornerHeight_; }
+    void setCornerHeight(double value) { cornerHeight_ = value; }
+
+  protected:
+    void drawOutline(QPainter& painter) const override;
+
+  private:
+    double cornerWidth_ = 0.0;
+    double cornerHeight_ = 0.0;
+};
+
+// An ellipse filling the shape's rectangle.
+class OvalShape : public RectShape {
+    Q_OBJECT
+
+  public:
+    explicit OvalShape(QObject* parent = nullptr);
+    ~OvalShape() override;
+
+  protected:
+    void drawOutline(QPainter& painter) const override;
+};

@@ -1,0 +1,372 @@
+// Main's commands: mask texts, fill and clear, matrix transforms, clipboard export and
+// import, Return in the mask fields, the notation, start-up and shut-down, the About popover.
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QSignalBlocker>
+#include <QTextEdit>
+
+#include <cmath>
+#include <string>
+
+#include "app/about_window.h"
+#include "app/app.h"
+#include "app/popover.h"
+#include "display_edit.h"
+#include "main_window.h"
+#include "mask_text.h"
+#include "matrix_transforms.h"
+#include "preferences.h"
+#include "rectangle_control.h"
+#include "text_import.h"
+
+namespace {
+
+using quorvane::kAllDisplays;
+using quorvane::kDigit1;
+using quorvane::kDigit2;
+using quorvane::kMatrix;
+
+const QString kNotationKey = QStringLiteral("bmFormat");
+const QString kDigit1Key = QStringLiteral("d1Bitmask");
+const QString kDigit2Key = QStringLiteral("d2Bitmask");
+const QString kMatrixKey = QStringLiteral("mtBitmask");
+
+const QString kCopiedMessage = QStringLiteral("Bitmask copied to clipboard.");
+const QString kImportedMessage = QStringLiteral("Bitmask successfully imported from clipboard.");
+const QString kVersionText = QStringLiteral("Version 1.22 (12 Jun 2024)");
+const QString kWelcomeText = QStringLiteral("WELCOME!  Click on LED segments to toggle on or off.");
+
+QString toQString(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// Codes 13 (CR), 10 (LF) and 3 (Enter on some keyboards) are Return.
+bool isReturn(const QString& key) {
+    if (key.isEmpty()) {
+        return false;
+    }
+    const char16_t code = key.front().unicode();
+    return code == 13 || code == 10 || code == 3;
+}
+
+// The stored notation index, truncated toward zero; anything outside 0-2 (NaN included)
+// selects "Bin".
+int notationIndex(float stored) {
+    if (!std::isfinite(stored) || stored <= -1.0f || stored >= 3.0f) {
+        return 0;
+    }
+    const int n = static_cast<int>(std::trunc(stored));
+    return n >= 0 && n <= 2 ? n : 0;
+}
+
+}  // namespace
+
+classPreferences* Main::preferences() {
+    App* app = App::instance();
+    return app != nullptr ? app->cfgDB.get() : nullptr;
+}
+
+Qt::KeyboardModifiers Main::liveModifiers() const {
+    return modifierSource_ ? modifierSource_() : QGuiApplication::queryKeyboardModifiers();
+}
+
+void Main::setModifierSource(ModifierSource source) {
+    modifierSource_ = std::move(source);
+}
+
+wAbout* Main::popoverReference() const {
+    return oPopoverReference.data();
+}
+
+quorvane::Notation Main::selectedNotation() const {
+    switch (rgOutputGroup->checkedId()) {
+        case 1:
+            return quorvane::Notation::Hex;
+        case 2:
+            return quorvane::Notation::Dec;
+        default:
+            return quorvane::Notation::Bin;
+    }
+}
+
+void Main::selectNotation(int index) {
+    if (QAbstractButton* item = rgOutputGroup->button(index)) {
+        item->setChecked(true);
+    }
+}
+
+void Main::refresh(std::int64_t which) {
+    UpdateFills(which);
+    CalculateMasks(which);
+    update();
+}
+
+void Main::CalculateMasks(std::int64_t which) {
+    const bool storeMode = which == quorvane::kStoreMode;
+    if (storeMode) {
+        which = kAllDisplays;
+    }
+    const quorvane::Notation notation = storeMode ? quorvane::Notation::Dec : selectedNotation();
+    classPreferences* store = storeMode ? preferences() : nullptr;
+    if (storeMode && store == nullptr) {
+        return;
+    }
+
+    if (quorvane::selects(which, kDigit1)) {
+        const QString text = toQString(quorvane::d1Text(state_, notation));
+        if (storeMode) {
+            store->setStringValue(kDigit1Key, text);
+        } else {
+            d1Out->setText(text);
+        }
+    }
+    if (quorvane::selects(which, kDigit2)) {
+        const QString text = toQString(quorvane::d2Text(state_, notation));
+        if (storeMode) {
+            store->setStringValue(kDigit2Key, text);
+        } else {
+            d2Out->setText(text);
+        }
+    }
+    if (quorvane::selects(which, kMatrix)) {
+        const QString text = toQString(quorvane::mtText(state_.mtbm, notation));
+        if (storeMode) {
+            store->setStringValue(kMatrixKey, text);
+        } else {
+            mtOUt->setPlainText(text);
+        }
+    }
+}
+
+QString Main::CleanInputString(const QString& text) const {
+    return toQString(quorvane::CleanInputString(text.toStdString()));
+}
+
+void Main::ExportBitmask(const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    lStatus->setText(kCopiedMessage);
+}
+
+QString Main::GetClipboard() {
+    lStatus->clear();
+    // QString::trimmed: every QChar::isSpace character at both ends.
+    return QGuiApplication::clipboard()->text().trimmed();
+}
+
+void Main::ImportD1(const QString& text) {
+    quorvane::ImportD1(state_, text.toStdString());
+    refresh(kDigit1);
+}
+
+void Main::ImportD2(const QString& text) {
+    quorvane::ImportD2(state_, text.toStdString());
+    refresh(kDigit2);
+}
+
+bool Main::ImportMT(const QString& text) {
+    lStatus->clear();
+    if (!quorvane::ImportMT(state_.mtbm, text.toStdString())) {
+        lStatus->setText(toQString(std::string(quorvane::kMatrixImportError)));
+        return false;
+    }
+    refresh(kMatrix);
+    return true;
+}
+
+void Main::fillCommand(std::int64_t display, std::int64_t value) {
+    lStatus->clear();
+    quorvane::fillDisplay(state_, display, value);
+    refresh(display);
+}
+
+void Main::bD1All_Pressed() {
+    fillCommand(kDigit1, 1);
+}
+
+void Main::bD1Clear_Pressed() {
+    fillCommand(kDigit1, 0);
+}
+
+void Main::bD2All_Pressed() {
+    fillCommand(kDigit2, 1);
+}
+
+void Main::bD2Clear_Pressed() {
+    fillCommand(kDigit2, 0);
+}
+
+void Main::bMtAll_Pressed() {
+    fillCommand(kMatrix, 1);
+}
+
+void Main::bMtClear_Pressed() {
+    fillCommand(kMatrix, 0);
+}
+
+void Main::importFromClipboard(std::int64_t display) {
+    lStatus->clear();
+    const QString text = GetClipboard();
+    bool carriedOut = true;
+    if (display == kDigit1) {
+        ImportD1(text);
+    } else if (display == kDigit2) {
+        ImportD2(text);
+    } else {
+        carriedOut = ImportMT(text);
+    }
+    if (carriedOut) {
+        lStatus->setText(kImportedMessage);
+    }
+}
+
+void Main::bD1Import_Pressed() {
+    importFromClipboard(kDigit1);
+}
+
+void Main::bD2Import_Pressed() {
+    importFromClipboard(kDigit2);
+}
+
+void Main::bMtImport_Pressed() {
+    importFromClipboard(kMatrix);
+}
+
+void Main::bD1Export_Pressed() {
+    ExportBitmask(d1Out->text());
+}
+
+void Main::bD2Export_Pressed() {
+    ExportBitmask(d2Out->text());
+}
+
+void Main::bMtExport_Pressed() {
+    ExportBitmask(mtOUt->toPlainText());
+}
+
+bool Main::d1Out_KeyDown(QWidget*, const QString& key) {
+    if (!isReturn(key)) {
+        return false;
+    }
+    ImportD1(d1Out->text());
+    lStatus->clear();
+    return true;
+}
+
+bool Main::d2Out_KeyDown(QWidget*, const QString& key) {
+    if (!isReturn(key)) {
+        return false;
+    }
+    ImportD2(d2Out->text());
+    lStatus->clear();
+    return true;
+}
+
+bool Main::mtOUt_KeyDown(QWidget*, const QString& key) {
+    if (!isReturn(key)) {
+        return false;
+    }
+    ImportMT(mtOUt->toPlainText());
+    return true;
+}
+
+void Main::runMatrixCommand(void (*transform)(quorvane::MatrixState&)) {
+    lStatus->clear();
+    transform(state_.mtbm);
+    refresh(kMatrix);
+}
+
+void Main::bMtShftD_Pressed() {
+    runMatrixCommand(&quorvane::shiftDown);
+}
+
+void Main::bMtShftU_Pressed() {
+    runMatrixCommand(&quorvane::shiftUp);
+}
+
+void Main::bMtShftR_Pressed() {
+    runMatrixCommand(&quorvane::shiftRight);
+}
+
+void Main::bMtShftL_Pressed() {
+    runMatrixCommand(&quorvane::shiftLeft);
+}
+
+void Main::bMtRot_Pressed() {
+    const bool counterClockwise = liveModifiers().testFlag(Qt::ShiftModifier);
+    runMatrixCommand(counterClockwise ? &quorvane::rotateCounterClockwise
+                                      : &quorvane::rotateClockwise);
+}
+
+void Main::bMtInvert_Pressed() {
+    runMatrixCommand(&quorvane::invert);
+}
+
+void Main::rgOutput_SelectionChanged(QButtonGroup* group, QAbstractButton*) {
+    if (classPreferences* store = preferences()) {
+        store->setSingleValue(kNotationKey, static_cast<float>(group->checkedId()));
+    }
+    CalculateMasks(kAllDisplays);
+    update();
+}
+
+bool Main::lProgInfo_MouseDown(int, int) {
+    auto* about = new wAbout(this);
+    // A closed About window frees itself; the reference then reads as empty.
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    oPopoverReference = about;
+    showAsPopover(about, lProgInfo);
+    return false;
+}
+
+void Main::lProgInfo_MouseEnter() {
+    setCursor(Qt::PointingHandCursor);
+}
+
+void Main::lProgInfo_MouseExit() {
+    setCursor(Qt::ArrowCursor);
+}
+
+void Main::Event_Opening() {
+    d1place->hide();
+    d2place->hide();
+    mtplace->hide();
+    rStatus->setFillColor(QGuiApplication::palette().color(QPalette::Window));
+    setWindowTitle(QStringLiteral("Quorvane"));
+
+    classPreferences* store = preferences();
+    {
+        // Restoring is no change of notation: nothing is stored and no text is rewritten here.
+        const QSignalBlocker quiet(rgOutputGroup);
+        const float stored = store != nullptr ? store->getSingleValue(kNotationKey, -1.0f) : -1.0f;
+        selectNotation(notationIndex(stored));
+    }
+
+    buildShapes();
+
+    auto storedText = [store](const QString& key) {
+        return store != nullptr ? store->getStringValue(key, QStringLiteral("0"))
+                                : QStringLiteral("0");
+    };
+    d1Out->setText(storedText(kDigit1Key));
+    ImportD1(d1Out->text());
+    d2Out->setText(storedText(kDigit2Key));
+    ImportD2(d2Out->text());
+    mtOUt->setPlainText(storedText(kMatrixKey));
+    if (!ImportMT(mtOUt->toPlainText())) {
+        // A rejected stored text (the first start's "0" among them) must not stay in the
+        // field: it would disagree with the all-off matrix and be exported as such.
+        CalculateMasks(kMatrix);
+    }
+
+    lProgInfo->setText(kVersionText);
+    lStatus->setText(kWelcomeText);
+}
+
+void Main::Event_Closing() {
+    CalculateMasks(quorvane::kStoreMode);
+}

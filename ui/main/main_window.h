@@ -1,0 +1,191 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "display_state.h"
+#include "mask_text.h"
+
+class QAbstractButton;
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QPainter;
+class QPushButton;
+class QTextEdit;
+class OvalShape;
+class RectangleControl;
+class RoundRectShape;
+class classPreferences;
+class wAbout;
+
+// The application's single document window: the three editable LED displays, their mask
+// fields and commands, the notation selector and the status bar. The display model is the one
+// source of truth; every change ends with UpdateFills, CalculateMasks and a redraw request.
+class Main : public QWidget {
+    Q_OBJECT
+
+  public:
+    // How the live Shift/Control state is read; QGuiApplication::queryKeyboardModifiers by
+    // default. Tests replace it because offscreen platforms have no real keyboard.
+    using ModifierSource = std::function<Qt::KeyboardModifiers()>;
+
+    // The window, made (built, opened and shown) on the first call. App must exist and have run
+    // its opening first. After the window is destroyed the next call makes a new one.
+    static Main* instance();
+    // The window if one exists, without making one.
+    static Main* existing();
+    // Deletes the window if one exists.
+    static void destroyInstance();
+
+    ~Main() override;
+
+    void bD1All_Pressed();
+    void bD1Clear_Pressed();
+    void bD2All_Pressed();
+    void bD2Clear_Pressed();
+    bool d1Out_KeyDown(QWidget* field, const QString& key);
+    bool d2Out_KeyDown(QWidget* field, const QString& key);
+    void bD2Import_Pressed();
+    void bD2Export_Pressed();
+    void bD1Import_Pressed();
+    void bD1Export_Pressed();
+    bool lProgInfo_MouseDown(int x, int y);
+    void lProgInfo_MouseEnter();
+    void lProgInfo_MouseExit();
+    void bMtAll_Pressed();
+    void bMtClear_Pressed();
+    bool mtOUt_KeyDown(QWidget* field, const QString& key);
+    void bMtExport_Pressed();
+    void bMtImport_Pressed();
+    void bMtShftD_Pressed();
+    void bMtShftU_Pressed();
+    void bMtRot_Pressed();
+    void bMtShftR_Pressed();
+    void bMtShftL_Pressed();
+    void rgOutput_SelectionChanged(QButtonGroup* group, QAbstractButton* button);
+    void bMtInvert_Pressed();
+
+    void Event_Closing();
+    bool Event_MouseDown(std::int64_t x, std::int64_t y);
+    void Event_Opening();
+    void Event_Paint(QPainter& painter);
+
+    void CalculateMasks(std::int64_t which);
+    QString CleanInputString(const QString& text) const;
+    void ExportBitmask(const QString& text);
+    QString GetClipboard();
+    void ImportD1(const QString& text);
+    void ImportD2(const QString& text);
+    bool ImportMT(const QString& text);
+    void UpdateFills(std::int64_t which);
+
+    // The display model (d1bm, d2bm, mtbm).
+    const quorvane::DisplayState& displayState() const { return state_; }
+    quorvane::DisplayState& displayState() { return state_; }
+
+    // The LED shapes and their drawing positions (centres), null/zero before the opening.
+    const RoundRectShape* d1Shape(int k) const;
+    const RoundRectShape* d2Shape(int k) const;
+    const OvalShape* mtShape(int i, int j) const;
+    QPoint d1Position(int k) const;
+    QPoint d2Position(int k) const;
+    QPoint mtPosition(int i, int j) const;
+
+    // The About window most recently opened from lProgInfo (null once it has closed).
+    wAbout* popoverReference() const;
+
+    void setModifierSource(ModifierSource source);
+    // Number of finished paints of the window itself.
+    std::uint64_t paintCount() const { return paintCount_; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    Main();
+
+    void buildControls();
+    void wireControls();
+    void setFocusOrder();
+    void buildShapes();
+    // UpdateFills, CalculateMasks and a redraw request for display `which`.
+    void refresh(std::int64_t which);
+    void runMatrixCommand(void (*transform)(quorvane::MatrixState&));
+    void fillCommand(std::int64_t display, std::int64_t value);
+    void importFromClipboard(std::int64_t display);
+    quorvane::Notation selectedNotation() const;
+    void selectNotation(int index);
+    Qt::KeyboardModifiers liveModifiers() const;
+    static classPreferences* preferences();
+
+    // Controls, in the order they are created.
+    QPushButton* bD1All = nullptr;
+    QPushButton* bD1Clear = nullptr;
+    QPushButton* bD2All = nullptr;
+    QPushButton* bD2Clear = nullptr;
+    RectangleControl* d1place = nullptr;
+    RectangleControl* d2place = nullptr;
+    QLineEdit* d1Out = nullptr;
+    QLineEdit* d2Out = nullptr;
+    QPushButton* bD2Import = nullptr;
+    QPushButton* bD2Export = nullptr;
+    QPushButton* bD1Import = nullptr;
+    QPushButton* bD1Export = nullptr;
+    RectangleControl* rStatus = nullptr;
+    QLabel* lProgInfo = nullptr;
+    QLabel* lStatus = nullptr;
+    QPushButton* bMtAll = nullptr;
+    QPushButton* bMtClear = nullptr;
+    RectangleControl* mtplace = nullptr;
+    QTextEdit* mtOUt = nullptr;
+    QPushButton* bMtExport = nullptr;
+    QPushButton* bMtImport = nullptr;
+    QPushButton* bMtShftD = nullptr;
+    QPushButton* bMtShftU = nullptr;
+    QPushButton* bMtRot = nullptr;
+    QPushButton* bMtShftR = nullptr;
+    QPushButton* bMtShftL = nullptr;
+    QWidget* rgOutput = nullptr;
+    QButtonGroup* rgOutputGroup = nullptr;
+    QLabel* lOutputRG = nullptr;
+    QPushButton* bMtInvert = nullptr;
+
+    quorvane::DisplayState state_;
+
+    std::array<std::unique_ptr<RoundRectShape>, quorvane::kDigit1Elements> d1;
+    std::int64_t d1xo = 0;
+    std::int64_t d1yo = 0;
+    std::array<std::int64_t, quorvane::kDigit1Elements> d1xoff{};
+    std::array<std::int64_t, quorvane::kDigit1Elements> d1yoff{};
+
+    std::array<std::unique_ptr<RoundRectShape>, quorvane::kDigit2Elements> d2;
+    std::int64_t d2xo = 0;
+    std::int64_t d2yo = 0;
+    std::array<std::int64_t, quorvane::kDigit2Elements> d2xoff{};
+    std::array<std::int64_t, quorvane::kDigit2Elements> d2yoff{};
+
+    template <typename T>
+    using Grid = std::array<std::array<T, quorvane::kMatrixSize>, quorvane::kMatrixSize>;
+    Grid<std::unique_ptr<OvalShape>> mt;
+    std::int64_t mxo = 0;
+    std::int64_t myo = 0;
+    std::int64_t msp = 0;
+    Grid<std::int64_t> mtxoff{};
+    Grid<std::int64_t> mtyoff{};
+
+    QPointer<wAbout> oPopoverReference;
+
+    ModifierSource modifierSource_;
+    bool shapesBuilt_ = false;
+    std::uint64_t paintCount_ = 0;
+};
