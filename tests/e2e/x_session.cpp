@@ -454,7 +454,8 @@ std::vector<A11yNode> Session::accessibility() {
     RunResult r = run({E2E_ATSPI_PROBE}, env_, 20s);
     if (!r.ok())
         return nodes;
-    std::string window;
+    std::ofstream(dir_ + "/a11y-last.txt") << r.output;
+    std::string window, windowRole;
     for (const auto& line : lines(r.output)) {
         std::vector<std::string> f;
         size_t start = 0;
@@ -476,9 +477,12 @@ std::vector<A11yNode> Session::accessibility() {
             std::sscanf(f[4].c_str(), "%d,%d,%d,%d", &n.x, &n.y, &n.width, &n.height) == 4)
             n.hasExtents = true;
         n.states = f[5];
-        if (n.depth == 2)
+        if (n.depth == 2) {
             window = n.name;
+            windowRole = n.role;
+        }
         n.window = n.depth >= 2 ? window : "";
+        n.windowRole = n.depth >= 2 ? windowRole : "";
         nodes.push_back(std::move(n));
     }
     return nodes;

@@ -33,7 +33,8 @@ struct Image {
 struct A11yNode {
     int depth = 0;
     std::string role, name, text, states;
-    std::string window;  // name of the enclosing top-level window
+    std::string window;      // name of the enclosing top-level window
+    std::string windowRole;  // and its role ("frame", "alert", "dialog", "window" ...)
     int x = 0, y = 0, width = 0, height = 0;
     bool hasExtents = false;
     bool has(const std::string& state) const;
