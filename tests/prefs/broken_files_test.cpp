@@ -1,0 +1,258 @@
+#include "prefs_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <chrono>
+
+namespace {
+
+const QString kConnectError = QStringLiteral("Error connecting to preferences file");
+const QString kCreateError = QStringLiteral("Error creating preferences file");
+
+// Every operation on a store whose file cannot be opened: nothing is shown, nothing written,
+// readers give what empty text decodes to.
+void expectUnavailable(classPreferences& store, const std::vector<QString>& messages,
+                       const int& changes) {
+    const std::size_t shown = messages.size();
+    EXPECT_EQ(store.getStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("0")), QString());
+    EXPECT_EQ(store.getIntegerValue(QStringLiteral("n"), 5), 0);
+    EXPECT_EQ(store.getDoubleValue(QStringLiteral("n"), 5.0), 0.0);
+    EXPECT_EQ(store.getSingleValue(QStringLiteral("bmFormat"), -1.0F), 0.0F);
+    EXPECT_FALSE(store.getBooleanValue(QStringLiteral("b"), true));
+    EXPECT_EQ(store.getColorValue(QVariant(QStringLiteral("c")), Qt::blue), QColor(Qt::blue));
+    EXPECT_TRUE(store.getPictureValue(QStringLiteral("p")).isNull());
+    EXPECT_FALSE(store.hasKey(QStringLiteral("d1Bitmask")));
+    store.setStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("255"));
+    store.setIntegerValue(QStringLiteral("n"), 1);
+    EXPECT_NO_THROW(store.deleteValue(QStringLiteral("d1Bitmask")));
+    EXPECT_EQ(changes, 0) << "a value written while the file was unavailable";
+    EXPECT_EQ(messages.size(), shown);
+}
+
+}  // namespace
+
+TEST_F(PrefsTest, AFileThatCannotBeOpenedIsReportedOnceAndLeftAlone) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;  // empty: a folder in place of the file
+    };
+    QByteArray binary(4096, '\0');
+    for (int i = 0; i < binary.size(); ++i)
+        binary[i] = static_cast<char>(i * 37 + 11);
+    const Case cases[] = {
+        {"text", QByteArray("this is not a database, only some text\n").repeated(40)},
+        {"short text", QByteArray("hello")},
+        {"binary", binary},
+        {"folder", QByteArray()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder()).removeRecursively();
+        messages.clear();
+        changes = 0;
+        if (c.bytes.isEmpty())
+            ASSERT_TRUE(QDir().mkpath(dbPath()));
+        else
+            writeFile(dbPath(), c.bytes);
+        {
+            auto store = makeStore();
+            EXPECT_EQ(messages, std::vector<QString>{kConnectError});
+            expectUnavailable(*store, messages, changes);
+        }
+        if (!c.bytes.isEmpty())
+            EXPECT_EQ(readFile(dbPath()), c.bytes) << "the foreign file was changed";
+        else
+            EXPECT_TRUE(QFileInfo(dbPath()).isDir());
+    }
+}
+
+TEST_F(PrefsTest, AFileThatBecomesADatabaseLaterIsOpenedByTheNextOperation) {
+    writeFile(dbPath(), "not a database yet");
+    auto store = makeStore();
+    ASSERT_EQ(messages, std::vector<QString>{kConnectError});
+    EXPECT_FALSE(store->hasKey(QStringLiteral("d1Bitmask")));
+
+    const QString fresh = folder() + QStringLiteral("/fresh.db");
+    {
+        RawDb db(fresh);
+        db.exec(
+            "CREATE TABLE tblPreferences(id integer PRIMARY KEY AUTOINCREMENT,key "
+            "varchar,value varchar);"
+            "INSERT INTO tblPreferences (key,value) VALUES ('D1BITMASK','9')");
+    }
+    ASSERT_TRUE(QFile::remove(dbPath()));
+    ASSERT_TRUE(QFile::rename(fresh, dbPath()));
+
+    EXPECT_EQ(store->getStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("0")),
+              QStringLiteral("9"));
+    store->setStringValue(QStringLiteral("d2Bitmask"), QStringLiteral("1"));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(rowsOnDisk(), (std::vector<Row>{{"D1BITMASK", "9"}, {"D2BITMASK", "1"}}));
+    EXPECT_EQ(messages.size(), 1U);
+}
+
+TEST_F(PrefsTest, ADatabaseWithoutTheTableShowsSQLitesTextAndChangesNothing) {
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    {
+        RawDb db(dbPath());
+        db.exec("CREATE TABLE other(x); INSERT INTO other VALUES (1)");
+    }
+    auto store = makeStore();
+    EXPECT_TRUE(messages.empty()) << "the file itself opens";
+
+    const QString noTable = QStringLiteral("no such table: tblPreferences");
+    EXPECT_EQ(store->getStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("0")),
+              QStringLiteral("0"));
+    EXPECT_EQ(messages, std::vector<QString>{noTable});
+    EXPECT_EQ(store->getSingleValue(QStringLiteral("bmFormat"), -1.0F), -1.0F);
+    EXPECT_EQ(store->getIntegerValue(QStringLiteral("n"), 5), 5);
+    EXPECT_FALSE(store->hasKey(QStringLiteral("d1Bitmask")));
+    EXPECT_NO_THROW(store->getPictureValue(QStringLiteral("p")));
+    store->setStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("255"));
+    EXPECT_NO_THROW(store->deleteValue(QStringLiteral("d1Bitmask")));
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(messages, std::vector<QString>(7, noTable));
+
+    RawDb db(dbPath(), SQLITE_OPEN_READONLY);
+    EXPECT_EQ(db.schemaSql("tblPreferences"), "");
+    EXPECT_EQ(db.schemaSql("other"), "CREATE TABLE other(x)");
+}
+
+TEST_F(PrefsTest, AFileThatCannotBeWrittenIsReadButWritesReportTheFailure) {
+    RUN_WITHOUT_ROOT_IF_NEEDED();
+    const QString readOnly = QStringLiteral("attempt to write a readonly database");
+    const QString noJournal = QStringLiteral("unable to open database file");
+    struct Case {
+        const char* name;
+        bool lockFolder;  // else the file itself
+    };
+    for (const Case c : {Case{"read-only file", false}, Case{"file in a read-only folder", true}}) {
+        SCOPED_TRACE(c.name);
+        undoUnwritable();
+        QDir(dataHome()).removeRecursively();
+        makeStore()->setStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("9"));
+        changes = 0;
+        messages.clear();
+        ASSERT_TRUE(makeUnwritable(c.lockFolder ? folder() : dbPath()));
+
+        auto store = makeStore();
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(store->getStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("0")),
+                  QStringLiteral("9"));
+        EXPECT_TRUE(store->hasKey(QStringLiteral("d1Bitmask")));
+
+        store->setStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("255"));  // update
+        store->setStringValue(QStringLiteral("d2Bitmask"), QStringLiteral("1"));    // insert
+        store->deleteValue(QStringLiteral("d1Bitmask"));
+        EXPECT_EQ(changes, 0);
+        ASSERT_EQ(messages.size(), 3U);
+        for (const QString& message : messages) {
+            // In a locked folder SQLite cannot create its journal; which text it gives then
+            // depends on whether a mode or the immutable flag locks the folder.
+            if (c.lockFolder)
+                EXPECT_TRUE(message == noJournal || message == readOnly) << message.toStdString();
+            else
+                EXPECT_EQ(message, readOnly);
+        }
+        EXPECT_EQ(rowsOnDisk(), (std::vector<Row>{{"D1BITMASK", "9"}}));
+    }
+}
+
+TEST_F(PrefsTest, AFolderThatCannotBeWrittenGetsNoFile) {
+    RUN_WITHOUT_ROOT_IF_NEEDED();
+    struct Case {
+        const char* name;
+        bool companyFolderExists;
+    };
+    for (const Case c : {Case{"company folder", true}, Case{"data folder", false}}) {
+        SCOPED_TRACE(c.name);
+        undoUnwritable();
+        QDir(dataHome()).removeRecursively();
+        messages.clear();
+        const QString locked = c.companyFolderExists ? folder() : dataHome();
+        ASSERT_TRUE(QDir().mkpath(locked));
+        ASSERT_TRUE(makeUnwritable(locked));
+
+        auto store = makeStore();
+        EXPECT_EQ(messages, std::vector<QString>{kCreateError});
+        expectUnavailable(*store, messages, changes);
+        EXPECT_FALSE(QFileInfo::exists(dbPath())) << "an operation created the file";
+    }
+}
+
+TEST_F(PrefsTest, AFileLockedByAnotherConnectionFailsFastWithSQLitesText) {
+    makeStore()->setStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("9"));
+    changes = 0;
+    const QString busy = QStringLiteral("database is locked");
+    using Clock = std::chrono::steady_clock;
+
+    struct Case {
+        const char* begin;
+        bool readsWork;
+    };
+    for (const Case c : {Case{"BEGIN IMMEDIATE; INSERT INTO tblPreferences (key,value) VALUES "
+                              "('OTHER','uncommitted')",
+                              true},
+                         Case{"BEGIN EXCLUSIVE", false}}) {
+        SCOPED_TRACE(c.begin);
+        messages.clear();
+        RawDb locker(dbPath());
+        locker.exec(c.begin);
+
+        // Opening the store while the lock is held is not yet a failure.
+        auto store = makeStore();
+        EXPECT_TRUE(messages.empty());
+
+        const auto start = Clock::now();
+        const QString read =
+            store->getStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("0"));
+        if (c.readsWork) {
+            EXPECT_EQ(read, QStringLiteral("9"));
+            EXPECT_TRUE(messages.empty());
+        } else {
+            EXPECT_EQ(read, QStringLiteral("0")) << "the default after a failed lookup";
+            EXPECT_EQ(messages, std::vector<QString>{busy});
+        }
+        messages.clear();
+        store->setStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("255"));
+        store->setStringValue(QStringLiteral("d2Bitmask"), QStringLiteral("1"));
+        EXPECT_EQ(changes, 0);
+        EXPECT_EQ(messages, std::vector<QString>(2, busy));
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(3)) << "the lock held the store up";
+
+        locker.exec("ROLLBACK");
+        EXPECT_EQ(rowsOnDisk(), (std::vector<Row>{{"D1BITMASK", "9"}}));
+        store->setStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("3"));
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(rowsOnDisk(), (std::vector<Row>{{"D1BITMASK", "3"}}));
+        store->setStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("9"));
+        changes = 0;
+    }
+}
+
+TEST_F(PrefsTest, AFileRemovedAfterConstructionIsNotWrittenNorRecreated) {
+    auto store = makeStore();
+    store->setStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("9"));
+    changes = 0;
+    ASSERT_TRUE(QFile::remove(dbPath()));
+
+    expectUnavailable(*store, messages, changes);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(QFileInfo::exists(dbPath())) << "an operation created the file";
+
+    // The next run creates a new file; the old store finds it at its next operation.
+    {
+        auto next = makeStore();
+        next->setStringValue(QStringLiteral("mtBitmask"), QStringLiteral("0, 0, 0, 0, 0, 0, 0, 1"));
+    }
+    changes = 0;
+    EXPECT_EQ(store->getStringValue(QStringLiteral("mtBitmask"), QStringLiteral("0")),
+              QStringLiteral("0, 0, 0, 0, 0, 0, 0, 1"));
+    store->setStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("5"));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(rowsOnDisk(),
+              (std::vector<Row>{{"MTBITMASK", "0, 0, 0, 0, 0, 0, 0, 1"}, {"D1BITMASK", "5"}}));
+    EXPECT_TRUE(messages.empty());
+}
