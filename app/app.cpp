@@ -1,5 +1,6 @@
 #include "app.h"
 
+#include <QIcon>
 #include <QMetaObject>
 #include <QMetaProperty>
 
@@ -9,6 +10,7 @@
 #include "appearance.h"
 #include "build_info.h"
 #include "message_box.h"
+#include "picture_cache.h"
 #include "prefs/preferences.h"
 
 namespace {
@@ -36,6 +38,11 @@ App::App(int& argc, char** argv)
     setApplicationVersion(QString::fromLatin1(kVersion));
     setOrganizationName(QString::fromLatin1(kOrganization));
     setApplicationName(QString::fromLatin1(kApplication));
+    initShellResources();
+    // Ties the windows to the installed desktop entry (Wayland's app id, the task bar icon).
+    setDesktopFileName(QString::fromLatin1(kDesktopId));
+    setWindowIcon(QIcon::fromTheme(QString::fromLatin1(kDesktopId),
+                                   QIcon(QStringLiteral(":/sevensegred48.png"))));
     theApp = this;
 }
 

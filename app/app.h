@@ -21,6 +21,8 @@ class App : public QApplication {
     static constexpr int kNonReleaseVersion = 0;
     static constexpr const char* kOrganization = "Tandrel";
     static constexpr const char* kApplication = "Quorvane";
+    // The reverse-DNS id of the desktop entry and the icon.
+    static constexpr const char* kDesktopId = "com.tandrel.Quorvane";
 
     App(int& argc, char** argv);
     ~App() override;

@@ -5,7 +5,7 @@
 #include <optional>
 
 // The resources live in a static library; this pulls them into the program that links it.
-static void initResources() {
+void initShellResources() {
     Q_INIT_RESOURCE(quorvane);
 }
 
@@ -16,7 +16,7 @@ int decodes = 0;
 const QImage& sevensegred48Picture() {
     // An image, not a pixmap: it needs no GUI application and may outlive one in tests.
     static const QImage picture = [] {
-        initResources();
+        initShellResources();
         ++decodes;
         return QImage(QStringLiteral(":/sevensegred48.png"));
     }();

@@ -8,3 +8,6 @@ const QImage& sevensegred48Picture();
 
 // How many times the picture file has been decoded in this run (1 after first use).
 int pictureDecodeCount();
+
+// Registers the shell's compiled-in resources (":/sevensegred48.png"); safe to call again.
+void initShellResources();

@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kPointerLength = 10;
 constexpr int kPointerHalfHeight = 10;
+constexpr const char* kPointerName = "popoverPointer";
 
 // The pointer: a small triangular window beside the popup, shaped by a mask so it needs no
 // compositor. It is the popup's child window and hides whenever the popup hides.
@@ -21,7 +22,7 @@ class PopoverPointer : public QWidget {
     explicit PopoverPointer(QWidget* popup)
         : QWidget(popup, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
                              Qt::WindowTransparentForInput) {
-        setObjectName(QStringLiteral("popoverPointer"));
+        setObjectName(QString::fromLatin1(kPointerName));
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFixedSize(kPointerLength + 1, 2 * kPointerHalfHeight + 1);
@@ -81,10 +82,13 @@ void showAsPopover(QWidget* popup, QWidget* anchor) {
     const QRect area = screen != nullptr ? screen->availableGeometry() : QRect();
     const QSize size = popup->size();
     const QPoint at = popoverPosition(size, anchorRect, area);
-    popup->move(at);
+    // The content area goes there: a popup has no frame, but some platforms invent one.
+    popup->setGeometry(QRect(at, size));
     popup->show();
 
-    auto* pointer = popup->findChild<PopoverPointer*>(QString(), Qt::FindDirectChildrenOnly);
+    // Found by name: the class has no meta-object of its own for findChild to tell it apart.
+    QWidget* pointer =
+        popup->findChild<QWidget*>(QString::fromLatin1(kPointerName), Qt::FindDirectChildrenOnly);
     if (pointer == nullptr) {
         pointer = new PopoverPointer(popup);
     }
@@ -92,7 +96,7 @@ void showAsPopover(QWidget* popup, QWidget* anchor) {
     const int centre = anchorRect.top() + anchorRect.height() / 2;
     const int top = std::clamp(centre - kPointerHalfHeight, at.y(),
                                std::max(at.y(), at.y() + size.height() - pointer->height()));
-    pointer->move(at.x() + size.width() - 1, top);
+    pointer->setGeometry(QRect(QPoint(at.x() + size.width() - 1, top), pointer->size()));
     pointer->show();
     pointer->raise();
 }

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <unicode/udat.h>
+
+#include "app/build_info.h"
+#include "app_fixture.h"
+
+namespace {
+
+// 12 June 2024, 23:16:48 local time, counted from 1904.
+constexpr std::int64_t kMoment = 3801079008;
+
+// ICU's own medium date and time text for the wall-clock moment.
+QString icuMedium(const char* locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    UDateFormat* format =
+        udat_open(UDAT_MEDIUM, UDAT_MEDIUM, locale, u"UTC", -1, nullptr, -1, &status);
+    EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+    UChar buffer[256];
+    const UDate when = (static_cast<double>(kMoment) - 2082844800.0) * 1000.0;
+    const int32_t length = udat_format(format, when, buffer, 256, nullptr, &status);
+    udat_close(format);
+    EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer), length);
+}
+
+}  // namespace
+
+TEST(BuildInfo, MediumTextIsSplitAtItsCommasInEveryLocale) {
+    struct Case {
+        const char* locale;
+        bool hasComma;
+    };
+    // ja_JP and sv_SE put no comma in the medium text; ar_EG uses the Arabic comma U+060C.
+    const Case cases[] = {{"en_US", true},  {"de_DE", true},  {"ja_JP", false},
+                          {"sv_SE", false}, {"ar_EG", false}, {"fr_FR", true}};
+    const QString tail = QStringLiteral(" with ") + compilerText();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const QString medium = icuMedium(c.locale);
+        ASSERT_FALSE(medium.isEmpty());
+        ASSERT_EQ(medium.contains(QLatin1Char(',')), c.hasComma) << medium.toStdString();
+        const QStringList pieces = medium.split(QLatin1Char(','));
+        const QString expected =
+            QStringLiteral("Built ") +
+            (c.hasComma ? pieces[0].trimmed() + QStringLiteral(", ") + pieces[1].trimmed()
+                        : medium.trimmed()) +
+            tail;
+        EXPECT_EQ(builtText(kMoment, QString::fromLatin1(c.locale)), expected);
+    }
+}
+
+TEST(BuildInfo, UsEnglishDropsTheTimeOfDay) {
+    const QString text = builtText(kMoment, QStringLiteral("en_US"));
+    EXPECT_EQ(text, QStringLiteral("Built Jun 12, 2024 with ") + compilerText());
+    EXPECT_FALSE(text.contains(QStringLiteral("11:16")));
+}
+
+TEST(BuildInfo, CompilerTextNamesTheCompilerAndItsVersion) {
+    const QString compiler = compilerText();
+#if defined(__clang__)
+    EXPECT_TRUE(compiler.startsWith(QStringLiteral("Clang "))) << compiler.toStdString();
+#elif defined(__GNUC__)
+    // GCC's own version string begins with the three numbers.
+    EXPECT_EQ(compiler,
+              QStringLiteral("GCC ") + QString::fromLatin1(__VERSION__).section(' ', 0, 0));
+#endif
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\S+ \\d+\\.\\d+\\.\\d+$")).match(compiler).hasMatch())
+        << compiler.toStdString();
+}
+
+TEST(BuildInfo, BuildMomentIsTheLocalConfigureTimeCountedFrom1904) {
+    const std::int64_t moment = buildMoment();
+    const QDateTime local = QDateTime::currentDateTime();
+    // The wall-clock time of now, read as if it were UTC, counted from 1904.
+    const std::int64_t nowLocal1904 =
+        QDateTime(local.date(), local.time(), Qt::UTC).toSecsSinceEpoch() + kSeconds1904To1970;
+    const QByteArray epoch = qgetenv("SOURCE_DATE_EPOCH");
+    if (!epoch.isEmpty()) {
+        GTEST_SKIP() << "built from SOURCE_DATE_EPOCH";
+    }
+    EXPECT_GT(moment, kMoment) << "built before June 2024?";
+    EXPECT_LE(moment, nowLocal1904 + 60);
+}
+
+TEST_F(AppTest, BuiltTextUsesTheBuildMomentInTheUsersLocale) {
+    EXPECT_EQ(app->getBuiltStr(), builtText(buildMoment(), QLocale::system().name()));
+    EXPECT_TRUE(app->getBuiltStr().startsWith(QStringLiteral("Built ")));
+    EXPECT_TRUE(app->getBuiltStr().endsWith(QStringLiteral(" with ") + compilerText()));
+}
