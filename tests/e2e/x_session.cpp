@@ -456,6 +456,7 @@ std::vector<A11yNode> Session::accessibility() {
         return nodes;
     std::ofstream(dir_ + "/a11y-last.txt") << r.output;
     std::string window, windowRole;
+    int winX = 0, winY = 0;
     for (const auto& line : lines(r.output)) {
         std::vector<std::string> f;
         size_t start = 0;
@@ -480,6 +481,12 @@ std::vector<A11yNode> Session::accessibility() {
         if (n.depth == 2) {
             window = n.name;
             windowRole = n.role;
+            winX = n.x;
+            winY = n.y;
+        } else if (n.depth > 2 && n.hasExtents) {
+            // Qt reports "window" coordinates on the screen: make them window-relative.
+            n.x -= winX;
+            n.y -= winY;
         }
         n.window = n.depth >= 2 ? window : "";
         n.windowRole = n.depth >= 2 ? windowRole : "";

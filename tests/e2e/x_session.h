@@ -93,7 +93,8 @@ class Session {
     Image screenshot();
     void saveWindowPng(const std::string& window, const std::string& path);
 
-    // Accessibility tree of every application on the session (empty without the bus).
+    // Accessibility tree of every application on the session (empty without the bus);
+    // extents below a top-level window are relative to that window.
     std::vector<A11yNode> accessibility();
 
   private:
