@@ -58,6 +58,8 @@ Main* Main::instance() {
         auto* window = new Main();
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
+        // Once shown the frame is known where the platform reports it; centre the frame.
+        window->centreOnPrimaryScreen();
     }
     return s_instance;
 }
@@ -80,10 +82,7 @@ Main::Main()
     setWindowTitle(QStringLiteral("Untitled"));
     setFixedSize(900, 450);
     setAutoFillBackground(false);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    centreOnPrimaryScreen();
 
     buildControls();
     wireControls();
@@ -94,6 +93,15 @@ Main::Main()
 Main::~Main() {
     if (s_instance == this) {
         s_instance = nullptr;
+    }
+}
+
+void Main::centreOnPrimaryScreen() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        const QSize outer = frameGeometry().size();
+        move(area.x() + (area.width() - outer.width()) / 2,
+             area.y() + (area.height() - outer.height()) / 2);
     }
 }
 
@@ -215,6 +223,11 @@ void Main::buildControls() {
             item->setObjectName(QStringLiteral("rgOutput") + QString::fromLatin1(captions[id]));
             rgOutputGroup->addButton(item, id);
             row->addWidget(item);
+            // One tab stop for the group, on its selected button; arrows move within it.
+            item->setFocusPolicy(Qt::ClickFocus);
+            connect(item, &QAbstractButton::toggled, item, [item](bool checked) {
+                item->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+            });
         }
         rgOutputGroup->button(0)->setChecked(true);
     }

@@ -114,6 +114,7 @@ class Main : public QWidget {
   private:
     Main();
 
+    void centreOnPrimaryScreen();
     void buildControls();
     void wireControls();
     void setFocusOrder();

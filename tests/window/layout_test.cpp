@@ -1,0 +1,310 @@
+#include <QAbstractButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+
+#include <cmath>
+
+#include "led_shapes.h"
+#include "rectangle_control.h"
+#include "window_fixture.h"
+
+namespace {
+
+using LayoutTest = WindowTest;
+
+struct ControlRow {
+    const char* name;
+    const char* className;
+    QRect geometry;
+    const char* text;  // nullptr: not a captioned control
+    const char* tip;
+};
+
+// Creation order, geometry, caption and tooltip of every control (labels as after start-up).
+const ControlRow kControls[] = {
+    {"bD1All", "QPushButton", {188, 43, 20, 30}, "F", "Fill all segments"},
+    {"bD1Clear", "QPushButton", {188, 80, 20, 30}, "C", "Clear all segments"},
+    {"bD2All", "QPushButton", {438, 43, 20, 30}, "F", "Fill all segments"},
+    {"bD2Clear", "QPushButton", {438, 80, 20, 30}, "C", "Clear all segments"},
+    {"d1place", "RectangleControl", {43, 43, 165, 255}, nullptr, ""},
+    {"d2place", "RectangleControl", {293, 43, 165, 255}, nullptr, ""},
+    {"d1Out", "QLineEdit", {70, 345, 90, 22}, nullptr, ""},
+    {"d2Out", "QLineEdit", {296, 345, 140, 22}, nullptr, ""},
+    {"bD2Import", "QPushButton", {261, 345, 30, 22}, ">", "Import bitmask from clipboard"},
+    {"bD2Export", "QPushButton", {441, 345, 30, 22}, ">", "Copy bitmask to clipboard"},
+    {"bD1Import", "QPushButton", {35, 345, 30, 22}, ">", "Import bitmask from clipboard"},
+    {"bD1Export", "QPushButton", {165, 345, 30, 22}, ">", "Copy bitmask to clipboard"},
+    {"rStatus", "RectangleControl", {1, 424, 898, 25}, nullptr, ""},
+    {"lProgInfo",
+     "QLabel",
+     {735, 427, 157, 20},
+     "Version 1.22 (12 Jun 2024)",
+     "Click to see program information."},
+    {"lStatus",
+     "QLabel",
+     {9, 427, 493, 20},
+     "WELCOME!  Click on LED segments to toggle on or off.",
+     ""},
+    {"bMtAll", "QPushButton", {815, 43, 20, 30}, "F", "Fill all segments"},
+    {"bMtClear", "QPushButton", {815, 80, 20, 30}, "C", "Clear all segments"},
+    {"mtplace", "RectangleControl", {545, 40, 258, 258}, nullptr, ""},
+    {"mtOUt", "QTextEdit", {537, 345, 300, 38}, nullptr, ""},
+    {"bMtExport", "QPushButton", {842, 345, 30, 22}, ">", "Copy bitmask to clipboard"},
+    {"bMtImport", "QPushButton", {502, 345, 30, 22}, ">", "Import bitmask from clipboard"},
+    {"bMtShftD", "QPushButton", {815, 278, 20, 20}, "\u2193", "Shift down"},
+    {"bMtShftU", "QPushButton", {815, 253, 20, 20}, "\u2191", "Shift up"},
+    {"bMtRot", "QPushButton", {815, 310, 20, 20}, "O", "Rotate CW (hold Shift for CCW)"},
+    {"bMtShftR", "QPushButton", {783, 310, 20, 20}, "\u2192", "Shift right"},
+    {"bMtShftL", "QPushButton", {758, 310, 20, 20}, "\u2190", "Shift left"},
+    {"rgOutput", "QWidget", {85, 394, 160, 25}, nullptr, "Specify display and export format"},
+    {"lOutputRG", "QLabel", {35, 396, 50, 20}, "Format:", "Display and export format"},
+    {"bMtInvert", "QPushButton", {815, 117, 20, 30}, "I", "Invert all segments"},
+};
+
+QString captionOf(const QWidget* widget) {
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+        return button->text();
+    }
+    if (auto* label = qobject_cast<const QLabel*>(widget)) {
+        return label->text();
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST_F(LayoutTest, ControlsAreCreatedInOrderWithGeometryCaptionsAndTooltips) {
+    QStringList created;
+    for (QObject* child : window->children()) {
+        if (child->isWidgetType() && !child->objectName().isEmpty()) {
+            created << child->objectName();
+        }
+    }
+    QStringList expected;
+    for (const ControlRow& row : kControls) {
+        expected << QString::fromLatin1(row.name);
+    }
+    EXPECT_EQ(created, expected);
+
+    for (const ControlRow& row : kControls) {
+        SCOPED_TRACE(row.name);
+        auto* widget = control(row.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_STREQ(widget->metaObject()->className(), row.className);
+        EXPECT_EQ(widget->geometry(), row.geometry);
+        EXPECT_EQ(widget->toolTip(), QString::fromUtf8(row.tip));
+        EXPECT_TRUE(widget->isEnabled());
+        if (row.text != nullptr) {
+            EXPECT_EQ(captionOf(widget), QString::fromUtf8(row.text));
+        }
+        EXPECT_FALSE(widget->font().bold());
+        EXPECT_FALSE(widget->font().italic());
+        EXPECT_FALSE(widget->font().underline());
+    }
+}
+
+TEST_F(LayoutTest, WindowIsAFixedCentredDocumentWindowWithoutMaximise) {
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quorvane"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_EQ(window->size(), QSize(900, 450));
+    EXPECT_EQ(window->minimumSize(), QSize(900, 450));
+    EXPECT_EQ(window->maximumSize(), QSize(900, 450));
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowFullscreenButtonHint));
+    EXPECT_FALSE(window->isFullScreen());
+
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect shown = window->frameGeometry();
+    EXPECT_LE(std::abs(2 * shown.x() + shown.width() - (2 * area.x() + area.width())), 1)
+        << shown.x() << " in " << area.x() << "+" << area.width();
+    EXPECT_LE(std::abs(2 * shown.y() + shown.height() - (2 * area.y() + area.height())), 1)
+        << shown.y() << " in " << area.y() << "+" << area.height();
+}
+
+TEST_F(LayoutTest, FocusMovesInTheGivenOrderAndSkipsLabelsAndRectangles) {
+    const QStringList expected = {"bD1All",   "bD1Clear",  "bD2All",    "bD2Clear",  "d1Out",
+                                  "d2Out",    "bD2Import", "bD2Export", "bD1Import", "bD1Export",
+                                  "bMtAll",   "bMtClear",  "mtOUt",     "bMtExport", "bMtImport",
+                                  "bMtShftD", "bMtShftU",  "bMtRot",    "bMtShftR",  "bMtShftL",
+                                  "rgOutput", "bMtInvert"};
+    auto* first = control("bD1All");
+    auto* rgOutput = control("rgOutput");
+    QStringList order;
+    QWidget* widget = first;
+    do {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(window) &&
+            window->isAncestorOf(widget)) {
+            // The notation group is one stop, on its selected button.
+            if (rgOutput->isAncestorOf(widget)) {
+                EXPECT_TRUE(static_cast<QAbstractButton*>(widget)->isChecked());
+                order << QStringLiteral("rgOutput");
+            } else {
+                order << widget->objectName();
+            }
+        }
+        widget = widget->nextInFocusChain();
+    } while (widget != first && order.size() < 100);
+    EXPECT_EQ(order, expected);
+
+    for (const char* name :
+         {"lProgInfo", "lStatus", "lOutputRG", "rStatus", "d1place", "d2place", "mtplace"}) {
+        EXPECT_EQ(control(name)->focusPolicy(), Qt::NoFocus) << name;
+    }
+}
+
+TEST_F(LayoutTest, ControlsCarryTheSettingsOfTheirKind) {
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_TRUE(button->isDefault());
+        EXPECT_FALSE(button->isFlat());
+    }
+    // The table has 18 push buttons (its settings row says 20).
+    EXPECT_EQ(window->findChildren<QPushButton*>().size(), 18);
+
+    for (const char* name : {"d1Out", "d2Out"}) {
+        auto* field = control<QLineEdit>(name);
+        EXPECT_EQ(field->alignment(), Qt::AlignCenter) << name;
+        EXPECT_TRUE(field->hasFrame());
+        EXPECT_FALSE(field->isReadOnly());
+        EXPECT_EQ(field->echoMode(), QLineEdit::Normal);
+        EXPECT_TRUE(field->placeholderText().isEmpty());
+        EXPECT_TRUE(field->inputMask().isEmpty());
+        EXPECT_EQ(field->palette().color(QPalette::Base), QColor(0xFFFFFF));
+        EXPECT_EQ(field->palette().color(QPalette::Text), QColor(Qt::black));
+    }
+
+    auto* area = control<QTextEdit>("mtOUt");
+    EXPECT_EQ(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_TRUE(area->tabChangesFocus());
+    EXPECT_FALSE(area->isReadOnly());
+    EXPECT_EQ(area->document()->defaultTextOption().alignment(), Qt::AlignHCenter);
+    EXPECT_EQ(area->palette().color(QPalette::Base), QColor(0xFFFFFF));
+    EXPECT_EQ(area->palette().color(QPalette::Text), QColor(Qt::black));
+    // Without focus the selection is drawn like plain text.
+    EXPECT_EQ(area->palette().color(QPalette::Inactive, QPalette::Highlight), QColor(0xFFFFFF));
+
+    for (const char* name : {"lProgInfo", "lStatus", "lOutputRG"}) {
+        auto* label = control<QLabel>(name);
+        EXPECT_FALSE(label->wordWrap()) << name;
+        EXPECT_EQ(label->textInteractionFlags(), Qt::NoTextInteraction) << name;
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::black)) << name;
+    }
+    EXPECT_TRUE(control<QLabel>("lProgInfo")->alignment().testFlag(Qt::AlignRight));
+    EXPECT_FALSE(control<QLabel>("lProgInfo")->autoFillBackground());
+    EXPECT_FALSE(control<QLabel>("lStatus")->autoFillBackground());
+    EXPECT_FALSE(control<QLabel>("lStatus")->alignment().testFlag(Qt::AlignRight));
+    EXPECT_TRUE(control<QLabel>("lOutputRG")->autoFillBackground());
+
+    for (const char* name : {"d1place", "d2place", "mtplace"}) {
+        auto* placeholder = control<RectangleControl>(name);
+        EXPECT_FALSE(placeholder->isVisible()) << name;
+        EXPECT_EQ(placeholder->cornerSize(), 16.0);
+        EXPECT_EQ(placeholder->fillColor(), QColor(0xFFFFFF));
+        EXPECT_EQ(placeholder->borderWidth(), 1.0);
+    }
+    auto* bar = control<RectangleControl>("rStatus");
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->fillColor(), QGuiApplication::palette().color(QPalette::Window));
+    EXPECT_EQ(bar->borderColor(), QColor(Qt::black));
+    EXPECT_EQ(bar->cornerSize(), 1.0);
+
+    auto* group = control<QButtonGroup>("rgOutputGroup");
+    EXPECT_TRUE(group->exclusive());
+    ASSERT_EQ(group->buttons().size(), 3);
+    const char* captions[] = {"Bin", "Hex", "Dec"};
+    int previousX = -1;
+    for (int id = 0; id < 3; ++id) {
+        QAbstractButton* item = group->button(id);
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(qobject_cast<QRadioButton*>(item) != nullptr);
+        EXPECT_EQ(item->text(), QString::fromLatin1(captions[id]));
+        EXPECT_GT(item->x(), previousX) << "side by side, in order";
+        EXPECT_EQ(item->parentWidget(), control("rgOutput"));
+        previousX = item->x();
+    }
+}
+
+TEST_F(LayoutTest, TabMovesFocusAndIsNeverTyped) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* d1Out = control<QLineEdit>("d1Out");
+    auto* area = control<QTextEdit>("mtOUt");
+    d1Out->setFocus();
+    QTest::keyClick(d1Out, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), control("d2Out"));
+
+    const QString before = area->toPlainText();
+    area->setFocus();
+    QTest::keyClick(area, Qt::Key_Tab);
+    EXPECT_EQ(area->toPlainText(), before);
+    EXPECT_EQ(QApplication::focusWidget(), control("bMtExport"));
+}
+
+TEST_F(LayoutTest, ShapesAreBuiltWithTheirSizesRotationsAndPositions) {
+    struct Bar {
+        int k;
+        QPoint centre;
+        double width;
+        double height;
+        double rotation;
+    };
+    const Bar digit1[] = {
+        {0, {110, 50}, 14, 100, 1.570763},  {1, {170, 110}, 14, 100, 0},
+        {2, {170, 230}, 14, 100, 0},        {3, {110, 290}, 14, 100, 1.570763},
+        {4, {50, 230}, 14, 100, 0},         {5, {50, 110}, 14, 100, 0},
+        {6, {110, 170}, 14, 100, 1.570763}, {7, {200, 290}, 14, 16, 1.570763},
+    };
+    const Bar digit2[] = {
+        {0, {360, 50}, 14, 100, 1.570763},    {1, {420, 110}, 14, 100, 0},
+        {2, {420, 230}, 14, 100, 0},          {3, {360, 290}, 14, 100, 1.570763},
+        {4, {300, 230}, 14, 100, 0},          {5, {300, 110}, 14, 100, 0},
+        {6, {333, 170}, 14, 46, 1.570763},    {7, {387, 170}, 14, 46, 1.570763},
+        {8, {330, 110}, 12, 100, -0.3141526}, {9, {360, 110}, 12, 100, 0},
+        {10, {390, 110}, 12, 100, 0.3141526}, {11, {330, 230}, 12, 100, 0.3141526},
+        {12, {360, 230}, 12, 100, 0},         {13, {390, 230}, 12, 100, -0.3141526},
+        {14, {450, 290}, 14, 16, 1.570763},
+    };
+    auto checkBar = [this](const RoundRectShape* shape, QPoint position, const Bar& bar) {
+        SCOPED_TRACE(bar.k);
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(position, bar.centre);
+        EXPECT_EQ(shape->width(), bar.width);
+        EXPECT_EQ(shape->height(), bar.height);
+        EXPECT_EQ(shape->rotation(), bar.rotation);
+        EXPECT_EQ(shape->cornerWidth(), 15.0);
+        EXPECT_EQ(shape->cornerHeight(), 15.0);
+        EXPECT_EQ(shape->borderWidth(), 2.5);
+        EXPECT_EQ(shape->borderColor(), QColor(Qt::black));
+        EXPECT_EQ(shape->fillColor(), app->cDefault);
+        EXPECT_EQ(shape->scale(), 1.0);
+        EXPECT_EQ(shape->opacity(), 1.0);
+        EXPECT_EQ(shape->offset(), QPointF(0, 0));
+    };
+    for (const Bar& bar : digit1) {
+        checkBar(window->d1Shape(bar.k), window->d1Position(bar.k), bar);
+    }
+    for (const Bar& bar : digit2) {
+        checkBar(window->d2Shape(bar.k), window->d2Position(bar.k), bar);
+    }
+    for (int i = 0; i < 8; ++i) {
+        for (int j = 0; j < 8; ++j) {
+            const OvalShape* led = window->mtShape(i, j);
+            ASSERT_NE(led, nullptr);
+            EXPECT_EQ(window->mtPosition(i, j), QPoint(550 + 34 * i, 50 + 34 * j));
+            EXPECT_EQ(led->width(), 20.0);
+            EXPECT_EQ(led->height(), 20.0);
+            EXPECT_EQ(led->rotation(), 0.0);
+            EXPECT_EQ(led->borderWidth(), 2.5);
+            EXPECT_EQ(led->fillColor(), app->cDefault);
+        }
+    }
+    EXPECT_EQ(window->mtPosition(3, 5), QPoint(652, 220));
+    EXPECT_EQ(window->d1Shape(8), nullptr);
+    EXPECT_EQ(window->mtShape(8, 0), nullptr);
+}

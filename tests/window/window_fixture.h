@@ -1,0 +1,130 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+#include <memory>
+
+#include "app/app.h"
+#include "app/appearance.h"
+#include "display_state.h"
+#include "main_window.h"
+#include "preferences.h"
+
+// A fresh App and Main per test over an empty data folder of its own, in the light appearance;
+// the store's messages are recorded and the live Shift/Control state is `keys`.
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dataDir.isValid());
+        qputenv("XDG_DATA_HOME", dataDir.path().toLocal8Bit());
+        setDarkAppearanceOverride(false);
+        startApp();
+        openWindow();
+    }
+
+    void TearDown() override {
+        Main::destroyInstance();
+        app.reset();
+        setDarkAppearanceOverride(std::nullopt);
+    }
+
+    // The application up to the moment the window would be made.
+    void startApp() {
+        app = std::make_unique<App>(argc, argv);
+        app->showMessage = [this](const QString& text) { messages << text; };
+        app->Event_Opening();
+    }
+
+    void openWindow() {
+        window = Main::instance();
+        window->setModifierSource([this] { return keys; });
+    }
+
+    // Closes the window as the user would, ends the application and starts both again.
+    void restart(bool openNow = true) {
+        window->close();
+        Main::destroyInstance();
+        window = nullptr;
+        app.reset();
+        startApp();
+        if (openNow) {
+            openWindow();
+        }
+    }
+
+    template <typename T = QWidget>
+    T* control(const char* name) const {
+        T* found = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    QString text(const char* name) const {
+        if (auto* field = window->findChild<QLineEdit*>(QString::fromLatin1(name))) {
+            return field->text();
+        }
+        if (auto* area = window->findChild<QTextEdit*>(QString::fromLatin1(name))) {
+            return area->toPlainText();
+        }
+        if (auto* label = window->findChild<QLabel*>(QString::fromLatin1(name))) {
+            return label->text();
+        }
+        ADD_FAILURE() << "no text control " << name;
+        return {};
+    }
+
+    QString status() const { return text("lStatus"); }
+
+    void click(const char* buttonName) const {
+        QTest::mouseClick(control<QPushButton>(buttonName), Qt::LeftButton);
+    }
+
+    void press(int x, int y) const { QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(x, y)); }
+
+    // 0 "Bin", 1 "Hex", 2 "Dec", chosen as the user would.
+    void selectNotation(int index) const {
+        auto* group = control<QButtonGroup>("rgOutputGroup");
+        QTest::mouseClick(group->button(index), Qt::LeftButton);
+    }
+
+    int notation() const { return control<QButtonGroup>("rgOutputGroup")->checkedId(); }
+
+    QImage picture() const { return window->grab().toImage(); }
+
+    void setClipboard(const QString& value) const { QGuiApplication::clipboard()->setText(value); }
+    QString clipboard() const { return QGuiApplication::clipboard()->text(); }
+
+    const quorvane::DisplayState& state() const { return window->displayState(); }
+
+    static inline int argc = 1;
+    static inline char arg0[] = "window_tests";
+    static inline char* argv[] = {arg0, nullptr};
+
+    QTemporaryDir dataDir;
+    std::unique_ptr<App> app;
+    Main* window = nullptr;
+    Qt::KeyboardModifiers keys = Qt::NoModifier;
+    QStringList messages;
+};
+
+// Only the listed digit elements lit.
+template <std::size_t N>
+std::array<std::int64_t, N> litOnly(std::initializer_list<int> elements) {
+    std::array<std::int64_t, N> result{};
+    for (int k : elements) {
+        result[static_cast<std::size_t>(k)] = 1;
+    }
+    return result;
+}
