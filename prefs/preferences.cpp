@@ -139,16 +139,11 @@ qint64 toInteger(double value) {
     return static_cast<qint64>(whole);
 }
 
-// Rounds to the nearest single; a double beyond the single range would be undefined to cast.
+// Rounds to the nearest single. With IEEE floats every double lies between two singles (or
+// infinities), so the conversion is defined for all of them.
+static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559);
 float toSingle(double value) {
-    constexpr double kMax = std::numeric_limits<float>::max();
-    // Half a unit in the last place above the largest single: from here on it rounds to infinity.
-    const double kOverflow = kMax + std::ldexp(1.0, 103);
-    if (std::isnan(value) || std::isinf(value) || std::fabs(value) <= kMax)
-        return static_cast<float>(value);
-    if (std::fabs(value) < kOverflow)
-        return static_cast<float>(std::copysign(kMax, value));
-    return static_cast<float>(std::copysign(std::numeric_limits<double>::infinity(), value));
+    return static_cast<float>(value);
 }
 
 template <typename T>
@@ -166,8 +161,8 @@ QString doubleText(double value) {
 
 QString singleText(float value) {
     const QString text = shortestText(value);
-    // The reader goes through a double; should the shortest single text ever round differently
-    // on that road, the exact double text of the single is stored instead.
+    // The reader goes through a double, and a few shortest texts round differently on that road
+    // (7.038531e-26 is one): for those the exact double text of the single is stored.
     const float back = toSingle(parseNumber(text));
     if (back == value || (std::isnan(back) && std::isnan(value)))
         return text;

@@ -280,22 +280,12 @@ TEST_F(PrefsTest, SinglesRoundTripExactlyAndReadStoredTextThroughADouble) {
     constexpr float kFMax = std::numeric_limits<float>::max();
     EXPECT_EQ(store->getSingleValue(QStringLiteral("bmFormat"), -1.0F), -1.0F);
 
-    const float values[] = {0.0F,
-                            -0.0F,
-                            1.0F,
-                            2.0F,
-                            -1.0F,
-                            0.1F,
-                            1.0F / 3.0F,
-                            16777216.0F,
-                            16777215.0F,
-                            -16777216.0F,
-                            kFMax,
-                            -kFMax,
+    const float values[] = {0.0F, -0.0F, 1.0F, 2.0F, -1.0F, 0.1F, 1.0F / 3.0F, 16777216.0F,
+                            16777215.0F, -16777216.0F, kFMax, -kFMax,
                             std::numeric_limits<float>::min(),
-                            std::numeric_limits<float>::denorm_min(),
-                            3.4028233e38F,
-                            std::numeric_limits<float>::infinity()};
+                            std::numeric_limits<float>::denorm_min(), 3.4028233e38F,
+                            // Its shortest text, read as a double, rounds to another single.
+                            7.038531e-26F, -7.038531e-26F, std::numeric_limits<float>::infinity()};
     for (const float value : values) {
         SCOPED_TRACE(value);
         store->setSingleValue(QStringLiteral("bmFormat"), value);
