@@ -191,15 +191,27 @@ TEST_F(PrefsTest, AFileLockedByAnotherConnectionFailsFastWithSQLitesText) {
     struct Case {
         const char* begin;
         bool readsWork;
+        bool otherProcess;
     };
-    for (const Case c : {Case{"BEGIN IMMEDIATE; INSERT INTO tblPreferences (key,value) VALUES "
-                              "('OTHER','uncommitted')",
-                              true},
-                         Case{"BEGIN EXCLUSIVE", false}}) {
-        SCOPED_TRACE(c.begin);
+    const char* const pendingWrite =
+        "BEGIN IMMEDIATE; INSERT INTO tblPreferences (key,value) VALUES ('OTHER','uncommitted')";
+    const Case cases[] = {{pendingWrite, true, false},
+                          {"BEGIN EXCLUSIVE", false, false},
+                          {pendingWrite, true, true},
+                          {"BEGIN EXCLUSIVE", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.begin) + (c.otherProcess ? " (sqlite3 shell)" : ""));
         messages.clear();
-        RawDb locker(dbPath());
-        locker.exec(c.begin);
+        std::unique_ptr<RawDb> inProcess;
+        std::unique_ptr<ShellConnection> shell;
+        if (c.otherProcess) {
+            shell = std::make_unique<ShellConnection>(dbPath());
+            ASSERT_TRUE(shell->started()) << "the sqlite3 shell is needed for this test";
+            ASSERT_TRUE(shell->run(c.begin));
+        } else {
+            inProcess = std::make_unique<RawDb>(dbPath());
+            inProcess->exec(c.begin);
+        }
 
         // Opening the store while the lock is held is not yet a failure.
         auto store = makeStore();
@@ -222,7 +234,10 @@ TEST_F(PrefsTest, AFileLockedByAnotherConnectionFailsFastWithSQLitesText) {
         EXPECT_EQ(messages, std::vector<QString>(2, busy));
         EXPECT_LT(Clock::now() - start, std::chrono::seconds(3)) << "the lock held the store up";
 
-        locker.exec("ROLLBACK");
+        if (shell)
+            ASSERT_TRUE(shell->run("ROLLBACK"));
+        else
+            inProcess->exec("ROLLBACK");
         EXPECT_EQ(rowsOnDisk(), (std::vector<Row>{{"D1BITMASK", "9"}}));
         store->setStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("3"));
         EXPECT_EQ(changes, 1);

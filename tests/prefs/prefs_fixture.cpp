@@ -207,6 +207,57 @@ int spawnAndWait(const std::vector<std::string>& args, bool quiet = false) {
 }
 }  // namespace
 
+ShellConnection::ShellConnection(const QString& path) {
+    int toShell[2] = {-1, -1};
+    int fromShell[2] = {-1, -1};
+    if (::pipe2(toShell, O_CLOEXEC) != 0 || ::pipe2(fromShell, O_CLOEXEC) != 0)
+        return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toShell[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fromShell[1], STDOUT_FILENO);
+    const std::string file = QFile::encodeName(path).toStdString();
+    std::vector<char*> argv = {const_cast<char*>("sqlite3"), const_cast<char*>("-batch"),
+                               const_cast<char*>(file.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "sqlite3", &actions, nullptr, argv.data(), environ) == 0)
+        pid_ = pid;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(toShell[0]);
+    ::close(fromShell[1]);
+    in_ = toShell[1];
+    out_ = fromShell[0];
+}
+
+ShellConnection::~ShellConnection() {
+    if (in_ >= 0) {
+        const char quit[] = ".quit\n";
+        [[maybe_unused]] const auto written = ::write(in_, quit, sizeof quit - 1);
+        ::close(in_);
+    }
+    if (out_ >= 0)
+        ::close(out_);
+    if (pid_ > 0)
+        ::waitpid(pid_, nullptr, 0);
+}
+
+bool ShellConnection::run(const std::string& sql) {
+    if (pid_ <= 0)
+        return false;
+    const std::string script = sql + ";\nSELECT 'ready';\n";
+    if (::write(in_, script.data(), script.size()) != static_cast<ssize_t>(script.size()))
+        return false;
+    std::string output;
+    char buffer[256];
+    while (output.find("ready\n") == std::string::npos) {
+        const ssize_t got = ::read(out_, buffer, sizeof buffer);
+        if (got <= 0)
+            return false;
+        output.append(buffer, static_cast<std::size_t>(got));
+    }
+    return true;
+}
+
 PrefsTest::Rerun PrefsTest::rerunWithoutRootIfNeeded() {
     if (::geteuid() != 0)
         return Rerun::NotNeeded;

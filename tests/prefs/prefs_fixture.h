@@ -46,6 +46,25 @@ class RawDb {
     sqlite3* db_ = nullptr;
 };
 
+// The sqlite3 shell in a process of its own, fed SQL through a pipe: a connection that locks
+// the file through the operating system rather than inside this process.
+class ShellConnection {
+  public:
+    explicit ShellConnection(const QString& path);
+    ~ShellConnection();
+    ShellConnection(const ShellConnection&) = delete;
+    ShellConnection& operator=(const ShellConnection&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    // Runs SQL and waits until the shell has finished it; false when the shell went away.
+    bool run(const std::string& sql);
+
+  private:
+    int pid_ = -1;
+    int in_ = -1;
+    int out_ = -1;
+};
+
 class PrefsTest : public ::testing::Test {
   protected:
     void SetUp() override;
