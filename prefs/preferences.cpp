@@ -12,8 +12,9 @@
 #include <QtGlobal>
 
 #if defined(Q_OS_WIN)
-#include <shlobj.h>
 #include <windows.h>
+// shlobj.h needs windows.h before it.
+#include <shlobj.h>
 #endif
 
 #include <charconv>
