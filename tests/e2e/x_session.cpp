@@ -176,6 +176,10 @@ Session::Session(SessionOptions options) {
             {"TMPDIR", fs::temp_directory_path().string()},
             {"QT_QPA_PLATFORM", "xcb"},
             {"NO_AT_BRIDGE", "1"}};
+    // A sanitizer build of the program reads its options from these.
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (const char* value = std::getenv(name))
+            env_[name] = value;
     try {
         startXvfb();
         startDbus();
