@@ -61,6 +61,11 @@ TEST_F(PrefsTest, AFileThatCannotBeOpenedIsReportedOnceAndLeftAlone) {
             EXPECT_EQ(messages, std::vector<QString>{kConnectError});
             expectUnavailable(*store, messages, changes);
         }
+        {
+            // Without a callback the message only goes to the log.
+            classPreferences quiet(QStringLiteral("Tandrel"), QStringLiteral("Quorvane"));
+            EXPECT_FALSE(quiet.hasKey(QStringLiteral("d1Bitmask")));
+        }
         if (!c.bytes.isEmpty())
             EXPECT_EQ(readFile(dbPath()), c.bytes) << "the foreign file was changed";
         else
