@@ -140,13 +140,15 @@ TEST_F(AboutTest, LinkAndBuildColoursFollowTheAppearance) {
 
 TEST_F(AboutTest, OnlyEscapeAndSpaceCloseIt) {
     struct Case {
+        const char* name;
         Qt::Key key;
         bool closes;
     };
-    for (const Case& c :
-         {Case{Qt::Key_Escape, true}, Case{Qt::Key_Space, true}, Case{Qt::Key_Return, false},
-          Case{Qt::Key_A, false}, Case{Qt::Key_Tab, false}, Case{Qt::Key_Left, false}}) {
-        SCOPED_TRACE(QTest::toString(c.key));
+    const Case cases[] = {{"Escape", Qt::Key_Escape, true},  {"Space", Qt::Key_Space, true},
+                          {"Return", Qt::Key_Return, false}, {"A", Qt::Key_A, false},
+                          {"Tab", Qt::Key_Tab, false},       {"Left", Qt::Key_Left, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         wAbout about;
         about.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
