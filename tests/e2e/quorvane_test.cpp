@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #ifndef QUORVANE_BIN
 #error "QUORVANE_BIN must name the program under test"
@@ -222,6 +223,11 @@ TEST_F(Quorvane, FirstStart) {
     Running app(s);
     EXPECT_EQ(s.windowName(app.window()), "Quorvane");
     EXPECT_TRUE(app.showsStatus(kWelcome));
+    auto nodes = app.mainNodes();
+    EXPECT_TRUE(std::any_of(nodes.begin(), nodes.end(), [](const A11yNode& n) {
+        return n.role == "label" && n.name == "Version 1.22 (12 Jun 2024)" && n.x == 735 &&
+               n.y == 427;
+    })) << "lProgInfo does not show the version text";
 
     auto notation = app.notationButtons();
     ASSERT_EQ(notation.size(), 3u);
@@ -562,6 +568,13 @@ TEST_F(Quorvane, AboutPopoverOpensBesideProgramInfoAndClosesWithEscape) {
         },
         5s))
         << "the icon is not painted at (30,20) in the About window (" << red << " red pixels)";
+
+    // Return is not one of the keys that close it.
+    s.key("Return");
+    std::this_thread::sleep_for(500ms);
+    auto shown = s.visibleWindows(app.process().pid());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), *popover), shown.end())
+        << "Return closed the About window";
 
     s.key("Escape");
     EXPECT_TRUE(waitUntil(
