@@ -32,8 +32,10 @@ std::optional<bool> portalDark() {
         return bus.call(call, QDBus::Block, timeoutMs);
     };
     QDBusMessage reply = ask(QStringLiteral("ReadOne"));
-    if (reply.type() != QDBusMessage::ReplyMessage) {
-        // Older portals have only Read, which wraps the value in one more variant.
+    if (reply.type() == QDBusMessage::ErrorMessage &&
+        reply.errorName() == QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod")) {
+        // Older portals have only Read, which wraps the value in one more variant. A portal
+        // that timed out or is missing is not asked twice.
         reply = ask(QStringLiteral("Read"));
     }
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
