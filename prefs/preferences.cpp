@@ -251,8 +251,10 @@ struct classPreferences::Impl {
         } catch (const std::exception&) {
             return false;
         }
+        // SQLite opens lazily; touching the schema tells a file it cannot read at all from one it
+        // reads but that is no database, whose error the next statement reports to the user.
         const int rc = db->tryExec("SELECT count(*) FROM sqlite_master;") & 0xff;
-        if (rc != SQLITE_OK && rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+        if (rc == SQLITE_CANTOPEN || rc == SQLITE_IOERR || rc == SQLITE_PERM)
             return false;
         prefDB = std::move(db);
         return true;

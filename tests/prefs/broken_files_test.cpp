@@ -33,51 +33,61 @@ void expectUnavailable(classPreferences& store, const std::vector<QString>& mess
 
 }  // namespace
 
-TEST_F(PrefsTest, AFileThatCannotBeOpenedIsReportedOnceAndLeftAlone) {
-    struct Case {
-        const char* name;
-        QByteArray bytes;  // empty: a folder in place of the file
-    };
+TEST_F(PrefsTest, AFolderInPlaceOfTheFileIsReportedOnceAndLeftAlone) {
+    ASSERT_TRUE(QDir().mkpath(dbPath()));
+    {
+        auto store = makeStore();
+        EXPECT_EQ(messages, std::vector<QString>{kConnectError});
+        expectUnavailable(*store, messages, changes);
+    }
+    {
+        // Without a callback the message only goes to the log.
+        classPreferences quiet(QStringLiteral("Tandrel"), QStringLiteral("Quorvane"));
+        EXPECT_FALSE(quiet.hasKey(QStringLiteral("d1Bitmask")));
+    }
+    EXPECT_TRUE(QFileInfo(dbPath()).isDir());
+}
+
+// SQLite opens such a file without complaint; every lookup then fails with its own text, and
+// the operation goes no further.
+TEST_F(PrefsTest, AFileThatIsNotADatabaseShowsSQLitesTextAtEveryLookupAndStaysUnchanged) {
     QByteArray binary(4096, '\0');
     for (int i = 0; i < binary.size(); ++i)
         binary[i] = static_cast<char>(i * 37 + 11);
-    const Case cases[] = {
+    const std::pair<const char*, QByteArray> cases[] = {
         {"text", QByteArray("this is not a database, only some text\n").repeated(40)},
         {"short text", QByteArray("hello")},
         {"binary", binary},
-        {"folder", QByteArray()},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    const QString notADatabase = QStringLiteral("file is not a database");
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
         QDir(folder()).removeRecursively();
         messages.clear();
         changes = 0;
-        if (c.bytes.isEmpty())
-            ASSERT_TRUE(QDir().mkpath(dbPath()));
-        else
-            writeFile(dbPath(), c.bytes);
+        writeFile(dbPath(), bytes);
         {
             auto store = makeStore();
-            EXPECT_EQ(messages, std::vector<QString>{kConnectError});
-            expectUnavailable(*store, messages, changes);
+            EXPECT_TRUE(messages.empty()) << "the file itself opens";
+            EXPECT_EQ(store->getStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("0")),
+                      QStringLiteral("0"));
+            EXPECT_EQ(store->getSingleValue(QStringLiteral("bmFormat"), -1.0F), -1.0F);
+            EXPECT_FALSE(store->hasKey(QStringLiteral("d1Bitmask")));
+            store->setStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("255"));
+            EXPECT_NO_THROW(store->deleteValue(QStringLiteral("d1Bitmask")));
+            EXPECT_EQ(changes, 0) << "a value written into a foreign file was reported";
+            EXPECT_EQ(messages, std::vector<QString>(5, notADatabase));
         }
-        {
-            // Without a callback the message only goes to the log.
-            classPreferences quiet(QStringLiteral("Tandrel"), QStringLiteral("Quorvane"));
-            EXPECT_FALSE(quiet.hasKey(QStringLiteral("d1Bitmask")));
-        }
-        if (!c.bytes.isEmpty())
-            EXPECT_EQ(readFile(dbPath()), c.bytes) << "the foreign file was changed";
-        else
-            EXPECT_TRUE(QFileInfo(dbPath()).isDir());
+        EXPECT_EQ(readFile(dbPath()), bytes) << "the foreign file was changed";
     }
 }
 
 TEST_F(PrefsTest, AFileThatBecomesADatabaseLaterIsOpenedByTheNextOperation) {
     writeFile(dbPath(), "not a database yet");
     auto store = makeStore();
-    ASSERT_EQ(messages, std::vector<QString>{kConnectError});
+    ASSERT_TRUE(messages.empty());
     EXPECT_FALSE(store->hasKey(QStringLiteral("d1Bitmask")));
+    ASSERT_EQ(messages, std::vector<QString>{QStringLiteral("file is not a database")});
 
     const QString fresh = folder() + QStringLiteral("/fresh.db");
     {
