@@ -2,16 +2,17 @@
 
 #include <QPainter>
 #include <QPen>
+#include <QTransform>
 
+#include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
 
-constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
-
-QRectF centredRect(double width, double height) {
-    return QRectF(-width / 2.0, -height / 2.0, width, height);
+// The shape's rectangle centred on (0, 0), grown by `grow` on every side.
+QRectF centredRect(double width, double height, double grow) {
+    return QRectF(-width / 2.0 - grow, -height / 2.0 - grow, width + 2.0 * grow,
+                  height + 2.0 * grow);
 }
 
 }  // namespace
@@ -35,38 +36,63 @@ bool RectShape::contains(double x, double y) const {
 }
 
 void RectShape::draw(QPainter& painter, double x, double y) const {
-    painter.save();
-    painter.translate(x + offset_.x(), y + offset_.y());
-    painter.rotate(rotation_ * kDegreesPerRadian);
-    painter.scale(scale_, scale_);
-    painter.setOpacity(painter.opacity() * opacity_);
-    painter.setBrush(fillColor_);
-    if (borderWidth_ > 0.0) {
-        painter.setPen(QPen(borderColor_, borderWidth_));
-    } else {
-        painter.setPen(Qt::NoPen);
+    // Only the world transform (and, if not opaque, the opacity) changes, so they are put back
+    // by hand: a full save()/restore() per shape costs more than the drawing on small shapes.
+    const QTransform base = painter.worldTransform();
+    QTransform placed = base;
+    placed.translate(x + offset_.x(), y + offset_.y());
+    placed.rotateRadians(rotation_);
+    placed.scale(scale_, scale_);
+    painter.setWorldTransform(placed);
+    const double baseOpacity = painter.opacity();
+    if (opacity_ != 1.0) {
+        painter.setOpacity(baseOpacity * opacity_);
     }
-    drawOutline(painter);
-    painter.restore();
+    const bool opaque =
+        fillColor_.alpha() == 255 && borderColor_.alpha() == 255 && painter.opacity() == 1.0;
+    if (borderWidth_ > 0.0 && opaque) {
+        // The border centred on the outline, as the outline grown by half its width in the
+        // border colour with the outline shrunk by as much filled on top: two plain fills cost
+        // far less than stroking and give the same pixels when nothing shows through.
+        const double half = borderWidth_ / 2.0;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(borderColor_);
+        drawOutline(painter, half);
+        if (width_ > borderWidth_ && height_ > borderWidth_) {
+            painter.setBrush(fillColor_);
+            drawOutline(painter, -half);
+        }
+    } else {
+        painter.setBrush(fillColor_);
+        if (borderWidth_ > 0.0) {
+            painter.setPen(QPen(borderColor_, borderWidth_));
+        } else {
+            painter.setPen(Qt::NoPen);
+        }
+        drawOutline(painter, 0.0);
+    }
+    painter.setOpacity(baseOpacity);
+    painter.setWorldTransform(base);
 }
 
-void RectShape::drawOutline(QPainter& painter) const {
-    painter.drawRect(centredRect(width_, height_));
+void RectShape::drawOutline(QPainter& painter, double grow) const {
+    painter.drawRect(centredRect(width_, height_, grow));
 }
 
 RoundRectShape::RoundRectShape(QObject* parent) : RectShape(parent) {}
 RoundRectShape::~RoundRectShape() = default;
 
-void RoundRectShape::drawOutline(QPainter& painter) const {
+void RoundRectShape::drawOutline(QPainter& painter, double grow) const {
     // The corner settings are the arc's full size; Qt takes radii and clamps them to half the
     // side, which gives the narrow bars their round ends.
-    painter.drawRoundedRect(centredRect(width(), height()), cornerWidth_ / 2.0, cornerHeight_ / 2.0,
-                            Qt::AbsoluteSize);
+    const double rx = std::max(0.0, cornerWidth_ / 2.0 + grow);
+    const double ry = std::max(0.0, cornerHeight_ / 2.0 + grow);
+    painter.drawRoundedRect(centredRect(width(), height(), grow), rx, ry, Qt::AbsoluteSize);
 }
 
 OvalShape::OvalShape(QObject* parent) : RectShape(parent) {}
 OvalShape::~OvalShape() = default;
 
-void OvalShape::drawOutline(QPainter& painter) const {
-    painter.drawEllipse(centredRect(width(), height()));
+void OvalShape::drawOutline(QPainter& painter, double grow) const {
+    painter.drawEllipse(centredRect(width(), height(), grow));
 }

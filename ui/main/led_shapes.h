@@ -52,8 +52,9 @@ class RectShape : public QObject {
     void draw(QPainter& painter, double x, double y) const;
 
   protected:
-    // Draws the outline centred on (0, 0) with the painter already placed and turned.
-    virtual void drawOutline(QPainter& painter) const;
+    // Draws the outline centred on (0, 0), grown by `grow` on every side (shrunk when
+    // negative), with the painter already placed and turned.
+    virtual void drawOutline(QPainter& painter, double grow) const;
 
   private:
     double width_ = 0.0;
@@ -83,7 +84,7 @@ class RoundRectShape : public RectShape {
     void setCornerHeight(double value) { cornerHeight_ = value; }
 
   protected:
-    void drawOutline(QPainter& painter) const override;
+    void drawOutline(QPainter& painter, double grow) const override;
 
   private:
     double cornerWidth_ = 0.0;
@@ -99,5 +100,5 @@ class OvalShape : public RectShape {
     ~OvalShape() override;
 
   protected:
-    void drawOutline(QPainter& painter) const override;
+    void drawOutline(QPainter& painter, double grow) const override;
 };

@@ -1,0 +1,320 @@
+// Start-up to the first paint, one full paint and one press of the main window, each beside
+// two baselines in the same run: an empty 900 x 450 window and one holding the same 29 plain
+// controls without any logic. Run under QT_QPA_PLATFORM=offscreen; the ratios come last.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/app.h"
+#include "main_window.h"
+
+namespace {
+
+int argcValue = 1;
+char argvName[] = "window_bench";
+char* argvValues[] = {argvName, nullptr};
+
+// Counts its finished paints; a press asks for a redraw like the real window does.
+class ProbeWindow : public QWidget {
+  public:
+    ProbeWindow() {
+        setFixedSize(900, 450);
+        setWindowTitle(QStringLiteral("Quorvane"));
+    }
+    std::uint64_t paints = 0;
+
+  protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+    void mousePressEvent(QMouseEvent*) override { update(); }
+};
+
+// The same 29 controls at the same places, plain Qt widgets with no logic.
+class PlainControlsWindow : public ProbeWindow {
+  public:
+    PlainControlsWindow() {
+        auto button = [this](QRect at, const char* caption) {
+            (new QPushButton(QString::fromUtf8(caption), this))->setGeometry(at);
+        };
+        auto frame = [this](QRect at) {
+            auto* f = new QFrame(this);
+            f->setFrameShape(QFrame::Box);
+            f->setGeometry(at);
+        };
+        auto label = [this](QRect at, const char* text) {
+            (new QLabel(QString::fromUtf8(text), this))->setGeometry(at);
+        };
+        auto field = [this](QRect at) { (new QLineEdit(this))->setGeometry(at); };
+        button({188, 43, 20, 30}, "F");
+        button({188, 80, 20, 30}, "C");
+        button({438, 43, 20, 30}, "F");
+        button({438, 80, 20, 30}, "C");
+        frame({43, 43, 165, 255});
+        frame({293, 43, 165, 255});
+        field({70, 345, 90, 22});
+        field({296, 345, 140, 22});
+        button({261, 345, 30, 22}, ">");
+        button({441, 345, 30, 22}, ">");
+        button({35, 345, 30, 22}, ">");
+        button({165, 345, 30, 22}, ">");
+        frame({1, 424, 898, 25});
+        label({735, 427, 157, 20}, "Version 1.22 (12 Jun 2024)");
+        label({9, 427, 493, 20}, "WELCOME!  Click on LED segments to toggle on or off.");
+        button({815, 43, 20, 30}, "F");
+        button({815, 80, 20, 30}, "C");
+        frame({545, 40, 258, 258});
+        (new QTextEdit(this))->setGeometry(537, 345, 300, 38);
+        button({842, 345, 30, 22}, ">");
+        button({502, 345, 30, 22}, ">");
+        button({815, 278, 20, 20}, "\u2193");
+        button({815, 253, 20, 20}, "\u2191");
+        button({815, 310, 20, 20}, "O");
+        button({783, 310, 20, 20}, "\u2192");
+        button({758, 310, 20, 20}, "\u2190");
+        auto* group = new QWidget(this);
+        group->setGeometry(85, 394, 160, 25);
+        auto* row = new QHBoxLayout(group);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto* buttons = new QButtonGroup(group);
+        for (const char* caption : {"Bin", "Hex", "Dec"}) {
+            auto* item = new QRadioButton(QString::fromLatin1(caption), group);
+            buttons->addButton(item);
+            row->addWidget(item);
+        }
+        label({35, 396, 50, 20}, "Format:");
+        button({815, 117, 20, 30}, "I");
+    }
+};
+
+template <typename Done>
+void runEventsUntil(Done done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+double seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+template <typename Window>
+void startupBaseline(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto app = std::make_unique<QApplication>(argcValue, argvValues);
+        auto window = std::make_unique<Window>();
+        window->show();
+        runEventsUntil([&] { return window->paints > 0; });
+        state.SetIterationTime(seconds(start));
+        window.reset();
+        app.reset();
+    }
+}
+
+void BM_Startup_EmptyWindow(benchmark::State& state) {
+    startupBaseline<ProbeWindow>(state);
+}
+
+void BM_Startup_PlainControls(benchmark::State& state) {
+    startupBaseline<PlainControlsWindow>(state);
+}
+
+void BM_Startup_Main(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto app = std::make_unique<App>(argcValue, argvValues);
+        app->Event_Opening();
+        Main* window = Main::instance();
+        runEventsUntil([&] { return window->paintCount() > 0; });
+        state.SetIterationTime(seconds(start));
+        Main::destroyInstance();
+        app.reset();
+    }
+}
+
+template <typename Window>
+void paintBaseline(benchmark::State& state) {
+    QApplication app(argcValue, argvValues);
+    Window window;
+    window.show();
+    runEventsUntil([&] { return window.paints > 0; });
+    for (auto _ : state) {
+        window.repaint();
+    }
+}
+
+void BM_Paint_EmptyWindow(benchmark::State& state) {
+    paintBaseline<ProbeWindow>(state);
+}
+
+void BM_Paint_PlainControls(benchmark::State& state) {
+    paintBaseline<PlainControlsWindow>(state);
+}
+
+// A Main with some elements of every display lit, shown and painted once.
+struct OpenMain {
+    OpenMain() : app(argcValue, argvValues) {
+        app.Event_Opening();
+        window = Main::instance();
+        window->ImportD1(QStringLiteral("0x5B"));
+        window->ImportD2(QStringLiteral("0x2D00"));
+        window->ImportMT(QStringLiteral("0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18"));
+        runEventsUntil([&] { return window->paintCount() > 0; });
+    }
+    ~OpenMain() { Main::destroyInstance(); }
+    App app;
+    Main* window = nullptr;
+};
+
+void BM_Paint_Main(benchmark::State& state) {
+    OpenMain open;
+    for (auto _ : state) {
+        open.window->repaint();
+    }
+}
+
+// The LED drawing alone (the paint handler into an image), for the share of the full paint.
+void BM_Paint_MainLedsOnly(benchmark::State& state) {
+    OpenMain open;
+    QImage canvas(900, 450, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&canvas);
+        open.window->Event_Paint(painter);
+    }
+}
+
+// Press and release at a display element, up to the finished repaint that it asked for.
+template <typename Window, typename Paints>
+void pressUntilPainted(benchmark::State& state, Window* window, Paints paints) {
+    for (auto _ : state) {
+        const auto before = paints();
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(110, 50));
+        runEventsUntil([&] { return paints() > before; });
+    }
+}
+
+template <typename Window>
+void pressBaseline(benchmark::State& state) {
+    QApplication app(argcValue, argvValues);
+    Window window;
+    window.show();
+    runEventsUntil([&] { return window.paints > 0; });
+    pressUntilPainted(state, &window, [&] { return window.paints; });
+}
+
+void BM_Press_EmptyWindow(benchmark::State& state) {
+    pressBaseline<ProbeWindow>(state);
+}
+
+void BM_Press_PlainControls(benchmark::State& state) {
+    pressBaseline<PlainControlsWindow>(state);
+}
+
+void BM_Press_Main(benchmark::State& state) {
+    OpenMain open;
+    pressUntilPainted(state, open.window, [&] { return open.window->paintCount(); });
+}
+
+BENCHMARK(BM_Startup_EmptyWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup_PlainControls)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup_Main)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Paint_EmptyWindow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Paint_PlainControls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Paint_Main)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Paint_MainLedsOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Press_EmptyWindow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Press_PlainControls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Press_Main)->Unit(benchmark::kMicrosecond);
+
+// Keeps the time per iteration of every run, for the ratios printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                std::string name = run.benchmark_name();
+                if (const auto slash = name.find('/'); slash != std::string::npos) {
+                    name.erase(slash);  // "/manual_time"
+                }
+                seconds[name] = run.GetAdjustedRealTime() / perSecond(run.time_unit);
+            }
+        }
+    }
+
+    void printRatios() const {
+        std::printf("\nRatios (real time per iteration):\n");
+        for (const char* group : {"Startup", "Paint", "Press"}) {
+            const std::string prefix = std::string("BM_") + group + "_";
+            const auto main = seconds.find(prefix + "Main");
+            if (main == seconds.end()) {
+                continue;
+            }
+            for (const char* baseline : {"EmptyWindow", "PlainControls"}) {
+                const auto base = seconds.find(prefix + baseline);
+                if (base != seconds.end() && base->second > 0) {
+                    std::printf("  %-8s Main / %-13s = %6.2f   (%.3f ms vs %.3f ms)\n", group,
+                                baseline, main->second / base->second, main->second * 1e3,
+                                base->second * 1e3);
+                }
+            }
+        }
+    }
+
+    std::map<std::string, double> seconds;
+
+  private:
+    static double perSecond(benchmark::TimeUnit unit) {
+        switch (unit) {
+            case benchmark::kNanosecond:
+                return 1e9;
+            case benchmark::kMicrosecond:
+                return 1e6;
+            case benchmark::kMillisecond:
+                return 1e3;
+            default:
+                return 1.0;
+        }
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Keep the preferences file of the runs away from the user's own.
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}
