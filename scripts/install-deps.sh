@@ -5,7 +5,8 @@ set -euo pipefail
 
 build_pkgs=(cmake g++ make pkg-config qt6-base-dev libsqlitecpp-dev libsqlite3-dev libicu-dev)
 test_pkgs=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
-  xvfb xauth openbox xdotool xclip wmctrl imagemagick sqlite3 e2fsprogs
+  xvfb xauth x11-utils openbox xdotool xclip wmctrl imagemagick sqlite3 e2fsprogs
+  dbus-daemon at-spi2-core
   desktop-file-utils appstream dpkg-dev file)
 
 want=("${build_pkgs[@]}")
