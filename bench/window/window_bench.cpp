@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/app.h"
@@ -253,12 +254,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                std::string name = run.benchmark_name();
-                if (const auto slash = name.find('/'); slash != std::string::npos) {
-                    name.erase(slash);  // "/manual_time"
-                }
+            if (run.error_occurred) {
+                continue;
+            }
+            // With repetitions the median stands for the run; otherwise the one iteration run.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const std::string& name = run.run_name.function_name;
+            if (median || (run.run_type == Run::RT_Iteration && !medians.count(name))) {
                 seconds[name] = run.GetAdjustedRealTime() / perSecond(run.time_unit);
+            }
+            if (median) {
+                medians.insert(name);
             }
         }
     }
@@ -285,6 +291,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::map<std::string, double> seconds;
 
   private:
+    std::set<std::string> medians;
+
     static double perSecond(benchmark::TimeUnit unit) {
         switch (unit) {
             case benchmark::kNanosecond:
