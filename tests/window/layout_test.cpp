@@ -230,6 +230,20 @@ TEST_F(LayoutTest, ControlsCarryTheSettingsOfTheirKind) {
     }
 }
 
+TEST_F(LayoutTest, TextsFitTheirControls) {
+    auto fits = [](QWidget* widget, const QString& text, int padding) {
+        return QFontMetrics(widget->font()).horizontalAdvance(text) + padding <=
+               widget->contentsRect().width();
+    };
+    EXPECT_TRUE(fits(control("lProgInfo"), text("lProgInfo"), 0));
+    EXPECT_TRUE(fits(control("lStatus"), text("lStatus"), 0));
+    EXPECT_TRUE(fits(control("lOutputRG"), text("lOutputRG"), 0));
+    // The widest digit 2 mask, with the frame and text margins of the field.
+    EXPECT_TRUE(fits(control("d2Out"), QStringLiteral("0b0111111111111111"), 6));
+    EXPECT_TRUE(fits(control("d1Out"), QStringLiteral("0b11111111"), 6));
+    EXPECT_EQ(control("d1Out")->font().family(), QApplication::font().family());
+}
+
 TEST_F(LayoutTest, TabMovesFocusAndIsNeverTyped) {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));

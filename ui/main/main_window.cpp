@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -82,6 +83,11 @@ Main::Main()
     setWindowTitle(QStringLiteral("Untitled"));
     setFixedSize(900, 450);
     setAutoFillBackground(false);
+    // The interface font at the pixel size the fixed layout was drawn for; at the usual 12 px
+    // the version text and a 16-digit binary mask do not fit their controls.
+    QFont interfaceFont = QApplication::font();
+    interfaceFont.setPixelSize(11);
+    setFont(interfaceFont);
     centreOnPrimaryScreen();
 
     buildControls();
