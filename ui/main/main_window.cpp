@@ -16,6 +16,9 @@
 #include <QScreen>
 #include <QTextEdit>
 
+#include <stdexcept>
+
+#include "app/app.h"
 #include "led_shapes.h"
 #include "rectangle_control.h"
 
@@ -56,7 +59,11 @@ void setTextColours(QWidget* widget, QPalette::ColorRole background, QPalette::C
 
 Main* Main::instance() {
     if (s_instance == nullptr) {
+        if (App::instance() == nullptr) {
+            throw std::logic_error("the main window needs the application object first");
+        }
         auto* window = new Main();
+        s_instance = window;
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
         // Once shown the frame is known where the platform reports it; centre the frame.
@@ -78,7 +85,6 @@ Main::Main()
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
       modifierSource_(&QGuiApplication::queryKeyboardModifiers) {
-    s_instance = this;
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Untitled"));
     setFixedSize(900, 450);
