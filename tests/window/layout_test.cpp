@@ -242,6 +242,11 @@ TEST_F(LayoutTest, TextsFitTheirControls) {
     EXPECT_TRUE(fits(control("d2Out"), QStringLiteral("0b0111111111111111"), 6));
     EXPECT_TRUE(fits(control("d1Out"), QStringLiteral("0b11111111"), 6));
     EXPECT_EQ(control("d1Out")->font().family(), QApplication::font().family());
+
+    // The binary matrix list shows whole in the two-line area, which has no scroll bars.
+    auto* area = control<QTextEdit>("mtOUt");
+    ASSERT_EQ(area->toPlainText().size(), 94) << "eight binary rows expected";
+    EXPECT_LE(area->document()->size().height(), area->viewport()->height());
 }
 
 TEST_F(LayoutTest, TabMovesFocusAndIsNeverTyped) {

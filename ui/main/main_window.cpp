@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -14,7 +16,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QTextEdit>
+
+#include <algorithm>
 
 #include <stdexcept>
 
@@ -57,6 +62,35 @@ void setTextColours(QWidget* widget, QPalette::ColorRole background, QPalette::C
 
 }  // namespace
 
+// The interface font at the largest pixel size, from the platform's own down, at which the
+// widest fixed texts fit their fixed boxes: the version label, the 16-digit binary mask and
+// the binary matrix list in the two lines of mtOUt.
+QFont Main::layoutFont(const QFont& platformFont) {
+    QFont font = platformFont;
+    const int largest = std::max(QFontInfo(platformFont).pixelSize(), kSmallestFontPixels);
+    const QString matrixList =
+        QString::fromStdString(quorvane::mtText(quorvane::MatrixState{}, quorvane::Notation::Bin));
+    QTextDocument document;
+    document.setDocumentMargin(kMatrixTextMargin);
+    document.setPlainText(matrixList);
+    QTextOption wrapping = document.defaultTextOption();
+    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document.setDefaultTextOption(wrapping);
+    for (int pixels = largest; pixels > kSmallestFontPixels; --pixels) {
+        font.setPixelSize(pixels);
+        const QFontMetricsF metrics(font);
+        document.setDefaultFont(font);
+        document.setTextWidth(kMatrixTextWidth);
+        if (metrics.horizontalAdvance(QStringLiteral("Version 1.22 (12 Jun 2024)")) <= 157 &&
+            metrics.horizontalAdvance(QStringLiteral("0b0111111111111111")) + 6 <= 140 &&
+            document.size().height() <= kMatrixTextHeight) {
+            return font;
+        }
+    }
+    font.setPixelSize(kSmallestFontPixels);
+    return font;
+}
+
 Main* Main::instance() {
     if (s_instance == nullptr) {
         if (App::instance() == nullptr) {
@@ -89,11 +123,7 @@ Main::Main()
     setWindowTitle(QStringLiteral("Untitled"));
     setFixedSize(900, 450);
     setAutoFillBackground(false);
-    // The interface font at the pixel size the fixed layout was drawn for; at the usual 12 px
-    // the version text and a 16-digit binary mask do not fit their controls.
-    QFont interfaceFont = QApplication::font();
-    interfaceFont.setPixelSize(11);
-    setFont(interfaceFont);
+    setFont(layoutFont(QApplication::font()));
     centreOnPrimaryScreen();
 
     buildControls();
@@ -198,6 +228,7 @@ void Main::buildControls() {
     mtOUt->setTabChangesFocus(true);
     mtOUt->setAcceptRichText(true);
     mtOUt->setLineWrapMode(QTextEdit::WidgetWidth);
+    mtOUt->document()->setDocumentMargin(kMatrixTextMargin);
     {
         QTextOption option = mtOUt->document()->defaultTextOption();
         option.setAlignment(Qt::AlignHCenter);

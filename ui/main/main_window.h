@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -111,8 +112,17 @@ class Main : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // The window's font for a given platform font (see main_window.cpp).
+    static QFont layoutFont(const QFont& platformFont);
+
   private:
     Main();
+
+    // mtOUt's text box: 300 × 38 less a frame of up to 2 px on each side.
+    static constexpr int kMatrixTextMargin = 2;
+    static constexpr qreal kMatrixTextWidth = 296;
+    static constexpr qreal kMatrixTextHeight = 34;
+    static constexpr int kSmallestFontPixels = 8;
 
     void centreOnPrimaryScreen();
     void buildControls();
