@@ -11,14 +11,6 @@ const QString kImported = QStringLiteral("Bitmask successfully imported from cli
 const QString kMatrixError =
     QStringLiteral("ERROR - expecting an array of 8 values (separated by commas)");
 
-QString eightTimes(const char* value) {
-    QStringList values;
-    for (int k = 0; k < 8; ++k) {
-        values << QString::fromLatin1(value);
-    }
-    return values.join(QStringLiteral(", "));
-}
-
 }  // namespace
 
 TEST_F(CommandTest, FillAndClearWriteOneDisplayInEveryNotation) {

@@ -14,14 +14,6 @@ using LifecycleTest = WindowTest;
 
 const QString kWelcome = QStringLiteral("WELCOME!  Click on LED segments to toggle on or off.");
 
-QString eightTimes(const char* value) {
-    QStringList values;
-    for (int k = 0; k < 8; ++k) {
-        values << QString::fromLatin1(value);
-    }
-    return values.join(QStringLiteral(", "));
-}
-
 }  // namespace
 
 TEST_F(LifecycleTest, FirstStartShowsAllOffMasksInBinAndTheWelcome) {

@@ -128,3 +128,12 @@ std::array<std::int64_t, N> litOnly(std::initializer_list<int> elements) {
     }
     return result;
 }
+
+// Eight copies of one row text, as the matrix field joins them.
+inline QString eightTimes(const char* value) {
+    QStringList values;
+    for (int k = 0; k < 8; ++k) {
+        values << QString::fromLatin1(value);
+    }
+    return values.join(QStringLiteral(", "));
+}
