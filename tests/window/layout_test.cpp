@@ -327,3 +327,24 @@ TEST_F(LayoutTest, ShapesAreBuiltWithTheirSizesRotationsAndPositions) {
     EXPECT_EQ(window->d1Shape(8), nullptr);
     EXPECT_EQ(window->mtShape(8, 0), nullptr);
 }
+
+TEST_F(LayoutTest, MaskFieldsTakeTextOfAnyLength) {
+    // Longer than QLineEdit's default limit of 32767 characters; the value comes last.
+    const QString padded = QString(40000, QLatin1Char(' ')) + QStringLiteral("0x5B");
+    for (const char* name : {"d1Out", "d2Out"}) {
+        SCOPED_TRACE(name);
+        auto* field = control<QLineEdit>(name);
+        field->clear();
+        field->insert(padded);
+        EXPECT_EQ(field->text().size(), padded.size());
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    EXPECT_EQ(state().d1bm, litOnly<8>({0, 1, 3, 4, 6}));
+    EXPECT_EQ(state().d2bm, litOnly<15>({0, 1, 3, 4, 6}));
+
+    auto* area = control<QTextEdit>("mtOUt");
+    area->clear();
+    area->insertPlainText(padded + QStringLiteral(",0,0,0,0,0,0,0"));
+    QTest::keyClick(area, Qt::Key_Return);
+    EXPECT_EQ(state().mtbm[1][0], 1) << "top row 0x5B";
+}

@@ -20,6 +20,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <limits>
 
 #include <stdexcept>
 
@@ -174,6 +175,8 @@ void Main::buildControls() {
         place(control, name, geometry);
         control->setAlignment(Qt::AlignCenter);
         control->setFrame(true);
+        // QLineEdit cuts text at 32767 characters by default; the mask fields take any length.
+        control->setMaxLength(std::numeric_limits<int>::max());
         setTextColours(control, QPalette::Base, QPalette::Text, kWhite);
         return control;
     };
