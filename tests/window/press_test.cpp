@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "led_shapes.h"
 #include "window_fixture.h"
 
 namespace {
@@ -188,4 +189,57 @@ TEST_F(PressTest, ADoubleClickIsTwoPresses) {
     EXPECT_EQ(state().d1bm[0], 0);
     QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, QPoint(652, 220));
     EXPECT_EQ(state().mtbm[3][5], 0);
+}
+
+TEST_F(PressTest, UpdateFillsRecoloursOnlyTheSelectedDisplays) {
+    const QColor lit = app->cSelected;
+    const QColor unlit = app->cDefault;
+    // Every shape's fill, digit 1, digit 2, then the matrix column by column.
+    auto fills = [this] {
+        QList<QColor> colours;
+        for (int k = 0; k < 8; ++k) {
+            colours << window->d1Shape(k)->fillColor();
+        }
+        for (int k = 0; k < 15; ++k) {
+            colours << window->d2Shape(k)->fillColor();
+        }
+        for (int i = 0; i < 8; ++i) {
+            for (int j = 0; j < 8; ++j) {
+                colours << window->mtShape(i, j)->fillColor();
+            }
+        }
+        return colours;
+    };
+
+    quorvane::DisplayState& model = window->displayState();
+    model = {};
+    model.d1bm[3] = 1;
+    model.d2bm[14] = 1;
+    model.mtbm[7][0] = 1;
+    model.d1bm[5] = 2;  // any value but 1 shows unlit
+    window->UpdateFills(0);
+    QList<QColor> expected(87, unlit);
+    expected[3] = lit;
+    expected[8 + 14] = lit;
+    expected[8 + 15 + 7 * 8 + 0] = lit;
+    EXPECT_EQ(fills(), expected);
+
+    model.mtbm[0][0] = 1;
+    model.d2bm[0] = 1;
+    window->UpdateFills(1);
+    EXPECT_EQ(fills(), expected) << "digit 1 alone; the matrix and digit 2 keep their colours";
+    model.d1bm[0] = 1;
+    window->UpdateFills(4);
+    window->UpdateFills(-1);
+    window->UpdateFills(8);
+    EXPECT_EQ(fills(), expected) << "selectors that name no display";
+    window->UpdateFills(3);
+    expected[8 + 15 + 0] = lit;
+    EXPECT_EQ(fills(), expected) << "the matrix alone";
+    window->UpdateFills(2);
+    expected[8 + 0] = lit;
+    EXPECT_EQ(fills(), expected) << "digit 2 alone";
+    window->UpdateFills(1);
+    expected[0] = lit;
+    EXPECT_EQ(fills(), expected);
 }
