@@ -7,7 +7,7 @@
 // Seconds between 1904-01-01 00:00:00 and 1970-01-01 00:00:00.
 inline constexpr std::int64_t kSeconds1904To1970 = 2082844800;
 
-// The local date and time at which this binary was configured, in seconds from
+// The local date and time at which this binary was built, in seconds from
 // 1904-01-01 00:00:00 (honours SOURCE_DATE_EPOCH).
 std::int64_t buildMoment();
 

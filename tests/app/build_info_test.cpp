@@ -74,7 +74,7 @@ TEST(BuildInfo, CompilerTextNamesTheCompilerAndItsVersion) {
         << compiler.toStdString();
 }
 
-TEST(BuildInfo, BuildMomentIsTheLocalConfigureTimeCountedFrom1904) {
+TEST(BuildInfo, BuildMomentIsTheLocalBuildTimeCountedFrom1904) {
     const std::int64_t moment = buildMoment();
     const QDateTime local = QDateTime::currentDateTime();
     // The wall-clock time of now, read as if it were UTC, counted from 1904.
