@@ -70,8 +70,11 @@ TEST_F(PressTest, EveryPressRewritesAllThreeMaskTexts) {
     selectNotation(1);
     control<QLineEdit>("d2Out")->setText(QStringLiteral("typed, not applied"));
     control<QTextEdit>("mtOUt")->setPlainText(QStringLiteral("also typed"));
-    press(110, 50);
-    EXPECT_EQ(text("d1Out"), QStringLiteral("0x01"));
+    // The upper right bar of digit 1, bit 1.
+    press(170, 110);
+    EXPECT_EQ(state().d1bm, litOnly<8>({1}));
+    EXPECT_EQ(window->d1Shape(1)->fillColor(), app->cSelected);
+    EXPECT_EQ(text("d1Out"), QStringLiteral("0x02"));
     EXPECT_EQ(text("d2Out"), QStringLiteral("0x0000"));
     EXPECT_EQ(text("mtOUt"), QStringLiteral("0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00"));
 }
