@@ -1,7 +1,12 @@
-# Sets QUORVANE_BUILD_MOMENT_1904: the local wall-clock time now (or at SOURCE_DATE_EPOCH
-# when set) as seconds from 1904-01-01 00:00:00.
+# Sets QUORVANE_BUILD_MOMENT_1904: the local wall-clock time now as seconds from
+# 1904-01-01 00:00:00. SOURCE_DATE_EPOCH, when set, is read in UTC: a reproducible build must
+# not depend on the time zone of the machine that builds it.
 # One reading of the clock, so the fields cannot straddle a second or a midnight.
-string(TIMESTAMP _qv_now "%Y;%m;%d;%H;%M;%S")
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  string(TIMESTAMP _qv_now "%Y;%m;%d;%H;%M;%S" UTC)
+else()
+  string(TIMESTAMP _qv_now "%Y;%m;%d;%H;%M;%S")
+endif()
 list(GET _qv_now 0 _qv_year)
 list(GET _qv_now 1 _qv_month)
 list(GET _qv_now 2 _qv_day)
