@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTime>
 
@@ -85,6 +86,26 @@ QString builtText(std::int64_t moment, const QString& localeName) {
     return QStringLiteral("Built ") + date + QStringLiteral(" with ") + compilerText();
 }
 
+QString dateLocaleName() {
+    for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
+        QString name = qEnvironmentVariable(variable);
+        if (name.isEmpty()) {
+            continue;
+        }
+        const qsizetype end = name.indexOf(QRegularExpression(QStringLiteral("[.@]")));
+        if (end >= 0) {
+            name.truncate(end);
+        }
+        if (name == QLatin1String("C") || name == QLatin1String("POSIX")) {
+            return QStringLiteral("en_US_POSIX");
+        }
+        if (!name.isEmpty()) {
+            return name;
+        }
+    }
+    return QLocale::system().name();
+}
+
 QString builtText() {
-    return builtText(buildMoment(), QLocale::system().name());
+    return builtText(buildMoment(), dateLocaleName());
 }

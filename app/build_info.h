@@ -19,5 +19,10 @@ QString compilerText();
 // locale `localeName`, split at ",". A text without a comma is used whole.
 QString builtText(std::int64_t moment, const QString& localeName);
 
-// The same for the build moment in the user's locale.
+// The user's locale for dates as an ICU name, by the POSIX precedence for time formats:
+// LC_ALL, then LC_TIME, then LANG ("de_DE.UTF-8@euro" gives "de_DE"; "C" and "POSIX" give
+// "en_US_POSIX"); Qt's system locale when none is set.
+QString dateLocaleName();
+
+// The same for the build moment in the user's locale for dates.
 QString builtText();

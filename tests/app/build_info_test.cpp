@@ -88,8 +88,35 @@ TEST(BuildInfo, BuildMomentIsTheLocalBuildTimeCountedFrom1904) {
     EXPECT_LE(moment, nowLocal1904 + 60);
 }
 
+TEST(BuildInfo, DateLocaleFollowsTheTimeFormatSettings) {
+    struct Case {
+        const char* all;
+        const char* time;
+        const char* lang;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", "de_DE.UTF-8", "en_US.UTF-8", "de_DE"},
+        {"ja_JP.UTF-8", "de_DE.UTF-8", "en_US.UTF-8", "ja_JP"},
+        {"", "", "fr_FR.UTF-8@euro", "fr_FR"},
+        {"", "C.UTF-8", "en_GB.UTF-8", "en_US_POSIX"},
+        {"POSIX", "", "", "en_US_POSIX"},
+    };
+    const QByteArray saved[] = {qgetenv("LC_ALL"), qgetenv("LC_TIME"), qgetenv("LANG")};
+    for (const Case& c : cases) {
+        qputenv("LC_ALL", c.all);
+        qputenv("LC_TIME", c.time);
+        qputenv("LANG", c.lang);
+        EXPECT_EQ(dateLocaleName(), QString::fromLatin1(c.expected))
+            << c.all << " / " << c.time << " / " << c.lang;
+    }
+    qputenv("LC_ALL", saved[0]);
+    qputenv("LC_TIME", saved[1]);
+    qputenv("LANG", saved[2]);
+}
+
 TEST_F(AppTest, BuiltTextUsesTheBuildMomentInTheUsersLocale) {
-    EXPECT_EQ(app->getBuiltStr(), builtText(buildMoment(), QLocale::system().name()));
+    EXPECT_EQ(app->getBuiltStr(), builtText(buildMoment(), dateLocaleName()));
     EXPECT_TRUE(app->getBuiltStr().startsWith(QStringLiteral("Built ")));
     EXPECT_TRUE(app->getBuiltStr().endsWith(QStringLiteral(" with ") + compilerText()));
 }
