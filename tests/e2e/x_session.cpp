@@ -1,9 +1,11 @@
 #include "x_session.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +29,49 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 const char* const kAtspiLauncher = "/usr/libexec/at-spi-bus-launcher";
+
+// Starts a process that reports one line (a display number, a bus address) on fd 3 and returns
+// that line, or empty text when none came within `timeout`. poll() keeps a silent process from
+// blocking the read past the deadline.
+std::string startReporting(std::vector<std::unique_ptr<Process>>& processes,
+                           std::vector<std::string> argv, SpawnOptions options,
+                           std::chrono::milliseconds timeout) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe2 failed");
+    options.passFd = fds[1];
+    try {
+        processes.push_back(std::make_unique<Process>(std::move(argv), options));
+    } catch (...) {
+        close(fds[0]);
+        close(fds[1]);
+        throw;
+    }
+    close(fds[1]);
+    std::string line;
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            break;
+        pollfd p{fds[0], POLLIN, 0};
+        const int r = poll(&p, 1, static_cast<int>(left.count()));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            break;
+        char c = 0;
+        const ssize_t n = read(fds[0], &c, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n != 1 || c == '\n')
+            break;
+        line += c;
+    }
+    close(fds[0]);
+    return line;
+}
 
 std::string randomHex(size_t bytes) {
     std::ifstream in("/dev/urandom", std::ios::binary);
@@ -236,43 +281,15 @@ void Session::startXvfb() {
     const std::string clientAuth = dir_ + "/client.auth";
     check({"xauth", "-q", "-f", serverAuth, "add", ":0", ".", cookie});
 
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe2 failed");
     SpawnOptions o;
     o.env = env_;
     o.logFile = dir_ + "/Xvfb.log";
-    o.passFd = fds[1];
     o.captureStdout = false;
-    std::unique_ptr<Process> xvfb;
-    try {
-        xvfb = std::make_unique<Process>(
-            std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24",
-                                     "-nolisten", "tcp", "-dpi", "96", "-auth", serverAuth,
-                                     "-noreset"},
-            o);
-    } catch (...) {
-        close(fds[0]);
-        close(fds[1]);
-        throw;
-    }
-    close(fds[1]);
-    processes_.push_back(std::move(xvfb));
-
-    std::string number;
-    auto deadline = Clock::now() + 15s;
-    char c = 0;
-    while (Clock::now() < deadline) {
-        ssize_t n = read(fds[0], &c, 1);
-        if (n == 1) {
-            if (c == '\n')
-                break;
-            number += c;
-        } else if (n == 0) {
-            break;
-        }
-    }
-    close(fds[0]);
+    const std::string number =
+        startReporting(processes_,
+                       {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten",
+                        "tcp", "-dpi", "96", "-auth", serverAuth, "-noreset"},
+                       o, 15s);
     if (number.empty())
         throw std::runtime_error("Xvfb did not report a display number");
     display_ = ":" + number;
@@ -282,35 +299,14 @@ void Session::startXvfb() {
 }
 
 void Session::startDbus() {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe2 failed");
     SpawnOptions o;
     o.env = env_;
     o.logFile = dir_ + "/dbus.log";
-    o.passFd = fds[1];
-    try {
-        processes_.push_back(std::make_unique<Process>(
-            std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile",
-                                     "--address=unix:path=" + dir_ + "/runtime/bus",
-                                     "--print-address=3"},
-            o));
-    } catch (...) {
-        close(fds[0]);
-        close(fds[1]);
-        throw;
-    }
-    close(fds[1]);
-    std::string address;
-    auto deadline = Clock::now() + 10s;
-    char c = 0;
-    while (Clock::now() < deadline) {
-        ssize_t n = read(fds[0], &c, 1);
-        if (n != 1 || c == '\n')
-            break;
-        address += c;
-    }
-    close(fds[0]);
+    const std::string address =
+        startReporting(processes_,
+                       {"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                        "--address=unix:path=" + dir_ + "/runtime/bus", "--print-address=3"},
+                       o, 10s);
     if (address.empty())
         throw std::runtime_error("dbus-daemon did not report its address");
     env_["DBUS_SESSION_BUS_ADDRESS"] = address;
