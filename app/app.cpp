@@ -11,7 +11,7 @@
 #include "build_info.h"
 #include "message_box.h"
 #include "picture_cache.h"
-#include "prefs/preferences.h"
+#include "preferences.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include <set>
 #include <string>
 
-#include "app/app.h"
+#include "app.h"
 #include "main_window.h"
 
 namespace {

@@ -10,12 +10,12 @@
 
 #include <cmath>
 
-#include "app/about_window.h"
-#include "app/build_info.h"
-#include "app/picture_cache.h"
-#include "app/popover.h"
-#include "app/url_link.h"
+#include "about_window.h"
 #include "app_fixture.h"
+#include "build_info.h"
+#include "picture_cache.h"
+#include "popover.h"
+#include "url_link.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "app/app.h"
-#include "app/appearance.h"
+#include "app.h"
+#include "appearance.h"
 
 // A fresh App per test over an empty data folder of its own; the store's messages are
 // recorded instead of shown.

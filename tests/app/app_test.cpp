@@ -6,9 +6,9 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-#include "app/appearance.h"
 #include "app_fixture.h"
-#include "prefs/preferences.h"
+#include "appearance.h"
+#include "preferences.h"
 
 TEST_F(AppTest, VersionRecordAndNamesAreOnTheQtApplication) {
     EXPECT_EQ(App::instance(), app.get());

@@ -8,7 +8,7 @@
 #include <QDBusVariant>
 #include <QPalette>
 
-#include "app/appearance.h"
+#include "appearance.h"
 
 namespace {
 

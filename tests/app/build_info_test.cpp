@@ -6,8 +6,8 @@
 
 #include <unicode/udat.h>
 
-#include "app/build_info.h"
 #include "app_fixture.h"
+#include "build_info.h"
 
 namespace {
 

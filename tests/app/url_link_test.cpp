@@ -8,9 +8,9 @@
 
 #include <cmath>
 
-#include "app/open_url.h"
-#include "app/url_link.h"
 #include "app_fixture.h"
+#include "open_url.h"
+#include "url_link.h"
 
 namespace {
 

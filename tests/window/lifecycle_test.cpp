@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/about_window.h"
+#include "about_window.h"
 #include "window_fixture.h"
 
 namespace {

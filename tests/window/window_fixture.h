@@ -16,8 +16,8 @@
 
 #include <memory>
 
-#include "app/app.h"
-#include "app/appearance.h"
+#include "app.h"
+#include "appearance.h"
 #include "display_state.h"
 #include "main_window.h"
 #include "preferences.h"

@@ -13,13 +13,13 @@
 #include <cmath>
 #include <string>
 
-#include "app/about_window.h"
-#include "app/app.h"
-#include "app/popover.h"
+#include "about_window.h"
+#include "app.h"
 #include "display_edit.h"
 #include "main_window.h"
 #include "mask_text.h"
 #include "matrix_transforms.h"
+#include "popover.h"
 #include "preferences.h"
 #include "rectangle_control.h"
 #include "text_import.h"

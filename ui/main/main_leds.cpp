@@ -6,7 +6,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "app/app.h"
+#include "app.h"
 #include "display_edit.h"
 #include "led_shapes.h"
 #include "main_window.h"

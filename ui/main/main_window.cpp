@@ -24,7 +24,7 @@
 
 #include <stdexcept>
 
-#include "app/app.h"
+#include "app.h"
 #include "led_shapes.h"
 #include "rectangle_control.h"
 

@@ -1,4 +1,4 @@
-#include "app/app.h"
+#include "app.h"
 #include "main_window.h"
 
 int main(int argc, char** argv) {
