@@ -9,12 +9,11 @@ inline constexpr int kDigit1Elements = 8;
 inline constexpr int kDigit2Elements = 15;
 inline constexpr int kMatrixSize = 8;
 
-// Display selectors shared by UpdateFills and CalculateMasks; kStoreMode only for the latter.
+// Display selectors: all three displays, or one of them.
 inline constexpr std::int64_t kAllDisplays = 0;
 inline constexpr std::int64_t kDigit1 = 1;
 inline constexpr std::int64_t kDigit2 = 2;
 inline constexpr std::int64_t kMatrix = 3;
-inline constexpr std::int64_t kStoreMode = 8;
 
 // mtbm[i][j]: i is the column from the left, j the row from the top.
 using MatrixState = std::array<std::array<std::int64_t, kMatrixSize>, kMatrixSize>;

@@ -27,6 +27,7 @@
 #include <string>
 
 #include "app.h"
+#include "control_table.h"
 #include "main_window.h"
 
 namespace {
@@ -53,56 +54,48 @@ class ProbeWindow : public QWidget {
 class PlainControlsWindow : public ProbeWindow {
   public:
     PlainControlsWindow() {
-        auto button = [this](QRect at, const char* caption) {
-            (new QPushButton(QString::fromUtf8(caption), this))->setGeometry(at);
+        namespace table = quorvane::controls;
+        auto text = [](std::string_view value) {
+            return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
         };
-        auto frame = [this](QRect at) {
-            auto* f = new QFrame(this);
-            f->setFrameShape(QFrame::Box);
-            f->setGeometry(at);
-        };
-        auto label = [this](QRect at, const char* text) {
-            (new QLabel(QString::fromUtf8(text), this))->setGeometry(at);
-        };
-        auto field = [this](QRect at) { (new QLineEdit(this))->setGeometry(at); };
-        button({188, 43, 20, 30}, "F");
-        button({188, 80, 20, 30}, "C");
-        button({438, 43, 20, 30}, "F");
-        button({438, 80, 20, 30}, "C");
-        frame({43, 43, 165, 255});
-        frame({293, 43, 165, 255});
-        field({70, 345, 90, 22});
-        field({296, 345, 140, 22});
-        button({261, 345, 30, 22}, ">");
-        button({441, 345, 30, 22}, ">");
-        button({35, 345, 30, 22}, ">");
-        button({165, 345, 30, 22}, ">");
-        frame({1, 424, 898, 25});
-        label({735, 427, 157, 20}, "Version 1.22 (12 Jun 2024)");
-        label({9, 427, 493, 20}, "WELCOME!  Click on LED segments to toggle on or off.");
-        button({815, 43, 20, 30}, "F");
-        button({815, 80, 20, 30}, "C");
-        frame({545, 40, 258, 258});
-        (new QTextEdit(this))->setGeometry(537, 345, 300, 38);
-        button({842, 345, 30, 22}, ">");
-        button({502, 345, 30, 22}, ">");
-        button({815, 278, 20, 20}, "\u2193");
-        button({815, 253, 20, 20}, "\u2191");
-        button({815, 310, 20, 20}, "O");
-        button({783, 310, 20, 20}, "\u2192");
-        button({758, 310, 20, 20}, "\u2190");
-        auto* group = new QWidget(this);
-        group->setGeometry(85, 394, 160, 25);
-        auto* row = new QHBoxLayout(group);
-        row->setContentsMargins(0, 0, 0, 0);
-        auto* buttons = new QButtonGroup(group);
-        for (const char* caption : {"Bin", "Hex", "Dec"}) {
-            auto* item = new QRadioButton(QString::fromLatin1(caption), group);
-            buttons->addButton(item);
-            row->addWidget(item);
+        for (const table::Control& row : table::kControls) {
+            const QRect at(row.geometry.x, row.geometry.y, row.geometry.width, row.geometry.height);
+            QWidget* made = nullptr;
+            switch (row.kind) {
+                case table::Kind::Button:
+                    made = new QPushButton(text(row.caption), this);
+                    break;
+                case table::Kind::Placeholder:
+                case table::Kind::StatusFrame: {
+                    auto* frame = new QFrame(this);
+                    frame->setFrameShape(QFrame::Box);
+                    made = frame;
+                    break;
+                }
+                case table::Kind::Field:
+                    made = new QLineEdit(this);
+                    break;
+                case table::Kind::Label:
+                    made = new QLabel(text(row.caption), this);
+                    break;
+                case table::Kind::TextArea:
+                    made = new QTextEdit(this);
+                    break;
+                case table::Kind::RadioGroup: {
+                    made = new QWidget(this);
+                    auto* line = new QHBoxLayout(made);
+                    line->setContentsMargins(0, 0, 0, 0);
+                    auto* buttons = new QButtonGroup(made);
+                    for (const char* caption : {"Bin", "Hex", "Dec"}) {
+                        auto* item = new QRadioButton(QString::fromLatin1(caption), made);
+                        buttons->addButton(item);
+                        line->addWidget(item);
+                    }
+                    break;
+                }
+            }
+            made->setGeometry(at);
         }
-        label({35, 396, 50, 20}, "Format:");
-        button({815, 117, 20, 30}, "I");
     }
 };
 

@@ -3,6 +3,9 @@
 // shows, and the sqlite3 shell for the preferences file it leaves behind.
 #include "e2e_fixture.h"
 
+#include "control_table.h"
+#include "led_geometry.h"
+
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -30,23 +33,37 @@ const std::string kCopied = "Bitmask copied to clipboard.";
 const std::string kImported = "Bitmask successfully imported from clipboard.";
 const std::string kMatrixError = "ERROR - expecting an array of 8 values (separated by commas)";
 
-// Content coordinates of the window's elements.
+// Content coordinates of the window's elements, from the tables the window is built from.
 struct Point {
     int x, y;
 };
-constexpr Point kD1Top{110, 50};
-constexpr Point kD1Middle{110, 170};
-constexpr Point kD2Diagonals[] = {{330, 110}, {390, 110}, {330, 230}, {390, 230}};
+namespace board = quorvane::board;
+constexpr Point centreOf(const board::ElementGeometry& element) {
+    return {element.x, element.y};
+}
+constexpr Point kD1Top = centreOf(board::kDigit1Geometry[0]);
+constexpr Point kD1Middle = centreOf(board::kDigit1Geometry[6]);
+constexpr Point kD2Diagonals[] = {
+    centreOf(board::kDigit2Geometry[8]), centreOf(board::kDigit2Geometry[10]),
+    centreOf(board::kDigit2Geometry[11]), centreOf(board::kDigit2Geometry[13])};
 constexpr Point led(int i, int j) {
-    return {550 + 34 * i, 50 + 34 * j};
+    return centreOf(board::matrixGeometry(i, j));
 }
 // Centres of the buttons and fields.
-constexpr Point kD1Import{50, 356}, kD1Export{180, 356}, kD1Out{115, 356};
-constexpr Point kD2Import{276, 356}, kD2Export{456, 356}, kD2Out{366, 356};
-constexpr Point kMtImport{517, 356}, kMtExport{857, 356}, kMtOut{687, 364};
-constexpr Point kShiftUp{825, 263}, kShiftDown{825, 288}, kShiftLeft{768, 320},
-    kShiftRight{793, 320}, kRotate{825, 320}, kInvert{825, 132};
-constexpr Point kProgInfo{813, 437};
+constexpr Point centreOf(std::string_view name) {
+    const quorvane::controls::Control* row = quorvane::controls::find(name);
+    return row != nullptr ? Point{row->geometry.centreX(), row->geometry.centreY()} : Point{-1, -1};
+}
+constexpr Point kD1Import = centreOf("bD1Import"), kD1Export = centreOf("bD1Export"),
+                kD1Out = centreOf("d1Out");
+constexpr Point kD2Import = centreOf("bD2Import"), kD2Export = centreOf("bD2Export"),
+                kD2Out = centreOf("d2Out");
+constexpr Point kMtImport = centreOf("bMtImport"), kMtExport = centreOf("bMtExport"),
+                kMtOut = centreOf("mtOUt");
+constexpr Point kShiftUp = centreOf("bMtShftU"), kShiftDown = centreOf("bMtShftD"),
+                kShiftLeft = centreOf("bMtShftL"), kShiftRight = centreOf("bMtShftR"),
+                kRotate = centreOf("bMtRot"), kInvert = centreOf("bMtInvert");
+constexpr Point kProgInfo = centreOf("lProgInfo");
 constexpr Point kEmpty{250, 200};  // inside the window, on no shape and no control
 
 std::string rows(const std::vector<std::string>& values) {

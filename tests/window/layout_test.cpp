@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "control_table.h"
 #include "led_shapes.h"
 #include "rectangle_control.h"
 #include "window_fixture.h"
@@ -13,54 +14,30 @@ namespace {
 
 using LayoutTest = WindowTest;
 
-struct ControlRow {
-    const char* name;
-    const char* className;
-    QRect geometry;
-    const char* text;  // nullptr: not a captioned control
-    const char* tip;
-};
+namespace table = quorvane::controls;
 
-// Creation order, geometry, caption and tooltip of every control (labels as after start-up).
-const ControlRow kControls[] = {
-    {"bD1All", "QPushButton", {188, 43, 20, 30}, "F", "Fill all segments"},
-    {"bD1Clear", "QPushButton", {188, 80, 20, 30}, "C", "Clear all segments"},
-    {"bD2All", "QPushButton", {438, 43, 20, 30}, "F", "Fill all segments"},
-    {"bD2Clear", "QPushButton", {438, 80, 20, 30}, "C", "Clear all segments"},
-    {"d1place", "RectangleControl", {43, 43, 165, 255}, nullptr, ""},
-    {"d2place", "RectangleControl", {293, 43, 165, 255}, nullptr, ""},
-    {"d1Out", "QLineEdit", {70, 345, 90, 22}, nullptr, ""},
-    {"d2Out", "QLineEdit", {296, 345, 140, 22}, nullptr, ""},
-    {"bD2Import", "QPushButton", {261, 345, 30, 22}, ">", "Import bitmask from clipboard"},
-    {"bD2Export", "QPushButton", {441, 345, 30, 22}, ">", "Copy bitmask to clipboard"},
-    {"bD1Import", "QPushButton", {35, 345, 30, 22}, ">", "Import bitmask from clipboard"},
-    {"bD1Export", "QPushButton", {165, 345, 30, 22}, ">", "Copy bitmask to clipboard"},
-    {"rStatus", "RectangleControl", {1, 424, 898, 25}, nullptr, ""},
-    {"lProgInfo",
-     "QLabel",
-     {735, 427, 157, 20},
-     "Version 1.22 (12 Jun 2024)",
-     "Click to see program information."},
-    {"lStatus",
-     "QLabel",
-     {9, 427, 493, 20},
-     "WELCOME!  Click on LED segments to toggle on or off.",
-     ""},
-    {"bMtAll", "QPushButton", {815, 43, 20, 30}, "F", "Fill all segments"},
-    {"bMtClear", "QPushButton", {815, 80, 20, 30}, "C", "Clear all segments"},
-    {"mtplace", "RectangleControl", {545, 40, 258, 258}, nullptr, ""},
-    {"mtOUt", "QTextEdit", {537, 345, 300, 38}, nullptr, ""},
-    {"bMtExport", "QPushButton", {842, 345, 30, 22}, ">", "Copy bitmask to clipboard"},
-    {"bMtImport", "QPushButton", {502, 345, 30, 22}, ">", "Import bitmask from clipboard"},
-    {"bMtShftD", "QPushButton", {815, 278, 20, 20}, "\u2193", "Shift down"},
-    {"bMtShftU", "QPushButton", {815, 253, 20, 20}, "\u2191", "Shift up"},
-    {"bMtRot", "QPushButton", {815, 310, 20, 20}, "O", "Rotate CW (hold Shift for CCW)"},
-    {"bMtShftR", "QPushButton", {783, 310, 20, 20}, "\u2192", "Shift right"},
-    {"bMtShftL", "QPushButton", {758, 310, 20, 20}, "\u2190", "Shift left"},
-    {"rgOutput", "QWidget", {85, 394, 160, 25}, nullptr, "Specify display and export format"},
-    {"lOutputRG", "QLabel", {35, 396, 50, 20}, "Format:", "Display and export format"},
-    {"bMtInvert", "QPushButton", {815, 117, 20, 30}, "I", "Invert all segments"},
-};
+QString fromView(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+const char* classOf(table::Kind kind) {
+    switch (kind) {
+        case table::Kind::Button:
+            return "QPushButton";
+        case table::Kind::Placeholder:
+        case table::Kind::StatusFrame:
+            return "RectangleControl";
+        case table::Kind::Field:
+            return "QLineEdit";
+        case table::Kind::Label:
+            return "QLabel";
+        case table::Kind::TextArea:
+            return "QTextEdit";
+        case table::Kind::RadioGroup:
+            return "QWidget";
+    }
+    return "";
+}
 
 QString captionOf(const QWidget* widget) {
     if (auto* button = qobject_cast<const QAbstractButton*>(widget)) {
@@ -82,26 +59,33 @@ TEST_F(LayoutTest, ControlsAreCreatedInOrderWithGeometryCaptionsAndTooltips) {
         }
     }
     QStringList expected;
-    for (const ControlRow& row : kControls) {
-        expected << QString::fromLatin1(row.name);
+    for (const table::Control& row : table::kControls) {
+        expected << fromView(row.name);
     }
-    EXPECT_EQ(created, expected);
+    // The table's controls come first, in its order; later additions follow them.
+    EXPECT_EQ(created.mid(0, expected.size()), expected);
 
-    for (const ControlRow& row : kControls) {
-        SCOPED_TRACE(row.name);
-        auto* widget = control(row.name);
+    for (const table::Control& row : table::kControls) {
+        const QString name = fromView(row.name);
+        SCOPED_TRACE(name.toStdString());
+        auto* widget = window->findChild<QWidget*>(name);
         ASSERT_NE(widget, nullptr);
-        EXPECT_STREQ(widget->metaObject()->className(), row.className);
-        EXPECT_EQ(widget->geometry(), row.geometry);
-        EXPECT_EQ(widget->toolTip(), QString::fromUtf8(row.tip));
+        EXPECT_STREQ(widget->metaObject()->className(), classOf(row.kind));
+        EXPECT_EQ(widget->geometry(),
+                  QRect(row.geometry.x, row.geometry.y, row.geometry.width, row.geometry.height));
+        EXPECT_EQ(widget->toolTip(), fromView(row.tip));
         EXPECT_TRUE(widget->isEnabled());
-        if (row.text != nullptr) {
-            EXPECT_EQ(captionOf(widget), QString::fromUtf8(row.text));
+        if (row.kind == table::Kind::Button || row.kind == table::Kind::Label) {
+            EXPECT_EQ(captionOf(widget), fromView(row.caption));
         }
         EXPECT_FALSE(widget->font().bold());
         EXPECT_FALSE(widget->font().italic());
         EXPECT_FALSE(widget->font().underline());
     }
+    // The version and welcome texts are the label texts after the opening.
+    EXPECT_EQ(text("lProgInfo"), QStringLiteral("Version 1.22 (12 Jun 2024)"));
+    EXPECT_EQ(text("lStatus"),
+              QStringLiteral("WELCOME!  Click on LED segments to toggle on or off."));
 }
 
 TEST_F(LayoutTest, WindowIsAFixedCentredDocumentWindowWithoutMaximise) {

@@ -15,6 +15,7 @@
 
 #include "about_window.h"
 #include "app.h"
+#include "control_table.h"
 #include "display_edit.h"
 #include "main_window.h"
 #include "mask_text.h"
@@ -38,8 +39,9 @@ const QString kMatrixKey = QStringLiteral("mtBitmask");
 
 const QString kCopiedMessage = QStringLiteral("Bitmask copied to clipboard.");
 const QString kImportedMessage = QStringLiteral("Bitmask successfully imported from clipboard.");
-const QString kVersionText = QStringLiteral("Version 1.22 (12 Jun 2024)");
-const QString kWelcomeText = QStringLiteral("WELCOME!  Click on LED segments to toggle on or off.");
+QString fromView(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QString toQString(const std::string& text) {
     return QString::fromStdString(text);
@@ -107,7 +109,7 @@ void Main::refresh(std::int64_t which) {
 }
 
 void Main::CalculateMasks(std::int64_t which) {
-    const bool storeMode = which == quorvane::kStoreMode;
+    const bool storeMode = which == kStoreMode;
     if (storeMode) {
         which = kAllDisplays;
     }
@@ -141,10 +143,6 @@ void Main::CalculateMasks(std::int64_t which) {
             mtOUt->setPlainText(text);
         }
     }
-}
-
-QString Main::CleanInputString(const QString& text) const {
-    return toQString(quorvane::CleanInputString(text.toStdString()));
 }
 
 void Main::ExportBitmask(const QString& text) {
@@ -363,10 +361,10 @@ void Main::Event_Opening() {
         CalculateMasks(kMatrix);
     }
 
-    lProgInfo->setText(kVersionText);
-    lStatus->setText(kWelcomeText);
+    lProgInfo->setText(fromView(quorvane::controls::kVersionText));
+    lStatus->setText(fromView(quorvane::controls::kWelcomeText));
 }
 
 void Main::Event_Closing() {
-    CalculateMasks(quorvane::kStoreMode);
+    CalculateMasks(kStoreMode);
 }

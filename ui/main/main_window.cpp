@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,6 +26,8 @@
 #include <stdexcept>
 
 #include "app.h"
+#include "control_table.h"
+#include "led_board.h"
 #include "led_shapes.h"
 #include "rectangle_control.h"
 
@@ -69,6 +72,11 @@ void setTextColours(QWidget* widget, QPalette::ColorRole background, QPalette::C
 QFont Main::layoutFont(const QFont& platformFont) {
     QFont font = platformFont;
     const int largest = std::max(QFontInfo(platformFont).pixelSize(), kSmallestFontPixels);
+    namespace table = quorvane::controls;
+    const table::Rect versionBox = table::find("lProgInfo")->geometry;
+    const table::Rect widestField = table::find("d2Out")->geometry;
+    const QString versionText = QString::fromUtf8(table::kVersionText.data(),
+                                                  static_cast<qsizetype>(table::kVersionText.size()));
     const QString matrixList =
         QString::fromStdString(quorvane::mtText(quorvane::MatrixState{}, quorvane::Notation::Bin));
     QTextDocument document;
@@ -82,8 +90,9 @@ QFont Main::layoutFont(const QFont& platformFont) {
         const QFontMetricsF metrics(font);
         document.setDefaultFont(font);
         document.setTextWidth(kMatrixTextWidth);
-        if (metrics.horizontalAdvance(QStringLiteral("Version 1.22 (12 Jun 2024)")) <= 157 &&
-            metrics.horizontalAdvance(QStringLiteral("0b0111111111111111")) + 6 <= 140 &&
+        if (metrics.horizontalAdvance(versionText) <= versionBox.width &&
+            metrics.horizontalAdvance(QStringLiteral("0b0111111111111111")) + kFieldPadding <=
+                widestField.width &&
             document.size().height() <= kMatrixTextHeight) {
             return font;
         }
@@ -149,30 +158,27 @@ void Main::centreOnPrimaryScreen() {
 }
 
 void Main::buildControls() {
-    auto place = [this](QWidget* control, const char* name, QRect geometry) {
-        control->setObjectName(QString::fromLatin1(name));
-        control->setGeometry(geometry);
+    namespace table = quorvane::controls;
+    auto text = [](std::string_view value) {
+        return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
     };
-    auto button = [&](const char* name, QRect geometry, const char* caption, const char* tip) {
-        auto* control = new QPushButton(QString::fromUtf8(caption), this);
-        place(control, name, geometry);
-        control->setToolTip(QString::fromUtf8(tip));
+    auto button = [&](const table::Control& row) {
+        auto* control = new QPushButton(text(row.caption), this);
+        control->setToolTip(text(row.tip));
         control->setDefault(true);
         control->setAutoDefault(false);
         return control;
     };
-    auto placeholder = [&](const char* name, QRect geometry) {
+    auto placeholder = [&](const table::Control&) {
         auto* control = new RectangleControl(this);
-        place(control, name, geometry);
         control->setBorderWidth(1.0);
         control->setBorderColor(kBlack);
         control->setCornerSize(16.0);
         control->setFillColor(kWhite);
         return control;
     };
-    auto field = [&](const char* name, QRect geometry) {
+    auto field = [&](const table::Control&) {
         auto* control = new QLineEdit(this);
-        place(control, name, geometry);
         control->setAlignment(Qt::AlignCenter);
         control->setFrame(true);
         // QLineEdit cuts text at 32767 characters by default; the mask fields take any length.
@@ -180,10 +186,13 @@ void Main::buildControls() {
         setTextColours(control, QPalette::Base, QPalette::Text, kWhite);
         return control;
     };
-    auto label = [&](const char* name, QRect geometry, const char* text, const char* tip) {
-        auto* control = new QLabel(QString::fromUtf8(text), this);
-        place(control, name, geometry);
-        control->setToolTip(QString::fromUtf8(tip));
+    auto label = [&](const table::Control& row) {
+        // Labels show "Untitled" until the opening gives them their texts.
+        auto* control = new QLabel(QStringLiteral("Untitled"), this);
+        if (row.name == "lOutputRG") {
+            control->setText(text(row.caption));
+        }
+        control->setToolTip(text(row.tip));
         control->setTextFormat(Qt::PlainText);
         control->setWordWrap(false);
         control->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -192,96 +201,129 @@ void Main::buildControls() {
                        control->palette().color(QPalette::Window));
         return control;
     };
-
-    bD1All = button("bD1All", {188, 43, 20, 30}, "F", "Fill all segments");
-    bD1Clear = button("bD1Clear", {188, 80, 20, 30}, "C", "Clear all segments");
-    bD2All = button("bD2All", {438, 43, 20, 30}, "F", "Fill all segments");
-    bD2Clear = button("bD2Clear", {438, 80, 20, 30}, "C", "Clear all segments");
-    d1place = placeholder("d1place", {43, 43, 165, 255});
-    d2place = placeholder("d2place", {293, 43, 165, 255});
-    d1Out = field("d1Out", {70, 345, 90, 22});
-    d2Out = field("d2Out", {296, 345, 140, 22});
-    bD2Import = button("bD2Import", {261, 345, 30, 22}, ">", "Import bitmask from clipboard");
-    bD2Export = button("bD2Export", {441, 345, 30, 22}, ">", "Copy bitmask to clipboard");
-    bD1Import = button("bD1Import", {35, 345, 30, 22}, ">", "Import bitmask from clipboard");
-    bD1Export = button("bD1Export", {165, 345, 30, 22}, ">", "Copy bitmask to clipboard");
-
-    rStatus = new RectangleControl(this);
-    place(rStatus, "rStatus", {1, 424, 898, 25});
-    rStatus->setBorderWidth(1.0);
-    rStatus->setBorderColor(kBlack);
-    rStatus->setCornerSize(1.0);
-    rStatus->setFillColor(kBlack);
-
-    lProgInfo =
-        label("lProgInfo", {735, 427, 157, 20}, "Untitled", "Click to see program information.");
-    lProgInfo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lProgInfo->setAutoFillBackground(false);
-    lStatus = label("lStatus", {9, 427, 493, 20}, "Untitled", "");
-    lStatus->setAutoFillBackground(false);
-
-    bMtAll = button("bMtAll", {815, 43, 20, 30}, "F", "Fill all segments");
-    bMtClear = button("bMtClear", {815, 80, 20, 30}, "C", "Clear all segments");
-    mtplace = placeholder("mtplace", {545, 40, 258, 258});
-
-    mtOUt = new QTextEdit(this);
-    place(mtOUt, "mtOUt", {537, 345, 300, 38});
-    mtOUt->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    mtOUt->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    mtOUt->setTabChangesFocus(true);
-    mtOUt->setAcceptRichText(true);
-    mtOUt->setLineWrapMode(QTextEdit::WidgetWidth);
-    mtOUt->document()->setDocumentMargin(kMatrixTextMargin);
-    {
-        QTextOption option = mtOUt->document()->defaultTextOption();
+    auto statusFrame = [&](const table::Control&) {
+        auto* control = new RectangleControl(this);
+        control->setBorderWidth(1.0);
+        control->setBorderColor(kBlack);
+        control->setCornerSize(1.0);
+        control->setFillColor(kBlack);
+        return control;
+    };
+    auto textArea = [&](const table::Control&) {
+        auto* area = new QTextEdit(this);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setTabChangesFocus(true);
+        area->setAcceptRichText(true);
+        area->setLineWrapMode(QTextEdit::WidgetWidth);
+        area->document()->setDocumentMargin(kMatrixTextMargin);
+        QTextOption option = area->document()->defaultTextOption();
         option.setAlignment(Qt::AlignHCenter);
-        mtOUt->document()->setDefaultTextOption(option);
-        QPalette palette = mtOUt->palette();
+        area->document()->setDefaultTextOption(option);
+        QPalette palette = area->palette();
         palette.setColor(QPalette::Base, kWhite);
         palette.setColor(QPalette::Text, kBlack);
         // An unfocused area shows its selection in the plain text colours, i.e. not at all.
         palette.setColor(QPalette::Inactive, QPalette::Highlight, kWhite);
         palette.setColor(QPalette::Inactive, QPalette::HighlightedText, kBlack);
-        mtOUt->setPalette(palette);
+        area->setPalette(palette);
+        return area;
+    };
+    auto radioGroup = [&](const table::Control& row) {
+        auto* group = new QWidget(this);
+        group->setToolTip(text(row.tip));
+        return group;
+    };
+
+    QHash<QString, QWidget*> made;
+    for (const table::Control& row : table::kControls) {
+        QWidget* control = nullptr;
+        switch (row.kind) {
+            case table::Kind::Button:
+                control = button(row);
+                break;
+            case table::Kind::Placeholder:
+                control = placeholder(row);
+                break;
+            case table::Kind::Field:
+                control = field(row);
+                break;
+            case table::Kind::StatusFrame:
+                control = statusFrame(row);
+                break;
+            case table::Kind::Label:
+                control = label(row);
+                break;
+            case table::Kind::TextArea:
+                control = textArea(row);
+                break;
+            case table::Kind::RadioGroup:
+                control = radioGroup(row);
+                break;
+        }
+        control->setObjectName(text(row.name));
+        control->setGeometry(row.geometry.x, row.geometry.y, row.geometry.width,
+                             row.geometry.height);
+        made.insert(control->objectName(), control);
     }
+    auto get = [&made]<typename T>(T*& member, const char* name) {
+        member = qobject_cast<T*>(made.value(QString::fromLatin1(name)));
+        Q_ASSERT(member != nullptr);
+    };
+    get(bD1All, "bD1All");
+    get(bD1Clear, "bD1Clear");
+    get(bD2All, "bD2All");
+    get(bD2Clear, "bD2Clear");
+    get(d1place, "d1place");
+    get(d2place, "d2place");
+    get(d1Out, "d1Out");
+    get(d2Out, "d2Out");
+    get(bD2Import, "bD2Import");
+    get(bD2Export, "bD2Export");
+    get(bD1Import, "bD1Import");
+    get(bD1Export, "bD1Export");
+    get(rStatus, "rStatus");
+    get(lProgInfo, "lProgInfo");
+    get(lStatus, "lStatus");
+    get(bMtAll, "bMtAll");
+    get(bMtClear, "bMtClear");
+    get(mtplace, "mtplace");
+    get(mtOUt, "mtOUt");
+    get(bMtExport, "bMtExport");
+    get(bMtImport, "bMtImport");
+    get(bMtShftD, "bMtShftD");
+    get(bMtShftU, "bMtShftU");
+    get(bMtRot, "bMtRot");
+    get(bMtShftR, "bMtShftR");
+    get(bMtShftL, "bMtShftL");
+    get(rgOutput, "rgOutput");
+    get(lOutputRG, "lOutputRG");
+    get(bMtInvert, "bMtInvert");
 
-    bMtExport = button("bMtExport", {842, 345, 30, 22}, ">", "Copy bitmask to clipboard");
-    bMtImport = button("bMtImport", {502, 345, 30, 22}, ">", "Import bitmask from clipboard");
-    bMtShftD = button("bMtShftD", {815, 278, 20, 20}, "\u2193", "Shift down");
-    bMtShftU = button("bMtShftU", {815, 253, 20, 20}, "\u2191", "Shift up");
-    bMtRot = button("bMtRot", {815, 310, 20, 20}, "O", "Rotate CW (hold Shift for CCW)");
-    bMtShftR = button("bMtShftR", {783, 310, 20, 20}, "\u2192", "Shift right");
-    bMtShftL = button("bMtShftL", {758, 310, 20, 20}, "\u2190", "Shift left");
+    lProgInfo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lProgInfo->setAutoFillBackground(false);
+    lStatus->setAutoFillBackground(false);
+    lOutputRG->setAutoFillBackground(true);
 
-    rgOutput = new QWidget(this);
-    place(rgOutput, "rgOutput", {85, 394, 160, 25});
-    rgOutput->setToolTip(QStringLiteral("Specify display and export format"));
     rgOutputGroup = new QButtonGroup(rgOutput);
     rgOutputGroup->setObjectName(QStringLiteral("rgOutputGroup"));
     rgOutputGroup->setExclusive(true);
-    {
-        auto* row = new QHBoxLayout(rgOutput);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(4);
-        const char* const captions[] = {"Bin", "Hex", "Dec"};
-        for (int id = 0; id < 3; ++id) {
-            auto* item = new QRadioButton(QString::fromLatin1(captions[id]), rgOutput);
-            item->setObjectName(QStringLiteral("rgOutput") + QString::fromLatin1(captions[id]));
-            rgOutputGroup->addButton(item, id);
-            row->addWidget(item);
-            // One tab stop for the group, on its selected button; arrows move within it.
-            item->setFocusPolicy(Qt::ClickFocus);
-            connect(item, &QAbstractButton::toggled, item, [item](bool checked) {
-                item->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
-            });
-        }
-        rgOutputGroup->button(0)->setChecked(true);
+    auto* row = new QHBoxLayout(rgOutput);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    const char* const captions[] = {"Bin", "Hex", "Dec"};
+    for (int id = 0; id < 3; ++id) {
+        auto* item = new QRadioButton(QString::fromLatin1(captions[id]), rgOutput);
+        item->setObjectName(QStringLiteral("rgOutput") + QString::fromLatin1(captions[id]));
+        rgOutputGroup->addButton(item, id);
+        row->addWidget(item);
+        // One tab stop for the group, on its selected button; arrows move within it.
+        item->setFocusPolicy(Qt::ClickFocus);
+        connect(item, &QAbstractButton::toggled, item, [item](bool checked) {
+            item->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+        });
     }
-
-    lOutputRG = label("lOutputRG", {35, 396, 50, 20}, "Format:", "Display and export format");
-    lOutputRG->setAutoFillBackground(true);
-
-    bMtInvert = button("bMtInvert", {815, 117, 20, 30}, "I", "Invert all segments");
+    rgOutputGroup->button(0)->setChecked(true);
 }
 
 void Main::wireControls() {
@@ -343,7 +385,7 @@ void Main::mousePressEvent(QMouseEvent* event) {
 }
 
 void Main::paintEvent(QPaintEvent*) {
-    if (shapesBuilt_) {
+    if (board_) {
         QPainter painter(this);
         Event_Paint(painter);
     }

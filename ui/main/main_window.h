@@ -20,6 +20,7 @@ class QLineEdit;
 class QPainter;
 class QPushButton;
 class QTextEdit;
+class LedBoard;
 class OvalShape;
 class RectangleControl;
 class RoundRectShape;
@@ -44,6 +45,10 @@ class Main : public QWidget {
     static Main* existing();
     // Deletes the window if one exists.
     static void destroyInstance();
+
+    // CalculateMasks' selector for writing the three patterns to the store (in decimal)
+    // instead of the fields; UpdateFills and the model know only the display selectors.
+    static constexpr std::int64_t kStoreMode = 8;
 
     ~Main() override;
 
@@ -79,7 +84,6 @@ class Main : public QWidget {
     void Event_Paint(QPainter& painter);
 
     void CalculateMasks(std::int64_t which);
-    QString CleanInputString(const QString& text) const;
     void ExportBitmask(const QString& text);
     QString GetClipboard();
     void ImportD1(const QString& text);
@@ -91,6 +95,8 @@ class Main : public QWidget {
     const quorvane::DisplayState& displayState() const { return state_; }
     quorvane::DisplayState& displayState() { return state_; }
 
+    // The three displays as drawn (null before the opening).
+    const LedBoard* board() const { return board_.get(); }
     // The LED shapes and their drawing positions (centres), null/zero before the opening.
     const RoundRectShape* d1Shape(int k) const;
     const RoundRectShape* d2Shape(int k) const;
@@ -123,6 +129,8 @@ class Main : public QWidget {
     static constexpr qreal kMatrixTextWidth = 296;
     static constexpr qreal kMatrixTextHeight = 34;
     static constexpr int kSmallestFontPixels = 8;
+    // A line edit's frame and margins around its text.
+    static constexpr int kFieldPadding = 6;
 
     void centreOnPrimaryScreen();
     void buildControls();
@@ -173,30 +181,10 @@ class Main : public QWidget {
 
     quorvane::DisplayState state_;
 
-    std::array<std::unique_ptr<RoundRectShape>, quorvane::kDigit1Elements> d1;
-    std::int64_t d1xo = 0;
-    std::int64_t d1yo = 0;
-    std::array<std::int64_t, quorvane::kDigit1Elements> d1xoff{};
-    std::array<std::int64_t, quorvane::kDigit1Elements> d1yoff{};
-
-    std::array<std::unique_ptr<RoundRectShape>, quorvane::kDigit2Elements> d2;
-    std::int64_t d2xo = 0;
-    std::int64_t d2yo = 0;
-    std::array<std::int64_t, quorvane::kDigit2Elements> d2xoff{};
-    std::array<std::int64_t, quorvane::kDigit2Elements> d2yoff{};
-
-    template <typename T>
-    using Grid = std::array<std::array<T, quorvane::kMatrixSize>, quorvane::kMatrixSize>;
-    Grid<std::unique_ptr<OvalShape>> mt;
-    std::int64_t mxo = 0;
-    std::int64_t myo = 0;
-    std::int64_t msp = 0;
-    Grid<std::int64_t> mtxoff{};
-    Grid<std::int64_t> mtyoff{};
+    std::unique_ptr<LedBoard> board_;
 
     QPointer<wAbout> oPopoverReference;
 
     ModifierSource modifierSource_;
-    bool shapesBuilt_ = false;
     std::uint64_t paintCount_ = 0;
 };

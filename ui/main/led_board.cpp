@@ -1,0 +1,141 @@
+#include "led_board.h"
+
+#include <QPainter>
+#include <QTransform>
+
+#include <cmath>
+
+namespace {
+
+using quorvane::board::ElementGeometry;
+using quorvane::board::ElementKind;
+
+std::unique_ptr<RectShape> makeShape(const ElementGeometry& geometry,
+                                     const LedBoard::Colours& colours) {
+    std::unique_ptr<RectShape> shape;
+    if (geometry.kind == ElementKind::Bar) {
+        auto bar = std::make_unique<RoundRectShape>();
+        bar->setCornerWidth(quorvane::board::kBarCorner);
+        bar->setCornerHeight(quorvane::board::kBarCorner);
+        shape = std::move(bar);
+    } else {
+        shape = std::make_unique<OvalShape>();
+    }
+    shape->setWidth(geometry.width);
+    shape->setHeight(geometry.height);
+    shape->setRotation(geometry.rotation);
+    shape->setBorderWidth(quorvane::board::kBorderWidth);
+    shape->setBorderColor(colours.border);
+    shape->setFillColor(colours.unlit);
+    return shape;
+}
+
+bool isLitIn(const quorvane::DisplayState& state, std::int64_t display, int index) {
+    switch (display) {
+        case quorvane::kDigit1:
+            return quorvane::isLit(state.d1bm[static_cast<std::size_t>(index)]);
+        case quorvane::kDigit2:
+            return quorvane::isLit(state.d2bm[static_cast<std::size_t>(index)]);
+        default:
+            return quorvane::isLit(
+                state.mtbm[static_cast<std::size_t>(index / quorvane::kMatrixSize)]
+                          [static_cast<std::size_t>(index % quorvane::kMatrixSize)]);
+    }
+}
+
+}  // namespace
+
+LedBoard::LedBoard(const Colours& colours) : colours_(colours) {
+    for (const std::int64_t display : {quorvane::kDigit1, quorvane::kDigit2, quorvane::kMatrix}) {
+        for (int index = 0; index < quorvane::board::elementCount(display); ++index) {
+            const ElementGeometry geometry = quorvane::board::elementGeometry(display, index);
+            elements_.push_back(
+                {{display, index}, makeShape(geometry, colours_), QPoint(geometry.x, geometry.y)});
+        }
+    }
+}
+
+LedBoard::~LedBoard() = default;
+
+int LedBoard::firstIndexOf(std::int64_t display) {
+    switch (display) {
+        case quorvane::kDigit1:
+            return 0;
+        case quorvane::kDigit2:
+            return quorvane::kDigit1Elements;
+        case quorvane::kMatrix:
+            return quorvane::kDigit1Elements + quorvane::kDigit2Elements;
+        default:
+            return -1;
+    }
+}
+
+const LedBoard::Element* LedBoard::find(std::int64_t display, int index) const {
+    const int first = firstIndexOf(display);
+    if (first < 0 || index < 0 || index >= quorvane::board::elementCount(display)) {
+        return nullptr;
+    }
+    return &elements_[static_cast<std::size_t>(first + index)];
+}
+
+void LedBoard::recolour(const quorvane::DisplayState& state, std::int64_t which) {
+    for (Element& element : elements_) {
+        if (quorvane::selects(which, element.ref.display)) {
+            element.shape->setFillColor(isLitIn(state, element.ref.display, element.ref.index)
+                                            ? colours_.lit
+                                            : colours_.unlit);
+        }
+    }
+}
+
+void LedBoard::setColours(const Colours& colours, const quorvane::DisplayState& state) {
+    colours_ = colours;
+    for (Element& element : elements_) {
+        element.shape->setBorderColor(colours_.border);
+    }
+    recolour(state, quorvane::kAllDisplays);
+}
+
+void LedBoard::paint(QPainter& painter) const {
+    painter.setRenderHint(QPainter::Antialiasing);
+    forEachElement([&painter](std::int64_t, int, const RectShape& shape, QPoint at) {
+        shape.draw(painter, static_cast<double>(at.x()), static_cast<double>(at.y()));
+    });
+}
+
+std::vector<LedBoard::ElementRef> LedBoard::hitsAt(double x, double y) const {
+    std::vector<ElementRef> hits;
+    for (const Element& element : elements_) {
+        if (element.shape->contains(x - element.position.x(), y - element.position.y())) {
+            hits.push_back(element.ref);
+        }
+    }
+    return hits;
+}
+
+const RectShape* LedBoard::shape(std::int64_t display, int index) const {
+    const Element* element = find(display, index);
+    return element != nullptr ? element->shape.get() : nullptr;
+}
+
+QPoint LedBoard::position(std::int64_t display, int index) const {
+    const Element* element = find(display, index);
+    return element != nullptr ? element->position : QPoint();
+}
+
+QRect LedBoard::bounds(std::int64_t display, int index) const {
+    const Element* element = find(display, index);
+    if (element == nullptr) {
+        return {};
+    }
+    const RectShape& shape = *element->shape;
+    const double grow = shape.borderWidth() / 2.0 + 1.0;
+    QTransform placed;
+    placed.translate(element->position.x() + shape.offset().x(),
+                     element->position.y() + shape.offset().y());
+    placed.rotateRadians(shape.rotation());
+    placed.scale(shape.scale(), shape.scale());
+    const QRectF local(-shape.width() / 2.0 - grow, -shape.height() / 2.0 - grow,
+                       shape.width() + 2.0 * grow, shape.height() + 2.0 * grow);
+    return placed.mapRect(local).toAlignedRect().adjusted(-1, -1, 1, 1);
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QColor>
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "display_state.h"
+#include "led_geometry.h"
+#include "led_shapes.h"
+
+class QPainter;
+
+// The three LED displays as drawn: one shape per element, placed from the geometry table,
+// recoloured from the display state, painted and hit-tested. Knows nothing of the window, so
+// that it can be built and tested alone.
+class LedBoard {
+  public:
+    struct Colours {
+        QColor lit;
+        QColor unlit;
+        QColor border;
+        bool operator==(const Colours&) const = default;
+    };
+
+    // Where an element is: display 1, 2 or 3 and its index there (matrix: i * 8 + j).
+    struct ElementRef {
+        std::int64_t display = 0;
+        int index = 0;
+        bool operator==(const ElementRef&) const = default;
+    };
+
+    // Every element starts unlit.
+    explicit LedBoard(const Colours& colours);
+    ~LedBoard();
+    LedBoard(const LedBoard&) = delete;
+    LedBoard& operator=(const LedBoard&) = delete;
+
+    // Calls visit(display, index, shape, position) for every element: digit 1, digit 2, then
+    // the matrix column by column. The one loop over the elements that everything else uses.
+    template <typename Visit>
+    void forEachElement(Visit&& visit) const {
+        for (const Element& element : elements_) {
+            visit(element.ref.display, element.ref.index, *element.shape, element.position);
+        }
+    }
+
+    // Fill colours from `state` for the displays that `which` selects (0 = all).
+    void recolour(const quorvane::DisplayState& state, std::int64_t which);
+    // New colours for lit, unlit and border (a change of appearance); fills follow `state`.
+    void setColours(const Colours& colours, const quorvane::DisplayState& state);
+    const Colours& colours() const { return colours_; }
+
+    // Draws every element, antialiased.
+    void paint(QPainter& painter) const;
+
+    // Every element whose area holds the window point (x, y), in visiting order.
+    std::vector<ElementRef> hitsAt(double x, double y) const;
+
+    // The shape and drawing position of an element (nullptr / (0, 0) when out of range).
+    const RectShape* shape(std::int64_t display, int index) const;
+    QPoint position(std::int64_t display, int index) const;
+
+    // The window area an element's pixels may cover (its turned rectangle, border and
+    // antialiasing included), for partial repaints.
+    QRect bounds(std::int64_t display, int index) const;
+
+  private:
+    struct Element {
+        ElementRef ref;
+        std::unique_ptr<RectShape> shape;
+        QPoint position;
+    };
+
+    const Element* find(std::int64_t display, int index) const;
+    static int firstIndexOf(std::int64_t display);
+
+    Colours colours_;
+    std::vector<Element> elements_;
+};
