@@ -1,41 +1,32 @@
 #include "matrix_transforms.h"
 
+#include <algorithm>
+
 namespace quorvane {
 
+// Rows run along the inner arrays (mtbm[i][j], j = row), columns are the outer ones.
 void shiftUp(MatrixState& mtbm) {
-    for (int j = 0; j < kMatrixSize - 1; ++j) {
-        for (int i = 0; i < kMatrixSize; ++i) {
-            mtbm[i][j] = mtbm[i][j + 1];
-        }
-    }
-    for (int i = 0; i < kMatrixSize; ++i) {
-        mtbm[i][kMatrixSize - 1] = 0;
+    for (auto& column : mtbm) {
+        std::shift_left(column.begin(), column.end(), 1);
+        column.back() = 0;
     }
 }
 
 void shiftDown(MatrixState& mtbm) {
-    for (int j = kMatrixSize - 1; j > 0; --j) {
-        for (int i = 0; i < kMatrixSize; ++i) {
-            mtbm[i][j] = mtbm[i][j - 1];
-        }
-    }
-    for (int i = 0; i < kMatrixSize; ++i) {
-        mtbm[i][0] = 0;
+    for (auto& column : mtbm) {
+        std::shift_right(column.begin(), column.end(), 1);
+        column.front() = 0;
     }
 }
 
 void shiftLeft(MatrixState& mtbm) {
-    for (int i = 0; i < kMatrixSize - 1; ++i) {
-        mtbm[i] = mtbm[i + 1];
-    }
-    mtbm[kMatrixSize - 1].fill(0);
+    std::shift_left(mtbm.begin(), mtbm.end(), 1);
+    mtbm.back().fill(0);
 }
 
 void shiftRight(MatrixState& mtbm) {
-    for (int i = kMatrixSize - 1; i > 0; --i) {
-        mtbm[i] = mtbm[i - 1];
-    }
-    mtbm[0].fill(0);
+    std::shift_right(mtbm.begin(), mtbm.end(), 1);
+    mtbm.front().fill(0);
 }
 
 void rotateClockwise(MatrixState& mtbm) {

@@ -40,7 +40,7 @@ TEST_P(DigitTexts, AllNotations) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    WorkedExamples, DigitTexts,
+    Masks, DigitTexts,
     ::testing::Values(
         DigitCase{"d1_dark", 1, {}, "0b00000000", "0x00", "0"},
         DigitCase{"d1_figure1", 1, {1, 2}, "0b00000110", "0x06", "6"},
@@ -104,7 +104,7 @@ TEST_P(MatrixTexts, AllNotations) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    WorkedExamples, MatrixTexts,
+    Masks, MatrixTexts,
     ::testing::Values(
         MatrixCase{"corners",
                    {0x80, 0, 0, 0, 0, 0, 0, 0x01},

@@ -215,9 +215,11 @@ TEST_F(CommandTest, ReturnAppliesTheTypedTextOfEachField) {
     auto* d2Out = control<QLineEdit>("d2Out");
     d2Out->clear();
     QTest::keyClicks(d2Out, QStringLiteral("11520"));
+    control<QLabel>("lStatus")->setText(kCopied);
     QTest::keyClick(d2Out, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(state().d2bm, litOnly<15>({8, 10, 11, 13}));
     EXPECT_EQ(text("d2Out"), QStringLiteral("0x2D00"));
+    EXPECT_EQ(status(), QString());
 
     auto* mtOUt = control<QTextEdit>("mtOUt");
     mtOUt->clear();

@@ -110,7 +110,7 @@ TEST_F(LayoutTest, WindowIsAFixedCentredDocumentWindowWithoutMaximise) {
         << shown.y() << " in " << area.y() << "+" << area.height();
 }
 
-TEST_F(LayoutTest, FocusMovesInTheGivenOrderAndSkipsLabelsAndRectangles) {
+TEST_F(LayoutTest, TabVisitsButtonsFieldsAndTheNotationGroupSkippingLabelsAndRectangles) {
     const QStringList expected = {"bD1All",   "bD1Clear",  "bD2All",    "bD2Clear",  "d1Out",
                                   "d2Out",    "bD2Import", "bD2Export", "bD1Import", "bD1Export",
                                   "bMtAll",   "bMtClear",  "mtOUt",     "bMtExport", "bMtImport",
@@ -147,8 +147,11 @@ TEST_F(LayoutTest, ControlsCarryTheSettingsOfTheirKind) {
         EXPECT_TRUE(button->isDefault());
         EXPECT_FALSE(button->isFlat());
     }
-    // The table has 18 push buttons (its settings row says 20).
-    EXPECT_EQ(window->findChildren<QPushButton*>().size(), 18);
+    // Every push button of the control table, and no other.
+    const auto tableButtons = std::ranges::count_if(
+        table::kControls,
+        [](const table::Control& row) { return row.kind == table::Kind::Button; });
+    EXPECT_EQ(window->findChildren<QPushButton*>().size(), tableButtons);
 
     for (const char* name : {"d1Out", "d2Out"}) {
         auto* field = control<QLineEdit>(name);

@@ -181,6 +181,12 @@ TEST_F(LifecycleTest, ProgramInfoOpensANewAboutWindowLeftOfTheLabel) {
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, earlier.data());
     EXPECT_TRUE(second->isVisible());
+
+    // A closed About window is deleted, and the reference reads as empty.
+    QPointer<wAbout> closing = second;
+    second->close();
+    EXPECT_TRUE(QTest::qWaitFor([&closing] { return closing.isNull(); }));
+    EXPECT_EQ(window->popoverReference(), nullptr);
 }
 
 TEST_F(LifecycleTest, TheCursorTurnsIntoAHandOverProgramInfo) {

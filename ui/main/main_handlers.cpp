@@ -207,7 +207,7 @@ void Main::bMtClear_Pressed() {
 }
 
 void Main::importFromClipboard(std::int64_t display) {
-    lStatus->clear();
+    // GetClipboard clears the status line.
     const QString text = GetClipboard();
     bool carriedOut = true;
     if (display == kDigit1) {
@@ -246,22 +246,22 @@ void Main::bMtExport_Pressed() {
     ExportBitmask(mtOUt->toPlainText());
 }
 
-bool Main::d1Out_KeyDown(QWidget*, const QString& key) {
+bool Main::digitFieldReturn(const QString& key, void (Main::*import)(const QString&),
+                            const QLineEdit* field) {
     if (!isReturn(key)) {
         return false;
     }
-    ImportD1(d1Out->text());
+    (this->*import)(field->text());
     lStatus->clear();
     return true;
 }
 
+bool Main::d1Out_KeyDown(QWidget*, const QString& key) {
+    return digitFieldReturn(key, &Main::ImportD1, d1Out);
+}
+
 bool Main::d2Out_KeyDown(QWidget*, const QString& key) {
-    if (!isReturn(key)) {
-        return false;
-    }
-    ImportD2(d2Out->text());
-    lStatus->clear();
-    return true;
+    return digitFieldReturn(key, &Main::ImportD2, d2Out);
 }
 
 bool Main::mtOUt_KeyDown(QWidget*, const QString& key) {

@@ -142,6 +142,9 @@ class Main : public QWidget {
     void runMatrixCommand(void (*transform)(quorvane::MatrixState&));
     void fillCommand(std::int64_t display, std::int64_t value);
     void importFromClipboard(std::int64_t display);
+    // Return in a digit field: imports the field's text and clears the status line.
+    bool digitFieldReturn(const QString& key, void (Main::*import)(const QString&),
+                          const QLineEdit* field);
     quorvane::Notation selectedNotation() const;
     void selectNotation(int index);
     Qt::KeyboardModifiers liveModifiers() const;

@@ -1,0 +1,110 @@
+// The LED board alone: no application object, no window.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <set>
+
+#include "led_board.h"
+
+namespace {
+
+const LedBoard::Colours kColours{QColor(0xFF0000), QColor(0xDBDBDB), QColor(Qt::black)};
+
+std::vector<LedBoard::ElementRef> everyElement() {
+    std::vector<LedBoard::ElementRef> all;
+    for (std::int64_t display : {quorvane::kDigit1, quorvane::kDigit2, quorvane::kMatrix}) {
+        for (int k = 0; k < quorvane::board::elementCount(display); ++k) {
+            all.push_back({display, k});
+        }
+    }
+    return all;
+}
+
+QImage paintBoard(const LedBoard& board) {
+    QImage image(900, 450, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    board.paint(painter);
+    return image;
+}
+
+}  // namespace
+
+TEST(LedBoard, VisitsEveryElementOnceInDisplayOrder) {
+    const LedBoard board(kColours);
+    std::vector<LedBoard::ElementRef> visited;
+    board.forEachElement([&](std::int64_t display, int index, const RectShape& shape, QPoint at) {
+        visited.push_back({display, index});
+        EXPECT_EQ(&shape, board.shape(display, index));
+        EXPECT_EQ(at, board.position(display, index));
+    });
+    EXPECT_EQ(visited, everyElement());
+    EXPECT_EQ(visited.size(), 87u);
+}
+
+TEST(LedBoard, ThePressAtEachElementsCentreHitsThatElementOnly) {
+    const LedBoard board(kColours);
+    for (const LedBoard::ElementRef& element : everyElement()) {
+        SCOPED_TRACE(testing::Message() << element.display << "/" << element.index);
+        const QPoint centre = board.position(element.display, element.index);
+        const auto hits = board.hitsAt(centre.x(), centre.y());
+        ASSERT_EQ(hits.size(), 1u);
+        EXPECT_EQ(hits.front(), element);
+    }
+    EXPECT_TRUE(board.hitsAt(250, 200).empty());
+    EXPECT_EQ(board.shape(quorvane::kMatrix, 64), nullptr);
+    EXPECT_EQ(board.shape(4, 0), nullptr);
+}
+
+TEST(LedBoard, RecoloursOnlyTheSelectedDisplay) {
+    LedBoard board(kColours);
+    quorvane::DisplayState state;
+    state.d1bm.fill(1);
+    state.d2bm.fill(1);
+    state.mtbm[2][5] = 1;
+    board.recolour(state, quorvane::kMatrix);
+    EXPECT_EQ(board.shape(quorvane::kDigit1, 0)->fillColor(), kColours.unlit);
+    EXPECT_EQ(board.shape(quorvane::kMatrix, 2 * 8 + 5)->fillColor(), kColours.lit);
+    EXPECT_EQ(board.shape(quorvane::kMatrix, 5 * 8 + 2)->fillColor(), kColours.unlit);
+    board.recolour(state, quorvane::kAllDisplays);
+    EXPECT_EQ(board.shape(quorvane::kDigit2, 14)->fillColor(), kColours.lit);
+
+    const LedBoard::Colours dark{QColor(0xFF0000), QColor(0x2B2B2B), QColor(0xC0C0C0)};
+    board.setColours(dark, state);
+    EXPECT_EQ(board.shape(quorvane::kDigit1, 3)->borderColor(), dark.border);
+    EXPECT_EQ(board.shape(quorvane::kMatrix, 0)->fillColor(), dark.unlit);
+}
+
+// Every pixel an element paints lies inside its bounds, so a repaint of the bounds is whole.
+TEST(LedBoard, BoundsHoldEveryPaintedPixelOfTheElement) {
+    LedBoard board(kColours);
+    const QImage dark = paintBoard(board);
+    for (const LedBoard::ElementRef& element : everyElement()) {
+        quorvane::DisplayState state;
+        if (element.display == quorvane::kDigit1) {
+            state.d1bm[static_cast<std::size_t>(element.index)] = 1;
+        } else if (element.display == quorvane::kDigit2) {
+            state.d2bm[static_cast<std::size_t>(element.index)] = 1;
+        } else {
+            state.mtbm[static_cast<std::size_t>(element.index / 8)]
+                      [static_cast<std::size_t>(element.index % 8)] = 1;
+        }
+        board.recolour(state, quorvane::kAllDisplays);
+        const QImage lit = paintBoard(board);
+        const QRect bounds = board.bounds(element.display, element.index);
+        int changed = 0;
+        for (int y = 0; y < lit.height(); ++y) {
+            for (int x = 0; x < lit.width(); ++x) {
+                if (lit.pixel(x, y) != dark.pixel(x, y)) {
+                    ++changed;
+                    ASSERT_TRUE(bounds.contains(x, y))
+                        << element.display << "/" << element.index << " at " << x << "," << y;
+                }
+            }
+        }
+        EXPECT_GT(changed, 50);
+    }
+}
