@@ -1,5 +1,8 @@
 #include <QKeyEvent>
 
+#include <functional>
+#include <vector>
+
 #include "window_fixture.h"
 
 namespace {
@@ -195,10 +198,27 @@ TEST_F(CommandTest, ClipboardImportsTrimWhitespaceAndReportRejection) {
     EXPECT_EQ(text("mtOUt"), arrowText);
     EXPECT_EQ(picture().pixelColor(652, 152), app->cSelected) << "LED (3, 3) still lit";
 
-    QGuiApplication::clipboard()->clear();
-    click("bD1Import");
-    EXPECT_EQ(state().d1bm, litOnly<8>({}));
-    EXPECT_EQ(status(), kImported);
+    // An empty clipboard, or one holding only an image or blanks, changes nothing.
+    const auto figure2 = state().d1bm;
+    const auto d2Before = state().d2bm;
+    for (const auto& fill : std::vector<std::function<void()>>{
+             [] { QGuiApplication::clipboard()->clear(); },
+             [] {
+                 QImage image(4, 4, QImage::Format_RGB32);
+                 image.fill(Qt::red);
+                 QGuiApplication::clipboard()->setImage(image);
+             },
+             [] { QGuiApplication::clipboard()->setText(QStringLiteral(" \n\t ")); }}) {
+        fill();
+        for (const char* button : {"bD1Import", "bD2Import", "bMtImport"}) {
+            SCOPED_TRACE(button);
+            click(button);
+            EXPECT_EQ(status(), QStringLiteral("The clipboard holds no text."));
+        }
+        EXPECT_EQ(state().d1bm, figure2);
+        EXPECT_EQ(state().d2bm, d2Before);
+        EXPECT_EQ(state().mtbm, arrow);
+    }
 }
 
 TEST_F(CommandTest, ReturnAppliesTheTypedTextOfEachField) {

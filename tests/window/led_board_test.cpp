@@ -64,11 +64,11 @@ TEST(LedBoard, RecoloursOnlyTheSelectedDisplay) {
     quorvane::DisplayState state;
     state.d1bm.fill(1);
     state.d2bm.fill(1);
-    state.mtbm[2][5] = 1;
+    state.mtbm[2][5] = 1;  // column 2, row 5
     board.recolour(state, quorvane::kMatrix);
     EXPECT_EQ(board.shape(quorvane::kDigit1, 0)->fillColor(), kColours.unlit);
-    EXPECT_EQ(board.shape(quorvane::kMatrix, 2 * 8 + 5)->fillColor(), kColours.lit);
-    EXPECT_EQ(board.shape(quorvane::kMatrix, 5 * 8 + 2)->fillColor(), kColours.unlit);
+    EXPECT_EQ(board.shape(quorvane::kMatrix, 5 * 8 + 2)->fillColor(), kColours.lit);
+    EXPECT_EQ(board.shape(quorvane::kMatrix, 2 * 8 + 5)->fillColor(), kColours.unlit);
     board.recolour(state, quorvane::kAllDisplays);
     EXPECT_EQ(board.shape(quorvane::kDigit2, 14)->fillColor(), kColours.lit);
 
@@ -89,8 +89,8 @@ TEST(LedBoard, BoundsHoldEveryPaintedPixelOfTheElement) {
         } else if (element.display == quorvane::kDigit2) {
             state.d2bm[static_cast<std::size_t>(element.index)] = 1;
         } else {
-            state.mtbm[static_cast<std::size_t>(element.index / 8)]
-                      [static_cast<std::size_t>(element.index % 8)] = 1;
+            state.mtbm[static_cast<std::size_t>(element.index % 8)]
+                      [static_cast<std::size_t>(element.index / 8)] = 1;
         }
         board.recolour(state, quorvane::kAllDisplays);
         const QImage lit = paintBoard(board);
@@ -107,4 +107,32 @@ TEST(LedBoard, BoundsHoldEveryPaintedPixelOfTheElement) {
         }
         EXPECT_GT(changed, 50);
     }
+}
+
+// Every pixel drawn fully in an element's border or fill colour is a press on exactly one
+// element, so the border that shows outside the bare rectangle counts too.
+TEST(LedBoard, EverySolidlyPaintedPixelIsAHitOnOneElement) {
+    // A fill that no blend of black and the white background can produce by chance.
+    const LedBoard board({QColor(0xFF0000), QColor(0x4080C0), QColor(Qt::black)});
+    const QImage image = paintBoard(board);
+    int solid = 0;
+    int outsideRectangles = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (pixel != QColor(Qt::black).rgb() && pixel != QColor(0x4080C0).rgb()) {
+                continue;
+            }
+            ++solid;
+            const auto hits = board.hitsAt(x, y);
+            ASSERT_EQ(hits.size(), 1u) << "pixel " << x << "," << y;
+            const QPoint at = board.position(hits.front().display, hits.front().index);
+            if (!board.shape(hits.front().display, hits.front().index)
+                     ->contains(x - at.x(), y - at.y())) {
+                ++outsideRectangles;
+            }
+        }
+    }
+    EXPECT_GT(solid, 20000);
+    EXPECT_GT(outsideRectangles, 1000) << "border pixels beyond the bare rectangles";
 }

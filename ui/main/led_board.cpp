@@ -38,8 +38,8 @@ bool isLitIn(const quorvane::DisplayState& state, std::int64_t display, int inde
             return quorvane::isLit(state.d2bm[static_cast<std::size_t>(index)]);
         default:
             return quorvane::isLit(
-                state.mtbm[static_cast<std::size_t>(index / quorvane::kMatrixSize)]
-                          [static_cast<std::size_t>(index % quorvane::kMatrixSize)]);
+                state.mtbm[static_cast<std::size_t>(index % quorvane::kMatrixSize)]
+                          [static_cast<std::size_t>(index / quorvane::kMatrixSize)]);
     }
 }
 
@@ -106,7 +106,11 @@ void LedBoard::paint(QPainter& painter) const {
 std::vector<LedBoard::ElementRef> LedBoard::hitsAt(double x, double y) const {
     std::vector<ElementRef> hits;
     for (const Element& element : elements_) {
-        if (element.shape->contains(x - element.position.x(), y - element.position.y())) {
+        const double dx = x - element.position.x();
+        const double dy = y - element.position.y();
+        // The shape's rectangle, or any pixel it paints: (x, y) names the pixel whose top
+        // left corner it is, so the pixel's centre is tested against the painted area.
+        if (element.shape->contains(dx, dy) || element.shape->containsDrawn(dx + 0.5, dy + 0.5)) {
             hits.push_back(element.ref);
         }
     }

@@ -27,7 +27,7 @@ class LedBoard {
         bool operator==(const Colours&) const = default;
     };
 
-    // Where an element is: display 1, 2 or 3 and its index there (matrix: i * 8 + j).
+    // Where an element is: display 1, 2 or 3 and its index there (matrix: row * 8 + column).
     struct ElementRef {
         std::int64_t display = 0;
         int index = 0;
@@ -41,7 +41,7 @@ class LedBoard {
     LedBoard& operator=(const LedBoard&) = delete;
 
     // Calls visit(display, index, shape, position) for every element: digit 1, digit 2, then
-    // the matrix column by column. The one loop over the elements that everything else uses.
+    // the matrix row by row. The one loop over the elements that everything else uses.
     template <typename Visit>
     void forEachElement(Visit&& visit) const {
         for (const Element& element : elements_) {
@@ -58,7 +58,8 @@ class LedBoard {
     // Draws every element, antialiased.
     void paint(QPainter& painter) const;
 
-    // Every element whose area holds the window point (x, y), in visiting order.
+    // Every element whose rectangle holds the window point (x, y), or that paints the pixel at
+    // (x, y), in visiting order.
     std::vector<ElementRef> hitsAt(double x, double y) const;
 
     // The shape and drawing position of an element (nullptr / (0, 0) when out of range).

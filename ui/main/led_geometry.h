@@ -101,8 +101,8 @@ constexpr int elementCount(std::int64_t display) {
     }
 }
 
-// Element `index` of display 1, 2 or 3; the matrix counts index = i * 8 + j (column-major, as
-// the displays are visited). Out-of-range requests give a zero-sized dot.
+// Element `index` of display 1, 2 or 3; the matrix counts row by row, index = j * 8 + i, so 0 is
+// the top-left LED and 63 the bottom-right one. Out-of-range requests give a zero-sized dot.
 constexpr ElementGeometry elementGeometry(std::int64_t display, int index) {
     if (index < 0 || index >= elementCount(display)) {
         return {ElementKind::Dot, 0, 0, 0.0, 0.0, 0.0};
@@ -113,7 +113,7 @@ constexpr ElementGeometry elementGeometry(std::int64_t display, int index) {
     if (display == kDigit2) {
         return kDigit2Geometry[static_cast<std::size_t>(index)];
     }
-    return matrixGeometry(index / kMatrixSize, index % kMatrixSize);
+    return matrixGeometry(index % kMatrixSize, index / kMatrixSize);
 }
 
 }  // namespace quorvane::board

@@ -35,6 +35,29 @@ bool RectShape::contains(double x, double y) const {
     return std::abs(lx) <= width_ / 2.0 && std::abs(ly) <= height_ / 2.0;
 }
 
+bool RectShape::containsDrawn(double x, double y) const {
+    if (!(scale_ > 0.0)) {
+        return false;
+    }
+    const double px = (x - offset_.x()) / scale_;
+    const double py = (y - offset_.y()) / scale_;
+    const double grow = std::max(0.0, borderWidth_ / 2.0);
+    // Far from the centre it cannot be inside; spares building the path for most elements.
+    const double reach = std::hypot(width_, height_) / 2.0 + grow;
+    if (std::abs(px) > reach || std::abs(py) > reach) {
+        return false;
+    }
+    const double c = std::cos(rotation_);
+    const double s = std::sin(rotation_);
+    return outlinePath(grow).contains(QPointF(px * c + py * s, -px * s + py * c));
+}
+
+QPainterPath RectShape::outlinePath(double grow) const {
+    QPainterPath path;
+    path.addRect(centredRect(width_, height_, grow));
+    return path;
+}
+
 void RectShape::draw(QPainter& painter, double x, double y) const {
     // Only the world transform (and, if not opaque, the opacity) changes, so they are put back
     // by hand: a full save()/restore() per shape costs more than the drawing on small shapes.
@@ -90,9 +113,23 @@ void RoundRectShape::drawOutline(QPainter& painter, double grow) const {
     painter.drawRoundedRect(centredRect(width(), height(), grow), rx, ry, Qt::AbsoluteSize);
 }
 
+QPainterPath RoundRectShape::outlinePath(double grow) const {
+    const double rx = std::max(0.0, cornerWidth_ / 2.0 + grow);
+    const double ry = std::max(0.0, cornerHeight_ / 2.0 + grow);
+    QPainterPath path;
+    path.addRoundedRect(centredRect(width(), height(), grow), rx, ry, Qt::AbsoluteSize);
+    return path;
+}
+
 OvalShape::OvalShape(QObject* parent) : RectShape(parent) {}
 OvalShape::~OvalShape() = default;
 
 void OvalShape::drawOutline(QPainter& painter, double grow) const {
     painter.drawEllipse(centredRect(width(), height(), grow));
+}
+
+QPainterPath OvalShape::outlinePath(double grow) const {
+    QPainterPath path;
+    path.addEllipse(centredRect(width(), height(), grow));
+    return path;
 }

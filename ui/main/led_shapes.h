@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPainterPath>
 #include <QPointF>
 
 class QPainter;
@@ -47,6 +48,9 @@ class RectShape : public QObject {
     // True when (x, y), relative to the drawing position, lies in the turned rectangle
     // (boundary included). Both shape kinds use this one test.
     bool contains(double x, double y) const;
+    // True when (x, y), relative to the drawing position, lies where the shape paints: its
+    // outline grown by half the border width, since the border is centred on the outline.
+    bool containsDrawn(double x, double y) const;
 
     // Draws the shape centred on (x, y), turned about that centre: fill, then border.
     void draw(QPainter& painter, double x, double y) const;
@@ -55,6 +59,8 @@ class RectShape : public QObject {
     // Draws the outline centred on (0, 0), grown by `grow` on every side (shrunk when
     // negative), with the painter already placed and turned.
     virtual void drawOutline(QPainter& painter, double grow) const;
+    // The same outline as a path, in the shape's own unturned coordinates.
+    virtual QPainterPath outlinePath(double grow) const;
 
   private:
     double width_ = 0.0;
@@ -85,6 +91,7 @@ class RoundRectShape : public RectShape {
 
   protected:
     void drawOutline(QPainter& painter, double grow) const override;
+    QPainterPath outlinePath(double grow) const override;
 
   private:
     double cornerWidth_ = 0.0;
@@ -101,4 +108,5 @@ class OvalShape : public RectShape {
 
   protected:
     void drawOutline(QPainter& painter, double grow) const override;
+    QPainterPath outlinePath(double grow) const override;
 };

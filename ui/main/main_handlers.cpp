@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPalette>
 #include <QSignalBlocker>
 #include <QTextEdit>
@@ -39,6 +40,7 @@ const QString kMatrixKey = QStringLiteral("mtBitmask");
 
 const QString kCopiedMessage = QStringLiteral("Bitmask copied to clipboard.");
 const QString kImportedMessage = QStringLiteral("Bitmask successfully imported from clipboard.");
+const QString kNoTextMessage = QStringLiteral("The clipboard holds no text.");
 QString fromView(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -152,8 +154,14 @@ void Main::ExportBitmask(const QString& text) {
 
 QString Main::GetClipboard() {
     lStatus->clear();
+    // Asking for the offered formats first means a clipboard without text (an image, or an
+    // owner that never answers) costs one request, not one per text format Qt would try.
+    const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
+    if (offered == nullptr || !offered->hasText()) {
+        return {};
+    }
     // QString::trimmed: every QChar::isSpace character at both ends.
-    return QGuiApplication::clipboard()->text().trimmed();
+    return offered->text().trimmed();
 }
 
 void Main::ImportD1(const QString& text) {
@@ -209,6 +217,11 @@ void Main::bMtClear_Pressed() {
 void Main::importFromClipboard(std::int64_t display) {
     // GetClipboard clears the status line.
     const QString text = GetClipboard();
+    if (text.isEmpty()) {
+        // Nothing to import: reading it as 0 would darken a digit and call that a success.
+        lStatus->setText(kNoTextMessage);
+        return;
+    }
     bool carriedOut = true;
     if (display == kDigit1) {
         ImportD1(text);

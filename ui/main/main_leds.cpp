@@ -62,8 +62,8 @@ bool Main::Event_MouseDown(std::int64_t x, std::int64_t y) {
             } else {
                 // The keys as they are at this moment, not as the press carried them.
                 const Qt::KeyboardModifiers keys = liveModifiers();
-                quorvane::pressMatrixLed(state_.mtbm, hit.index / quorvane::kMatrixSize,
-                                         hit.index % quorvane::kMatrixSize,
+                quorvane::pressMatrixLed(state_.mtbm, hit.index % quorvane::kMatrixSize,
+                                         hit.index / quorvane::kMatrixSize,
                                          keys.testFlag(Qt::ShiftModifier),
                                          keys.testFlag(Qt::ControlModifier));
             }
@@ -88,7 +88,7 @@ const OvalShape* Main::mtShape(int i, int j) const {
         return nullptr;
     }
     return static_cast<const OvalShape*>(
-        board_->shape(quorvane::kMatrix, i * quorvane::kMatrixSize + j));
+        board_->shape(quorvane::kMatrix, j * quorvane::kMatrixSize + i));
 }
 
 QPoint Main::d1Position(int k) const {
@@ -103,5 +103,5 @@ QPoint Main::mtPosition(int i, int j) const {
     if (!board_ || i < 0 || i >= quorvane::kMatrixSize || j < 0 || j >= quorvane::kMatrixSize) {
         return {};
     }
-    return board_->position(quorvane::kMatrix, i * quorvane::kMatrixSize + j);
+    return board_->position(quorvane::kMatrix, j * quorvane::kMatrixSize + i);
 }
