@@ -9,12 +9,9 @@
 #include "app.h"
 #include "appearance.h"
 #include "build_info.h"
+#include "palette.h"
 #include "picture_cache.h"
 #include "url_link.h"
-
-#ifndef QUORVANE_MAKER_URL
-#define QUORVANE_MAKER_URL "www.tandrel.com"
-#endif
 
 namespace {
 
@@ -42,6 +39,31 @@ QFont uiFont(int pixelSize, bool bold) {
     font.setItalic(false);
     font.setUnderline(false);
     return font;
+}
+
+// A press that closed the popup from outside it, delivered as a click to whatever of ours lies
+// under the pointer: X11 hands the press to the popup's grab alone, and the user meant it
+// for the widget they pressed on.
+void passOnPress(const QPointF& global, Qt::MouseButton button, Qt::MouseButtons buttons,
+                 Qt::KeyboardModifiers modifiers) {
+    QWidget* window = QApplication::topLevelAt(global.toPoint());
+    if (window == nullptr || window->windowType() == Qt::Popup) {
+        return;
+    }
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal != window && !modal->isAncestorOf(window)) {
+        return;
+    }
+    QWidget* target = window->childAt(window->mapFromGlobal(global.toPoint()));
+    if (target == nullptr) {
+        target = window;
+    }
+    const QPointF local = target->mapFromGlobal(global);
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, local, global,
+                                                        button, buttons | button, modifiers));
+    QCoreApplication::postEvent(target,
+                                new QMouseEvent(QEvent::MouseButtonRelease, local, global, button,
+                                                buttons & ~button, modifiers));
 }
 
 void setTextColor(QWidget* widget, const QColor& color) {
@@ -73,6 +95,8 @@ wAbout::wAbout(QWidget* parent) : QWidget(parent, Qt::Popup) {
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(380, 260);
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // The press that closes it is passed on by mousePressEvent, on every platform alike.
+    setAttribute(Qt::WA_NoMouseReplay);
 
     cIcon = new IconCanvas(this);
     cIcon->setObjectName(QStringLiteral("cIcon"));
@@ -93,6 +117,9 @@ wAbout::wAbout(QWidget* parent) : QWidget(parent, Qt::Popup) {
     lbBuilt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     Event_Opening();
+    if (const App* app = App::instance()) {
+        connect(app, &App::appearanceChanged, this, [this] { applyAppearanceColours(); });
+    }
 }
 
 wAbout::~wAbout() = default;
@@ -127,10 +154,19 @@ void wAbout::Event_Opening() {
     const App* app = App::instance();
     lbBuilt->setText(app != nullptr ? app->getBuiltStr() : builtText());
     StaticLink1->Initialize(makerAddress(), makerAddress());
-    if (isDarkAppearance()) {
-        setTextColor(StaticLink1, QColor(0x80, 0x80, 0xFF));
-    }
-    setTextColor(lbBuilt, QColor(0x88, 0x88, 0x88));
+    applyAppearanceColours();
+}
+
+void wAbout::applyAppearanceColours() {
+    const App* app = App::instance();
+    const bool dark = app != nullptr ? app->darkAppearance() : isDarkAppearance();
+    // The link's blue and the build line's grey, lightened or darkened just enough to stay
+    // readable on the window colour in force. The application's palette, not the window's
+    // own: that one follows a change only on the next pass of the event loop.
+    const QColor window = QApplication::palette(this).color(QPalette::Window);
+    setTextColor(StaticLink1, readableOn(dark ? QColor(0x80, 0x80, 0xFF) : QColor(0x00, 0x00, 0xFF),
+                                         window));
+    setTextColor(lbBuilt, readableOn(QColor(0x88, 0x88, 0x88), window));
 }
 
 void wAbout::keyPressEvent(QKeyEvent* event) {
@@ -146,9 +182,16 @@ void wAbout::keyPressEvent(QKeyEvent* event) {
 void wAbout::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     if (!rect().contains(at)) {
-        // A press elsewhere dismisses the popup the way Qt does, so the press still reaches
-        // the widget under the pointer (a new press on the label opens a new About box).
+        // A press elsewhere dismisses the popup the way Qt does, and then still reaches the
+        // widget under the pointer (a new press on the label opens a new About box).
+        const QPointF global = event->globalPosition();
+        const Qt::MouseButton button = event->button();
+        const Qt::MouseButtons buttons = event->buttons();
+        const Qt::KeyboardModifiers modifiers = event->modifiers();
         QWidget::mousePressEvent(event);
+        if (!isVisible()) {
+            passOnPress(global, button, buttons, modifiers);
+        }
         return;
     }
     Event_MouseDown(at.x(), at.y());
@@ -157,7 +200,8 @@ void wAbout::mousePressEvent(QMouseEvent* event) {
 
 void wAbout::paintEvent(QPaintEvent* /*event*/) {
     // A hairline edge: a frameless popup would otherwise melt into a window of the same colour.
+    // Drawn inside the rectangle, so that it keeps its full width at every scale.
     QPainter g(this);
-    g.setPen(palette().color(QPalette::Mid));
-    g.drawRect(rect().adjusted(0, 0, -1, -1));
+    g.setPen(QPen(frameEdgeColour(palette()), 1.0));
+    g.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }

@@ -7,7 +7,8 @@ class QPainter;
 class UrlLink;
 
 // The About box: icon, product name, version, rights, the maker's link and the build line.
-// A new one is made for every opening; it closes itself on Escape, Space or a press on it.
+// A new one is made for every opening; it closes itself on Escape, Space or a press on it; a
+// press outside closes it and still reaches what was pressed.
 // It is a Qt::Popup window of 380 x 260; it does not delete itself when closed, so whoever
 // made it releases it (its parent, or the holder of the last reference).
 class wAbout : public QWidget {
@@ -43,4 +44,9 @@ class wAbout : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+  private:
+    // The link and build-line colours for the appearance and window colour in force; run
+    // when the window opens and again whenever the appearance changes.
+    void applyAppearanceColours();
 };

@@ -10,6 +10,7 @@
 #include "appearance.h"
 #include "build_info.h"
 #include "message_box.h"
+#include "palette.h"
 #include "picture_cache.h"
 #include "preferences.h"
 
@@ -49,6 +50,7 @@ App::App(int& argc, char** argv)
 App::~App() {
     // The store closes its file before the Qt application goes away.
     cfgDB.reset();
+    appearance_.reset();
     if (theApp == this) {
         theApp = nullptr;
     }
@@ -70,7 +72,37 @@ void App::Event_Opening() {
                                                        showMessage(text);
                                                    }
                                                });
-    cDefault = isDarkAppearance() ? QColor(0x2B, 0x2B, 0x2B) : QColor(0xDB, 0xDB, 0xDB);
+    refreshAppearance();
+}
+
+bool App::darkAppearance() const {
+    return appearance_ != nullptr ? appearance_->dark() : isDarkAppearance();
+}
+
+void App::refreshAppearance() {
+    if (appearance_ == nullptr) {
+        appearance_ = std::make_unique<AppearanceKeeper>();
+        connect(appearance_.get(), &AppearanceKeeper::changed, this, [this](bool dark) {
+            takeAppearanceColours();
+            emit appearanceChanged(dark);
+        });
+        takeAppearanceColours();
+        return;
+    }
+    appearance_->refresh();
+}
+
+void App::takeAppearanceColours() {
+    const bool dark = appearance_->dark();
+    cDefault = unlitLedColour(dark);
+    cBorder = outlineColour(dark);
+}
+
+bool App::event(QEvent* event) {
+    if (event->type() == QEvent::ApplicationPaletteChange && appearance_ != nullptr) {
+        appearance_->applicationPaletteChanged();
+    }
+    return QApplication::event(event);
 }
 
 void App::CloneInto(QObject* a, QObject* b) {

@@ -1,22 +1,53 @@
 #include "appearance.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QToolTip>
+
+#include <functional>
+
+#include "appearance_style.h"
+#include "palette.h"
 
 #if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QVariant>
+#define QUORVANE_HAS_PORTAL 1
 #endif
 
 namespace {
 
 std::optional<bool> overrideDark;
 
-#if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
-// Reads the portal's colour scheme: 1 prefers dark, 2 prefers light, 0 no preference.
-// A short timeout keeps a missing or stuck portal from delaying start-up.
+const QString kAppearanceNamespace = QStringLiteral("org.freedesktop.appearance");
+const QString kColourSchemeKey = QStringLiteral("color-scheme");
+
+#ifdef QUORVANE_HAS_PORTAL
+const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kSettingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
+
+// The portal's colour scheme: 1 prefers dark, 2 prefers light, 0 (or anything else) no
+// preference. Older portals wrap the value in more variants.
+std::optional<bool> schemeAnswer(QVariant value) {
+    for (int depth = 0; depth < 3 && value.canConvert<QDBusVariant>(); ++depth) {
+        value = value.value<QDBusVariant>().variant();
+    }
+    bool ok = false;
+    const uint scheme = value.toUInt(&ok);
+    if (!ok || (scheme != 1 && scheme != 2)) {
+        return std::nullopt;
+    }
+    return scheme == 1;
+}
+
+// Reads the portal's colour scheme. A short timeout keeps a missing or stuck portal from
+// delaying start-up.
 std::optional<bool> portalDark() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
@@ -24,11 +55,9 @@ std::optional<bool> portalDark() {
     }
     constexpr int timeoutMs = 300;
     auto ask = [&](const QString& method) {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.portal.Desktop"),
-            QStringLiteral("/org/freedesktop/portal/desktop"),
-            QStringLiteral("org.freedesktop.portal.Settings"), method);
-        call << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme");
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettingsInterface, method);
+        call << kAppearanceNamespace << kColourSchemeKey;
         return bus.call(call, QDBus::Block, timeoutMs);
     };
     QDBusMessage reply = ask(QStringLiteral("ReadOne"));
@@ -41,24 +70,46 @@ std::optional<bool> portalDark() {
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         return std::nullopt;
     }
-    QVariant value = reply.arguments().constFirst();
-    for (int depth = 0; depth < 3 && value.canConvert<QDBusVariant>(); ++depth) {
-        value = value.value<QDBusVariant>().variant();
-    }
-    bool ok = false;
-    const uint scheme = value.toUInt(&ok);
-    if (!ok || scheme == 0) {
-        return std::nullopt;
-    }
-    return scheme == 1;
+    return schemeAnswer(reply.arguments().constFirst());
 }
+
+// Receives the portal's SettingChanged signal and passes on colour-scheme changes.
+class PortalListener : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit PortalListener(std::function<void(std::optional<bool>)> changed)
+        : changed_(std::move(changed)) {
+        // QtDBus binds a bus signal to a slot only by its name.
+        QDBusConnection::sessionBus().connect(
+            kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"),
+            this, SLOT(settingChanged(QString, QString, QDBusVariant)));
+    }
+
+  public slots:
+    void settingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value) {
+        if (nameSpace == kAppearanceNamespace && key == kColourSchemeKey) {
+            changed_(schemeAnswer(QVariant::fromValue(value)));
+        }
+    }
+
+  private:
+    std::function<void(std::optional<bool>)> changed_;
+};
 #endif
 
-bool paletteDark() {
-    const QPalette palette = QGuiApplication::palette();
-    return palette.color(QPalette::Window).lightnessF() <
-           palette.color(QPalette::WindowText).lightnessF();
-}
+// Sets a flag for the lifetime of a scope.
+class Flag {
+  public:
+    explicit Flag(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
+    ~Flag() { flag_ = before_; }
+    Flag(const Flag&) = delete;
+    Flag& operator=(const Flag&) = delete;
+
+  private:
+    bool& flag_;
+    bool before_;
+};
 
 }  // namespace
 
@@ -66,14 +117,112 @@ bool isDarkAppearance() {
     if (overrideDark) {
         return *overrideDark;
     }
-#if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
+#ifdef QUORVANE_HAS_PORTAL
     if (const std::optional<bool> dark = portalDark()) {
         return *dark;
     }
 #endif
-    return paletteDark();
+    return isDarkPalette(QGuiApplication::palette());
 }
 
 void setDarkAppearanceOverride(std::optional<bool> dark) {
     overrideDark = dark;
 }
+
+AppearanceKeeper::AppearanceKeeper(QObject* parent)
+    : QObject(parent), platformPalette_(QGuiApplication::palette()) {
+#ifdef QUORVANE_HAS_PORTAL
+    portalAnswer_ = portalDark();
+    portalListener_ = std::make_unique<PortalListener>(
+        [this](std::optional<bool> dark) { portalSchemeChanged(dark); });
+#endif
+    dark_ = decide();
+    Flag busy(applying_);
+    if (isDarkPalette(platformPalette_) != dark_) {
+        install(dark_);
+    }
+}
+
+AppearanceKeeper::~AppearanceKeeper() {
+    // The tool-tip palette outlives the application object; the rest goes with it.
+    if (installed_) {
+        QToolTip::setPalette(replacedToolTipPalette_);
+    }
+}
+
+bool AppearanceKeeper::decide() const {
+    if (overrideDark) {
+        return *overrideDark;
+    }
+    if (portalAnswer_) {
+        return *portalAnswer_;
+    }
+    return isDarkPalette(platformPalette_);
+}
+
+void AppearanceKeeper::refresh() {
+    if (applying_) {
+        return;
+    }
+    const QPalette before = QGuiApplication::palette();
+    const bool wasDark = dark_;
+    {
+        Flag busy(applying_);
+        dark_ = decide();
+        if (installed_ && installedDark_ != dark_) {
+            restore();
+        }
+        if (!installed_ && isDarkPalette(platformPalette_) != dark_) {
+            install(dark_);
+        }
+    }
+    if (dark_ != wasDark || !(QGuiApplication::palette() == before)) {
+        emit changed(dark_);
+    }
+}
+
+void AppearanceKeeper::applicationPaletteChanged() {
+    // While our palette is installed it hides the platform's; whatever we set ourselves is
+    // not news either.
+    if (applying_ || installed_) {
+        return;
+    }
+    platformPalette_ = QGuiApplication::palette();
+    refresh();
+}
+
+void AppearanceKeeper::portalSchemeChanged(std::optional<bool> dark) {
+    portalAnswer_ = dark;
+    refresh();
+}
+
+void AppearanceKeeper::install(bool dark) {
+    if (!installed_) {
+        replacedPalette_ = QGuiApplication::palette();
+        replacedToolTipPalette_ = QToolTip::palette();
+        replacedStyle_ = QApplication::style() != nullptr ? QApplication::style()->name() : QString();
+    }
+    if (qobject_cast<AppearanceStyle*>(QApplication::style()) == nullptr) {
+        // The style goes first: a new style resets the palettes the widgets start from.
+        QApplication::setStyle(new AppearanceStyle);
+    }
+    const QPalette palette = appearancePalette(dark);
+    QApplication::setPalette(palette);
+    QToolTip::setPalette(palette);
+    installed_ = true;
+    installedDark_ = dark;
+}
+
+void AppearanceKeeper::restore() {
+    QStyle* style = replacedStyle_.isEmpty() ? nullptr : QStyleFactory::create(replacedStyle_);
+    QApplication::setStyle(style != nullptr ? style : QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(replacedPalette_);
+    QToolTip::setPalette(replacedToolTipPalette_);
+    installed_ = false;
+    // The platform's palette may have changed while ours hid it.
+    platformPalette_ = QGuiApplication::palette();
+}
+
+#ifdef QUORVANE_HAS_PORTAL
+#include "appearance.moc"
+#endif

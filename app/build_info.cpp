@@ -11,9 +11,9 @@
 
 #include <vector>
 
-#include "build_moment.h"
-
 namespace {
+
+std::optional<std::int64_t> recordedMoment;
 
 // The medium date and time text of a wall-clock moment. The count is already local time, so
 // it is formatted in UTC to keep ICU from shifting it by the time zone a second time.
@@ -46,8 +46,12 @@ QString mediumText(std::int64_t moment, const QString& localeName) {
 
 }  // namespace
 
-std::int64_t buildMoment() {
-    return QUORVANE_BUILD_MOMENT_1904;
+void setBuildMoment(std::optional<std::int64_t> moment) {
+    recordedMoment = moment;
+}
+
+std::optional<std::int64_t> buildMoment() {
+    return recordedMoment;
 }
 
 QString compilerText() {
@@ -107,5 +111,8 @@ QString dateLocaleName() {
 }
 
 QString builtText() {
-    return builtText(buildMoment(), dateLocaleName());
+    if (!recordedMoment) {
+        return QStringLiteral("Built with ") + compilerText();
+    }
+    return builtText(*recordedMoment, dateLocaleName());
 }

@@ -3,13 +3,17 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // Seconds between 1904-01-01 00:00:00 and 1970-01-01 00:00:00.
 inline constexpr std::int64_t kSeconds1904To1970 = 2082844800;
 
-// The local date and time at which this binary was built, in seconds from
-// 1904-01-01 00:00:00 (honours SOURCE_DATE_EPOCH).
-std::int64_t buildMoment();
+// The moment the program was built: a local date and time in seconds from
+// 1904-01-01 00:00:00. The executable records it at start-up; the libraries hold none of
+// their own, so that a build with nothing changed does not have to rebuild them.
+void setBuildMoment(std::optional<std::int64_t> moment);
+// The recorded moment; none when nothing recorded one (a test that links only the shell).
+std::optional<std::int64_t> buildMoment();
 
 // The compiler that built this binary and its version, e.g. "GCC 12.2.0".
 QString compilerText();
@@ -24,5 +28,6 @@ QString builtText(std::int64_t moment, const QString& localeName);
 // "en_US_POSIX"); Qt's system locale when none is set.
 QString dateLocaleName();
 
-// The same for the build moment in the user's locale for dates.
+// builtText for the recorded build moment in the user's locale for dates; without a recorded
+// moment, only "Built with <compiler>".
 QString builtText();

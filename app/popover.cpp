@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include "palette.h"
+
 namespace {
 
 constexpr int kPointerLength = 10;
@@ -43,7 +45,7 @@ class PopoverPointer : public QWidget {
         const QWidget* popup = parentWidget();
         QPainter g(this);
         g.fillRect(rect(), popup->palette().color(QPalette::Window));
-        g.setPen(popup->palette().color(QPalette::Mid));
+        g.setPen(frameEdgeColour(popup->palette()));
         g.drawLine(0, 0, kPointerLength, kPointerHalfHeight);
         g.drawLine(kPointerLength, kPointerHalfHeight, 0, 2 * kPointerHalfHeight);
     }

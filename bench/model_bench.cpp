@@ -1,12 +1,17 @@
-// The matrix import and export against plain loops over the same data, measured in the same
-// run; prints each ratio at the end.
+// The matrix import and export against plain loops over the same data, and the number reader
+// and the imports on long texts against the way they used to read, measured in the same run;
+// prints each ratio and the cost per byte at the end.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "mask_text.h"
 #include "text_import.h"
@@ -84,6 +89,164 @@ void Baseline_mtText_Snprintf(benchmark::State& state) {
 }
 BENCHMARK(Baseline_mtText_Snprintf);
 
+// Long texts, built once per size: a run of decimal digits (it saturates after 19), and a
+// matrix list whose eight values are long and spaced ("0x1 8 ...", "2 4 ...").
+const std::string& digitRun(std::size_t bytes) {
+    static std::map<std::size_t, std::string> texts;
+    auto [it, added] = texts.try_emplace(bytes);
+    if (added) {
+        it->second.assign(bytes, '9');
+    }
+    return it->second;
+}
+
+const std::string& spacedList(std::size_t bytes) {
+    static std::map<std::size_t, std::string> texts;
+    auto [it, added] = texts.try_emplace(bytes);
+    if (added) {
+        std::string& text = it->second;
+        text.reserve(bytes + 16);
+        const std::size_t field = bytes / kMatrixSize;
+        for (int j = 0; j < kMatrixSize; ++j) {
+            text += j == 0 ? "0x" : ", ";
+            while (text.size() < field * static_cast<std::size_t>(j + 1)) {
+                text += "1 ";
+            }
+        }
+    }
+    return it->second;
+}
+
+constexpr std::int64_t kKiB = 1024;
+constexpr std::int64_t kMiB = 1024 * kKiB;
+
+// The reader as it was: a division per digit for the saturation test.
+std::uint64_t dividingReadRun(std::string_view text, int base, std::uint64_t limit) {
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        int digit = 64;
+        if (c >= '0' && c <= '9') {
+            digit = c - '0';
+        } else if (base == 16 && ((c | 32) >= 'a' && (c | 32) <= 'f')) {
+            digit = (c | 32) - 'a' + 10;
+        }
+        if (digit >= base) {
+            break;
+        }
+        const auto d = static_cast<std::uint64_t>(digit);
+        if (value > (limit - d) / static_cast<std::uint64_t>(base)) {
+            value = limit;
+        } else {
+            value = value * static_cast<std::uint64_t>(base) + d;
+        }
+    }
+    return value;
+}
+
+void ReadNumber_Digits(benchmark::State& state) {
+    const std::string& text = digitRun(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readNumber(text));
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void Baseline_ReadNumber_Dividing(benchmark::State& state) {
+    const std::string& text = digitRun(static_cast<std::size_t>(state.range(0)));
+    constexpr auto kLimit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(dividingReadRun(text, 10, kLimit));
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void readerSizes(benchmark::internal::Benchmark* b) {
+    for (const std::int64_t bytes : {kKiB, 64 * kKiB, kMiB, 16 * kMiB, 100 * kMiB}) {
+        b->Arg(bytes);
+    }
+    b->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(ReadNumber_Digits)->Apply(readerSizes);
+BENCHMARK(Baseline_ReadNumber_Dividing)->Apply(readerSizes);
+
+void importSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(kMiB)->Arg(50 * kMiB)->Unit(benchmark::kMillisecond);
+}
+
+void ImportD1_Long(benchmark::State& state) {
+    const std::string& text = spacedList(static_cast<std::size_t>(state.range(0)));
+    DisplayState s;
+    for (auto _ : state) {
+        ImportD1(s, text);
+        benchmark::DoNotOptimize(s);
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(ImportD1_Long)->Apply(importSizes);
+
+// The digit import as it was: the cleaned copy of the whole text, then the reader.
+void Baseline_ImportD1_CleanedCopy(benchmark::State& state) {
+    const std::string& text = spacedList(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readNumber(CleanInputString(text)));
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(Baseline_ImportD1_CleanedCopy)->Apply(importSizes);
+
+void ImportMT_Long(benchmark::State& state) {
+    const std::string& text = spacedList(static_cast<std::size_t>(state.range(0)));
+    MatrixState m{};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ImportMT(m, text));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(ImportMT_Long)->Apply(importSizes);
+
+// The matrix import as it was: count the commas, clean a copy, split it and read each field.
+void Baseline_ImportMT_CleanedCopy(benchmark::State& state) {
+    const std::string& text = spacedList(static_cast<std::size_t>(state.range(0)));
+    MatrixState m{};
+    for (auto _ : state) {
+        const bool accepted = std::count(text.begin(), text.end(), ',') == kMatrixSize - 1;
+        const std::string cleaned = CleanInputString(text);
+        std::string_view rest = cleaned;
+        for (int j = 0; accepted && j < kMatrixSize; ++j) {
+            const std::size_t comma = rest.find(',');
+            setRowFromValue(m, j, readNumber(rest.substr(0, comma)));
+            rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+        }
+        benchmark::DoNotOptimize(m);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(Baseline_ImportMT_CleanedCopy)->Apply(importSizes);
+
+void CleanInputString_Long(benchmark::State& state) {
+    const std::string& text = spacedList(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        std::string cleaned = CleanInputString(text);
+        benchmark::DoNotOptimize(cleaned);
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(CleanInputString_Long)->Apply(importSizes);
+
+// The least any cleaning costs: one copy without the spaces.
+void Baseline_CopyWithoutSpaces(benchmark::State& state) {
+    const std::string& text = spacedList(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        std::string copy(text.size(), '\0');
+        copy.erase(std::remove_copy(text.begin(), text.end(), copy.begin(), ' '), copy.end());
+        benchmark::DoNotOptimize(copy);
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(Baseline_CopyWithoutSpaces)->Apply(importSizes);
+
 // Plain tabular text: the ratios are printed after the table, in the same stream.
 class RecordingReporter : public benchmark::ConsoleReporter {
   public:
@@ -91,7 +254,9 @@ class RecordingReporter : public benchmark::ConsoleReporter {
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            // CPU time per iteration in the run's unit, converted to nanoseconds.
+            times_[run.benchmark_name()] =
+                run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -102,8 +267,25 @@ class RecordingReporter : public benchmark::ConsoleReporter {
         if (a == times_.end() || b == times_.end() || b->second <= 0) {
             return;
         }
-        std::printf("%-14s / %-28s = %.2f\n", name.c_str(), baseline.c_str(),
+        std::printf("%-28s / %-40s = %.2f\n", name.c_str(), baseline.c_str(),
                     a->second / b->second);
+    }
+
+    // The time per byte of `name` at each size, and the largest size's against the smallest's.
+    void printPerByte(const std::string& name, const std::vector<std::int64_t>& sizes) const {
+        std::printf("%-28s ns/byte:", name.c_str());
+        double first = 0;
+        double last = 0;
+        for (const std::int64_t bytes : sizes) {
+            const auto it = times_.find(name + "/" + std::to_string(bytes));
+            if (it == times_.end()) {
+                return;
+            }
+            last = it->second / static_cast<double>(bytes);
+            first = first == 0 ? last : first;
+            std::printf(" %.3f", last);
+        }
+        std::printf("  (largest / smallest = %.2f)\n", first > 0 ? last / first : 0.0);
     }
 
   private:
@@ -122,5 +304,22 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     reporter.printRatio("ImportMT_List", "Baseline_ImportMT_FromChars");
     reporter.printRatio("mtText_Hex", "Baseline_mtText_Snprintf");
+    const std::vector<std::int64_t> readerBytes = {kKiB, 64 * kKiB, kMiB, 16 * kMiB, 100 * kMiB};
+    for (const std::int64_t bytes : readerBytes) {
+        const std::string size = "/" + std::to_string(bytes);
+        reporter.printRatio("ReadNumber_Digits" + size, "Baseline_ReadNumber_Dividing" + size);
+    }
+    for (const std::int64_t bytes : {kMiB, 50 * kMiB}) {
+        const std::string size = "/" + std::to_string(bytes);
+        reporter.printRatio("ImportD1_Long" + size, "Baseline_ImportD1_CleanedCopy" + size);
+        reporter.printRatio("ImportMT_Long" + size, "Baseline_ImportMT_CleanedCopy" + size);
+        reporter.printRatio("CleanInputString_Long" + size, "Baseline_CopyWithoutSpaces" + size);
+    }
+    reporter.printPerByte("ReadNumber_Digits", readerBytes);
+    reporter.printPerByte("Baseline_ReadNumber_Dividing", readerBytes);
+    for (const char* name : {"ImportD1_Long", "ImportMT_Long", "CleanInputString_Long",
+                             "Baseline_ImportMT_CleanedCopy"}) {
+        reporter.printPerByte(name, {kMiB, 50 * kMiB});
+    }
     return 0;
 }

@@ -1,15 +1,22 @@
-// Feeds arbitrary bytes to every import path and aborts when a property that must hold for
-// every text is broken.
+// Feeds arbitrary bytes to every import path, the paste reader and the wirings, and aborts
+// when a property that must hold for every text is broken.
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "code_paste.h"
+#include "code_text.h"
 #include "display_state.h"
+#include "element_names.h"
 #include "mask_text.h"
 #include "text_import.h"
+#include "wiring.h"
 
 namespace {
 
@@ -105,6 +112,168 @@ void checkMatrix(std::string_view text) {
     }
 }
 
+// The imports read in place what the cleaned text would give the number reader.
+void checkInPlaceReading(std::string_view text, const std::string& cleaned) {
+    FUZZ_CHECK(readDigitValue(text) == readNumber(cleaned));
+    const auto values = readMatrixValues(text);
+    if (!values) {
+        return;
+    }
+    std::string_view rest = cleaned;
+    for (int j = 0; j < kMatrixSize; ++j) {
+        const std::size_t comma = rest.find(',');
+        std::string_view field = rest.substr(0, comma);
+        if (j == 0) {
+            const std::size_t at = field.find_first_not_of("\t\r\n\v\f");
+            if (at != std::string_view::npos && (field[at] == '{' || field[at] == '[')) {
+                field = field.substr(at + 1);
+            }
+        }
+        FUZZ_CHECK((*values)[static_cast<std::size_t>(j)] == readNumber(field));
+        rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+    }
+}
+
+// Everything the window may do with a paste: the result is either values or a message, and
+// a fit holds numbers of the display's width, one pattern for a pattern.
+void checkPaste(std::string_view text) {
+    const PasteResult read = readPastedCode(text);
+    FUZZ_CHECK(read.code.has_value() != !read.error.empty());
+    if (read.code) {
+        FUZZ_CHECK(read.code->grouped ? read.code->values.empty() : read.code->groups.empty());
+    }
+    for (const DisplayKind display :
+         {DisplayKind::Digit1, DisplayKind::Digit2, DisplayKind::Matrix}) {
+        for (const PasteUse use : {PasteUse::Pattern, PasteUse::Set}) {
+            const PasteFit fit = fitPaste(read, display, use);
+            FUZZ_CHECK(fit.fits() != fit.patterns.empty());
+            if (!fit.fits()) {
+                continue;
+            }
+            FUZZ_CHECK(use == PasteUse::Set || fit.patterns.size() == 1);
+            const std::uint32_t max = display == DisplayKind::Digit2 ? 0x7FFF : 0xFF;
+            for (const auto& numbers : fit.patterns) {
+                FUZZ_CHECK(numbers.size() == (display == DisplayKind::Matrix ? 8u : 1u));
+                for (const std::uint32_t n : numbers) {
+                    FUZZ_CHECK(n <= max);
+                }
+            }
+        }
+    }
+}
+
+// The text as the name of a set entry: its comment cannot end early or leak into the code,
+// so the code reads back as exactly its values in every language.
+void checkEntryName(std::string_view text) {
+    const std::vector<DigitCodeEntry> entries = {{std::string(text), 0x5B}, {"", 0x06}};
+    for (const CodeLanguage language : kCodeLanguages) {
+        const std::string code =
+            digitSetCode({language, Notation::Hex, false}, "font", DisplayKind::Digit1, entries);
+        const PasteResult read = readPastedCode(code);
+        FUZZ_CHECK(read.code && !read.code->grouped);
+        FUZZ_CHECK(read.code->values == (std::vector<std::uint64_t>{0x5B, 0x06}));
+    }
+}
+
+// A wiring made from the input's bytes: any order, either polarity.
+DigitWiring digitWiringFrom(DisplayKind digit, std::string_view bytes) {
+    const auto byte = [&](std::size_t k) {
+        return bytes.empty() ? 0u : static_cast<unsigned char>(bytes[k % bytes.size()]);
+    };
+    const bool low = byte(0) & 1u;
+    switch (byte(1) % 3) {
+        case 0:
+            return DigitWiring::builtIn(digit, low);
+        case 1:
+            return DigitWiring::reversed(digit, low);
+        default:
+            break;
+    }
+    const int n = digitWidth(digit);
+    std::vector<int> order(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        order[static_cast<std::size_t>(k)] = k;
+    }
+    for (int k = n - 1; k > 0; --k) {
+        std::swap(order[static_cast<std::size_t>(k)],
+                  order[byte(static_cast<std::size_t>(k) + 2) % static_cast<unsigned>(k + 1)]);
+    }
+    std::string names;
+    for (const int e : order) {
+        names += std::string(digit == DisplayKind::Digit1 ? kDigit1Names[e] : kDigit2Names[e]);
+        names += ',';
+    }
+    const DigitWiringResult result = DigitWiring::custom(digit, names, low);
+    FUZZ_CHECK(result.wiring && result.error.empty());
+    return *result.wiring;
+}
+
+void checkWirings(std::string_view text) {
+    const auto byte = [&](std::size_t k) {
+        return text.empty() ? 0u : static_cast<unsigned char>(text[k % text.size()]);
+    };
+    DisplayState state;
+    for (std::size_t k = 0; k < state.d1bm.size(); ++k) {
+        state.d1bm[k] = (byte(k) >> 1) & 1u;
+    }
+    for (std::size_t k = 0; k < state.d2bm.size(); ++k) {
+        state.d2bm[k] = (byte(k + 3) >> 2) & 1u;
+    }
+    for (int i = 0; i < kMatrixSize; ++i) {
+        for (int j = 0; j < kMatrixSize; ++j) {
+            state.mtbm[i][j] = (byte(static_cast<std::size_t>(i * 8 + j)) >> 3) & 1u;
+        }
+    }
+
+    for (const DisplayKind digit : {DisplayKind::Digit1, DisplayKind::Digit2}) {
+        const DigitWiring wiring = digitWiringFrom(digit, text);
+        const std::uint32_t number = digitNumber(state, wiring);
+        FUZZ_CHECK(number < (1u << wiring.width()));
+        DisplayState back;
+        back.d1bm.fill(kUntouched);
+        back.d2bm.fill(kUntouched);
+        setDigitNumber(back, wiring, number);
+        FUZZ_CHECK(digit == DisplayKind::Digit1 ? back.d1bm == state.d1bm
+                                                : back.d2bm == state.d2bm);
+        FUZZ_CHECK(wiring.toNumber(wiring.toMask(number)) == number);
+        FUZZ_CHECK(DigitWiring::fromText(digit, wiring.toText()) == wiring);
+        for (const Notation n : {Notation::Bin, Notation::Hex, Notation::Dec}) {
+            DisplayState again;
+            importDigit(again, wiring, digitText(state, wiring, n));
+            FUZZ_CHECK(digitNumber(again, wiring) == number);
+        }
+        // Any typed order is a wiring or a message, never both.
+        const DigitWiringResult typed = DigitWiring::custom(digit, text);
+        FUZZ_CHECK(typed.wiring.has_value() == typed.error.empty());
+        const auto stored = DigitWiring::fromText(digit, text);
+        FUZZ_CHECK(!stored || stored->toText() == text);
+    }
+
+    const MatrixWiring wiring{byte(5) & 1u ? MatrixLines::Columns : MatrixLines::Rows,
+                              byte(5) & 2u ? MsbSide::End : MsbSide::Start,
+                              byte(5) & 4u ? ValueOrder::Backward : ValueOrder::Forward,
+                              (byte(5) & 8u) != 0};
+    const MatrixNumbers numbers = matrixNumbers(state.mtbm, wiring);
+    MatrixState back;
+    for (auto& column : back) {
+        column.fill(kUntouched);
+    }
+    setMatrixNumbers(back, wiring, numbers);
+    FUZZ_CHECK(back == state.mtbm);
+    FUZZ_CHECK(wiring.toNumbers(wiring.toRows(numbers)) == numbers);
+    FUZZ_CHECK(MatrixWiring::fromText(wiring.toText()) == wiring);
+    const auto stored = MatrixWiring::fromText(text);
+    FUZZ_CHECK(!stored || stored->toText() == text);
+    MatrixState imported = state.mtbm;
+    if (importMatrix(imported, wiring, text)) {
+        for (const auto& column : imported) {
+            FUZZ_CHECK(onlyZeroOrOne(column));
+        }
+    } else {
+        FUZZ_CHECK(imported == state.mtbm);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -115,5 +284,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static_cast<void>(readNumber(cleaned));
     checkDigits(text);
     checkMatrix(text);
+    checkInPlaceReading(text, cleaned);
+    checkPaste(text);
+    checkEntryName(text);
+    checkWirings(text);
     return 0;
 }

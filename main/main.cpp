@@ -1,7 +1,32 @@
+#include <QStringList>
+
+#include <cstdio>
+
 #include "app.h"
+#include "build_info.h"
+#include "build_moment.h"
+#include "command_line.h"
 #include "main_window.h"
 
 int main(int argc, char** argv) {
+    // Read before the application object exists: it would need a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    const CommandLineRequest request = readCommandLine(arguments);
+    if (!request.run) {
+        std::fputs(request.output.toLocal8Bit().constData(), stdout);
+        std::fputs(request.error.toLocal8Bit().constData(), stderr);
+        // A help or version text that did not arrive (a full disk, a closed pipe) is a failure.
+        if (std::fflush(stdout) != 0 && request.exitStatus == 0) {
+            std::fputs("quorvane: could not write to standard output\n", stderr);
+            return 1;
+        }
+        return request.exitStatus;
+    }
+
+    setBuildMoment(programBuildMoment());
     App app(argc, argv);
     app.Event_Opening();
     Main::instance();

@@ -1,5 +1,6 @@
 #include "text_import.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace quorvane {
@@ -16,20 +17,17 @@ constexpr bool isSkippedSpace(char c) {
     return c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-// The marker that a value prefix at the start of `text` stands for ('h', 'b' or 0), and the
-// length of that prefix.
+// The marker that a raw value prefix stands for ('h', 'b' or 0) and the prefix's length, from
+// the first two characters of a value ('\0' where there is none).
 struct Prefix {
     char marker = 0;
     std::size_t length = 0;
 };
 
-Prefix sourcePrefix(std::string_view text) {
-    if (text.empty()) {
-        return {};
-    }
-    const char first = toLower(text[0]);
-    if (first == '0' && text.size() >= 2) {
-        const char second = toLower(text[1]);
+constexpr Prefix sourcePrefix(char first, char second) {
+    first = toLower(first);
+    second = toLower(second);
+    if (first == '0') {
         if (second == 'x') {
             return {'h', 2};
         }
@@ -40,16 +38,6 @@ Prefix sourcePrefix(std::string_view text) {
     }
     if (first == 'h' || first == 'b') {
         return {first, 1};
-    }
-    return {};
-}
-
-Prefix markerPrefix(std::string_view text) {
-    if (text.size() >= 2 && text[0] == '&') {
-        const char letter = toLower(text[1]);
-        if (letter == 'h' || letter == 'b') {
-            return {letter, 2};
-        }
     }
     return {};
 }
@@ -67,19 +55,66 @@ int digitValue(char c, int base) {
     return value < base ? value : -1;
 }
 
-// Reads the longest run of digits of `base` from `pos`, saturating at `limit`.
-std::uint64_t readRun(std::string_view text, std::size_t pos, int base, std::uint64_t limit) {
+// Walks a value text in place. With kSkipSpaces it sees the text as cleaning would leave it
+// for the number reader: without its spaces (prefixes and line endings need no rewriting,
+// since the reader knows the raw prefixes and skips CR and LF alike). So an import reads a
+// long text without building its cleaned copy.
+template <bool kSkipSpaces>
+class Reader {
+  public:
+    explicit Reader(std::string_view text) : text_(text) { settle(); }
+
+    bool done() const { return pos_ >= text_.size(); }
+    char get() const { return done() ? '\0' : text_[pos_]; }
+    void advance() {
+        ++pos_;
+        settle();
+    }
+    // The character after the current one, or '\0'.
+    char next() const {
+        Reader ahead = *this;
+        ahead.advance();
+        return ahead.get();
+    }
+
+  private:
+    void settle() {
+        if constexpr (kSkipSpaces) {
+            while (pos_ < text_.size() && text_[pos_] == ' ') {
+                ++pos_;
+            }
+        }
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+// Reads the longest run of digits of `base`, saturating at `limit`. A ' between two digits
+// is a separator (0b0011'1100). The saturation test compares with limit / base and
+// limit % base, worked out once, instead of dividing for every digit.
+template <bool kSkipSpaces>
+std::uint64_t readRun(Reader<kSkipSpaces>& in, int base, std::uint64_t limit) {
+    const auto b = static_cast<std::uint64_t>(base);
+    const std::uint64_t quotient = limit / b;
+    const std::uint64_t remainder = limit % b;
     std::uint64_t value = 0;
-    for (; pos < text.size(); ++pos) {
-        const int digit = digitValue(text[pos], base);
+    bool anyDigit = false;
+    for (; !in.done(); in.advance()) {
+        const char c = in.get();
+        const int digit = digitValue(c, base);
         if (digit < 0) {
+            if (c == '\'' && anyDigit && digitValue(in.next(), base) >= 0) {
+                continue;
+            }
             break;
         }
+        anyDigit = true;
         const auto d = static_cast<std::uint64_t>(digit);
-        if (value > (limit - d) / static_cast<std::uint64_t>(base)) {
+        if (value > quotient || (value == quotient && d > remainder)) {
             value = limit;
         } else {
-            value = value * static_cast<std::uint64_t>(base) + d;
+            value = value * b + d;
         }
     }
     return value;
@@ -87,6 +122,41 @@ std::uint64_t readRun(std::string_view text, std::size_t pos, int base, std::uin
 
 constexpr std::uint64_t kMaxPositive =
     static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+
+template <bool kSkipSpaces>
+std::int64_t readValue(Reader<kSkipSpaces> in) {
+    while (!in.done() && isSkippedSpace(in.get())) {
+        in.advance();
+    }
+    const char first = in.get();
+    const char second = in.next();
+    Prefix prefix;
+    if (first == '&' && (toLower(second) == 'h' || toLower(second) == 'b')) {
+        prefix = {toLower(second), 2};
+    } else {
+        prefix = sourcePrefix(first, second);
+    }
+    if (prefix.marker != 0) {
+        for (std::size_t k = 0; k < prefix.length; ++k) {
+            in.advance();
+        }
+        return static_cast<std::int64_t>(readRun(in, prefix.marker == 'h' ? 16 : 2, kMaxPositive));
+    }
+
+    const bool negative = first == '-';
+    if (first == '+' || first == '-') {
+        in.advance();
+    }
+    // The fraction is dropped: truncation toward zero leaves the integer part of either sign.
+    if (negative) {
+        const std::uint64_t magnitude = readRun(in, 10, kMaxPositive + 1);
+        if (magnitude == kMaxPositive + 1) {
+            return std::numeric_limits<std::int64_t>::min();
+        }
+        return -static_cast<std::int64_t>(magnitude);
+    }
+    return static_cast<std::int64_t>(readRun(in, 10, kMaxPositive));
+}
 
 template <std::size_t N>
 void setDigitFromValue(std::array<std::int64_t, N>& elements, std::int64_t value) {
@@ -96,40 +166,63 @@ void setDigitFromValue(std::array<std::int64_t, N>& elements, std::int64_t value
     }
 }
 
+// The first field of a matrix list without the list's opening '{' or '[' (and the blanks in
+// front of it). The closing one needs nothing: the reader stops at it.
+std::string_view withoutOpeningDelimiter(std::string_view field) {
+    std::size_t pos = 0;
+    while (pos < field.size() && (field[pos] == ' ' || isSkippedSpace(field[pos]))) {
+        ++pos;
+    }
+    if (pos < field.size() && (field[pos] == '{' || field[pos] == '[')) {
+        return field.substr(pos + 1);
+    }
+    return field;
+}
+
 }  // namespace
 
 std::string CleanInputString(std::string_view text) {
-    std::string spaceless(text.size(), '\0');
-    std::size_t length = 0;
-    for (const char c : text) {
-        if (c != ' ') {
-            spaceless[length++] = c;
-        }
-    }
-    const std::string_view in(spaceless.data(), length);
-
-    // Prefix rewriting and line endings in one pass: neither creates or removes what the other
-    // looks at (commas, prefixes, CR, LF). Every character yields at most two.
-    std::string result(2 * in.size(), '\0');
+    // One pass: spaces are dropped as they come, so a prefix is looked for at the next two
+    // characters that are not spaces. A CR or LF yields at most two characters, and so does a
+    // lone h or b at the start or after a comma.
+    const auto grows = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r') +
+                                                std::count(text.begin(), text.end(), '\n') +
+                                                std::count(text.begin(), text.end(), ','));
+    std::string result(text.size() + grows + 1, '\0');
     std::size_t out = 0;
+    const auto nextNonSpace = [&text](std::size_t pos) {
+        while (pos < text.size() && text[pos] == ' ') {
+            ++pos;
+        }
+        return pos;
+    };
     bool valueStart = true;
-    for (std::size_t pos = 0; pos < in.size();) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        if (text[pos] == ' ') {
+            ++pos;
+            continue;
+        }
         if (valueStart) {
             valueStart = false;
-            const Prefix prefix = sourcePrefix(in.substr(pos));
+            const std::size_t second = nextNonSpace(pos + 1);
+            const Prefix prefix =
+                sourcePrefix(text[pos], second < text.size() ? text[second] : '\0');
             if (prefix.marker != 0) {
                 result[out++] = '&';
                 result[out++] = prefix.marker;
-                pos += prefix.length;
+                pos = prefix.length == 1 ? pos + 1 : second + 1;
                 continue;
             }
         }
-        const char c = in[pos++];
+        const char c = text[pos++];
         if (c == '\r' || c == '\n') {
             result[out++] = '\r';
             result[out++] = '\n';
-            if (c == '\r' && pos < in.size() && in[pos] == '\n') {
-                ++pos;
+            if (c == '\r') {
+                const std::size_t after = nextNonSpace(pos);
+                if (after < text.size() && text[after] == '\n') {
+                    pos = after + 1;
+                }
             }
         } else {
             result[out++] = c;
@@ -141,35 +234,30 @@ std::string CleanInputString(std::string_view text) {
 }
 
 std::int64_t readNumber(std::string_view valueText) {
-    std::size_t pos = 0;
-    while (pos < valueText.size() && isSkippedSpace(valueText[pos])) {
-        ++pos;
-    }
-    const std::string_view rest = valueText.substr(pos);
-    Prefix prefix = markerPrefix(rest);
-    if (prefix.marker == 0) {
-        prefix = sourcePrefix(rest);
-    }
-    if (prefix.marker != 0) {
-        const int base = prefix.marker == 'h' ? 16 : 2;
-        return static_cast<std::int64_t>(readRun(rest, prefix.length, base, kMaxPositive));
-    }
+    return readValue(Reader<false>(valueText));
+}
 
-    bool negative = false;
-    std::size_t at = 0;
-    if (at < rest.size() && (rest[at] == '+' || rest[at] == '-')) {
-        negative = rest[at] == '-';
-        ++at;
+std::int64_t readDigitValue(std::string_view text) {
+    return readValue(Reader<true>(text));
+}
+
+std::optional<std::array<std::int64_t, kMatrixSize>> readMatrixValues(std::string_view text) {
+    if (std::count(text.begin(), text.end(), ',') != kMatrixSize - 1) {
+        return std::nullopt;
     }
-    // The fraction is dropped: truncation toward zero leaves the integer part of either sign.
-    if (negative) {
-        const std::uint64_t magnitude = readRun(rest, at, 10, kMaxPositive + 1);
-        if (magnitude == kMaxPositive + 1) {
-            return std::numeric_limits<std::int64_t>::min();
+    std::array<std::int64_t, kMatrixSize> values{};
+    std::size_t start = 0;
+    for (int j = 0; j < kMatrixSize; ++j) {
+        const std::size_t comma = text.find(',', start);
+        std::string_view field = text.substr(
+            start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        if (j == 0) {
+            field = withoutOpeningDelimiter(field);
         }
-        return -static_cast<std::int64_t>(magnitude);
+        values[static_cast<std::size_t>(j)] = readValue(Reader<true>(field));
+        start = comma == std::string_view::npos ? text.size() : comma + 1;
     }
-    return static_cast<std::int64_t>(readRun(rest, at, 10, kMaxPositive));
+    return values;
 }
 
 std::uint32_t litBitsFromValue(std::int64_t value, int n) {
@@ -202,29 +290,20 @@ void setRowFromValue(MatrixState& mtbm, int row, std::int64_t value) {
 }
 
 void ImportD1(DisplayState& state, std::string_view text) {
-    setDigitFromValue(state.d1bm, readNumber(CleanInputString(text)));
+    setDigitFromValue(state.d1bm, readDigitValue(text));
 }
 
 void ImportD2(DisplayState& state, std::string_view text) {
-    setDigitFromValue(state.d2bm, readNumber(CleanInputString(text)));
+    setDigitFromValue(state.d2bm, readDigitValue(text));
 }
 
 bool ImportMT(MatrixState& mtbm, std::string_view text) {
-    std::size_t commas = 0;
-    for (const char c : text) {
-        commas += (c == ',') ? 1 : 0;
-    }
-    if (commas != kMatrixSize - 1) {
+    const auto values = readMatrixValues(text);
+    if (!values) {
         return false;
     }
-
-    const std::string cleaned = CleanInputString(text);
-    std::string_view rest = cleaned;
     for (int j = 0; j < kMatrixSize; ++j) {
-        const std::size_t comma = rest.find(',');
-        const std::string_view field = rest.substr(0, comma);
-        setRowFromValue(mtbm, j, readNumber(field));
-        rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+        setRowFromValue(mtbm, j, (*values)[static_cast<std::size_t>(j)]);
     }
     return true;
 }

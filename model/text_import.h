@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,7 +22,17 @@ std::string CleanInputString(std::string_view text);
 // character that does not fit; no number reads as 0; runs too long for 64 bits saturate
 // (INT64_MAX, or INT64_MIN for "-"). Leading tabs, CR, LF, VT and FF are skipped, and the raw
 // prefixes that cleaning rewrites (0x, h, 0b, b, any case) are recognised like the markers.
+// A ' between two digits is a digit separator: "&b0011'1100" reads 60.
 std::int64_t readNumber(std::string_view valueText);
+
+// The value that ImportD1 and ImportD2 read from a raw text: readNumber(CleanInputString(text)),
+// read in place without the cleaned copy.
+std::int64_t readDigitValue(std::string_view text);
+
+// The eight row values, top first, that ImportMT reads from a raw text, or nothing when it
+// rejects the text (not exactly seven commas). A '{' or '[' in front of the first value and a
+// '}' or ']' after the last delimit the list, so "{0x18, ..., 0x18}" reads all eight values.
+std::optional<std::array<std::int64_t, kMatrixSize>> readMatrixValues(std::string_view text);
 
 // The elements lit by `value` over `n` elements (n <= 32) of weights 2^(n-1) ... 1, visited
 // from the highest weight down: bit k of the result is the element of weight 2^k. Values above
@@ -30,11 +42,11 @@ std::uint32_t litBitsFromValue(std::int64_t value, int n);
 // Sets row `row` of the matrix from `value`, column 0 (weight 128) first; other rows stay.
 void setRowFromValue(MatrixState& mtbm, int row, std::int64_t value);
 
-// Digit imports accept every text.
+// Digit imports accept every text: readDigitValue, then the elements from it (litBitsFromValue).
 void ImportD1(DisplayState& state, std::string_view text);
 void ImportD2(DisplayState& state, std::string_view text);
 // Needs exactly eight comma-separated fields (counted before cleaning); a rejected text
-// leaves `mtbm` untouched and returns false.
+// leaves `mtbm` untouched and returns false. Rows as readMatrixValues reads them.
 bool ImportMT(MatrixState& mtbm, std::string_view text);
 
 }  // namespace quorvane

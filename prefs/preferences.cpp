@@ -2,26 +2,35 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 #include <sqlite3.h>
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QtGlobal>
+
+#include "stored_value_text.h"
 
 #if defined(Q_OS_WIN)
 #include <windows.h>
 // shlobj.h needs windows.h before it.
 #include <shlobj.h>
+#elif defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+#define QUORVANE_XDG_DATA_HOME 1
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
 #endif
 
-#include <charconv>
-#include <cmath>
-#include <limits>
+#include <algorithm>
 #include <string>
-#include <system_error>
+#include <vector>
+
+namespace stored = quorvane::stored_text;
 
 namespace {
 
@@ -32,13 +41,48 @@ constexpr const char* kLookup = "SELECT * FROM tblPreferences WHERE key=?";
 constexpr const char* kInsert = "INSERT INTO tblPreferences (key,value) VALUES (?,?)";
 constexpr const char* kUpdate = "UPDATE tblPreferences SET value=? WHERE key=?";
 constexpr const char* kDelete = "DELETE FROM tblPreferences WHERE key=?";
+constexpr const char* kSchemaSize = "SELECT count(*) FROM sqlite_master";
 
 // Long enough to ride out another program's brief write, short enough not to freeze the GUI.
 constexpr int kBusyTimeoutMs = 200;
 
-// Base64 line length of the stored pictures, as in MIME.
-constexpr qsizetype kBase64LineLength = 76;
+// Keys per statement of a batch read, well below SQLite's limit on bound parameters.
+constexpr qsizetype kKeysPerRead = 500;
 
+const QString kCreateError = QStringLiteral("Error creating preferences file");
+const QString kConnectError = QStringLiteral("Error connecting to preferences file");
+
+#if defined(QUORVANE_XDG_DATA_HOME)
+// A relative folder would follow whatever the current folder is.
+QString absoluteFolder(const QString& folder) {
+    return folder.startsWith(QLatin1Char('/')) ? QDir::cleanPath(folder) : QString();
+}
+
+// The home folder of the user database, for a session that has no usable $HOME.
+QString passwdHome() {
+    const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    int rc = 0;
+    while ((rc = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found)) ==
+               ERANGE &&
+           buffer.size() < (std::size_t{1} << 20))
+        buffer.resize(buffer.size() * 2);
+    if (rc != 0 || found == nullptr || found->pw_dir == nullptr)
+        return QString();
+    return QFile::decodeName(found->pw_dir);
+}
+
+// An empty or relative $HOME counts as unset: both would put the file in a folder that depends
+// on where the program was started.
+QString homeFolder() {
+    const QString home = absoluteFolder(qEnvironmentVariable("HOME"));
+    return home.isEmpty() ? absoluteFolder(passwdHome()) : home;
+}
+#endif
+
+// Empty when there is no absolute folder to use.
 QString appDataFolder() {
 #if defined(Q_OS_WIN)
     // The roaming folder; QStandardPaths only offers the local one without the app's own names.
@@ -49,10 +93,18 @@ QString appDataFolder() {
     CoTaskMemFree(wide);
     if (folder.isEmpty())
         folder = QDir::fromNativeSeparators(qEnvironmentVariable("APPDATA"));
-    return folder;
+    return QDir::isAbsolutePath(folder) ? folder : QString();
+#elif defined(QUORVANE_XDG_DATA_HOME)
+    // The XDG base-directory rules: a relative $XDG_DATA_HOME is ignored.
+    const QString xdg = absoluteFolder(qEnvironmentVariable("XDG_DATA_HOME"));
+    if (!xdg.isEmpty())
+        return xdg;
+    const QString home = homeFolder();
+    return home.isEmpty() ? QString() : QDir::cleanPath(home + QStringLiteral("/.local/share"));
 #else
-    // Linux: $XDG_DATA_HOME or ~/.local/share; macOS: ~/Library/Application Support.
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    // macOS: ~/Library/Application Support.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return QDir::isAbsolutePath(folder) ? folder : QString();
 #endif
 }
 
@@ -61,149 +113,12 @@ std::string toUtf8(const QString& text) {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+QString fromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 QString messageOf(const std::exception& e) {
     return QString::fromUtf8(e.what());
-}
-
-// Tells overflow from underflow when from_chars reports a number out of range: the decimal
-// exponent of the leading digit decides, since both limits lie far from 10^0.
-double outOfRangeValue(const char* first, const char* last) {
-    const bool negative = first != last && *first == '-';
-    const char* p = negative ? first + 1 : first;
-    while (p != last && *p == '0')
-        ++p;
-    long long magnitude = -1;  // exponent of the leading significant digit
-    const char* digits = p;
-    while (p != last && *p >= '0' && *p <= '9')
-        ++p;
-    if (p != digits) {
-        magnitude = p - digits - 1;
-        if (p != last && *p == '.')
-            ++p;
-    } else if (p != last && *p == '.') {
-        ++p;
-        while (p != last && *p == '0') {
-            ++p;
-            --magnitude;
-        }
-    }
-    while (p != last && *p >= '0' && *p <= '9')
-        ++p;
-    if (p != last && (*p == 'e' || *p == 'E')) {
-        ++p;
-        const bool negativeExponent = p != last && *p == '-';
-        if (p != last && (*p == '+' || *p == '-'))
-            ++p;
-        long long exponent = 0;
-        for (; p != last && *p >= '0' && *p <= '9'; ++p) {
-            if (exponent < 1'000'000'000)
-                exponent = exponent * 10 + (*p - '0');
-        }
-        magnitude += negativeExponent ? -exponent : exponent;
-    }
-    const double value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    return negative ? -value : value;
-}
-
-// Reads the leading number of a text the way the store always has: "." as decimal point in
-// every locale, trailing text ignored, and 0 when the text does not start with a number.
-double parseNumber(const QString& text) {
-    const std::string bytes = toUtf8(text);
-    const char* first = bytes.data();
-    const char* last = first + bytes.size();
-    while (first != last && (*first == ' ' || *first == '\t' || *first == '\r' || *first == '\n'))
-        ++first;
-    if (first != last && *first == '+') {
-        ++first;
-        if (first != last && *first == '-')
-            return 0.0;
-    }
-    double value = 0.0;
-    const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
-    if (ec == std::errc::result_out_of_range)
-        return outOfRangeValue(first, end);
-    if (ec != std::errc())
-        return 0.0;
-    return value;
-}
-
-// Truncates toward zero and saturates at the 64-bit limits; NaN reads as 0.
-qint64 toInteger(double value) {
-    if (std::isnan(value))
-        return 0;
-    const double whole = std::trunc(value);
-    constexpr double kTwoTo63 = 9223372036854775808.0;
-    if (whole >= kTwoTo63)
-        return std::numeric_limits<qint64>::max();
-    if (whole <= -kTwoTo63)
-        return std::numeric_limits<qint64>::min();
-    return static_cast<qint64>(whole);
-}
-
-// Rounds to the nearest single. With IEEE floats every double lies between two singles (or
-// infinities), so the conversion is defined for all of them.
-static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559);
-float toSingle(double value) {
-    return static_cast<float>(value);
-}
-
-template <typename T>
-QString shortestText(T value) {
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (ec != std::errc())
-        return QString();
-    return QString::fromLatin1(buffer, end - buffer);
-}
-
-QString doubleText(double value) {
-    return shortestText(value);
-}
-
-QString singleText(float value) {
-    const QString text = shortestText(value);
-    // The reader goes through a double, and a few shortest texts round differently on that road
-    // (7.038531e-26 is one): for those the exact double text of the single is stored.
-    const float back = toSingle(parseNumber(text));
-    if (back == value || (std::isnan(back) && std::isnan(value)))
-        return text;
-    return shortestText(static_cast<double>(value));
-}
-
-QString colorText(const QColor& value) {
-    return value.isValid() ? value.name(QColor::HexArgb) : QString();
-}
-
-QString pictureText(const QImage& value) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!value.save(&buffer, "PNG"))
-        throw std::runtime_error("setPictureValue: the picture could not be encoded as PNG");
-    const QByteArray base64 = png.toBase64();
-    QByteArray lines;
-    lines.reserve(base64.size() + base64.size() / kBase64LineLength * 2 + 2);
-    for (qsizetype i = 0; i < base64.size(); i += kBase64LineLength) {
-        if (i > 0)
-            lines.append("\r\n");
-        lines.append(base64.mid(i, kBase64LineLength));
-    }
-    return QString::fromLatin1(lines);
-}
-
-std::optional<QImage> pictureFromText(const QString& text) {
-    QByteArray base64 = text.toLatin1();
-    base64.removeIf([](char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t'; });
-    if (base64.isEmpty())
-        return std::nullopt;
-    const auto decoded =
-        QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return std::nullopt;
-    QImage image;
-    if (!image.loadFromData(*decoded))
-        return std::nullopt;
-    return image;
 }
 
 }  // namespace
@@ -216,15 +131,37 @@ struct classPreferences::Impl {
         QString value;    // the first row's value when found
     };
 
-    QString path;
+    QString folder;
+    QString path;  // empty when there is no folder for it
     MessageCallback showMessage;
     std::unique_ptr<SQLite::Database> prefDB;
+    // Open on a file without any schema whose table could not be made yet: it holds no keys,
+    // and the next write tries again.
+    bool unfinished = false;
+    // A failed creation of the file is shown once until one succeeds, so that a folder that
+    // cannot be written does not raise a message box at every save.
+    bool creationFailureShown = false;
 
-    void report(const QString& text) const {
+    QString aboutFile(const QString& text) const {
+        if (path.isEmpty())
+            return text + QStringLiteral(
+                              "\nThere is no folder for it: XDG_DATA_HOME and HOME are unset "
+                              "or not absolute, and the user database names no home folder.");
+        return text + QLatin1Char('\n') + QDir::toNativeSeparators(path);
+    }
+
+    // To the caller's text when it asked for quiet (the first failure counts), else to the user.
+    void report(const QString& text, QString* quiet = nullptr) const {
+        const QString message = aboutFile(text);
+        if (quiet) {
+            if (quiet->isEmpty())
+                *quiet = message;
+            return;
+        }
         if (showMessage)
-            showMessage(text);
+            showMessage(message);
         else
-            qWarning("%s", qUtf8Printable(text));
+            qWarning("%s", qUtf8Printable(message));
     }
 
     // Usable while open on the file that the path still names; a file removed or replaced
@@ -240,10 +177,38 @@ struct classPreferences::Impl {
         return true;
     }
 
+    static int schemaSize(SQLite::Database& db) {
+        SQLite::Statement query(db, kSchemaSize);
+        query.executeStep();
+        return query.getColumn(0).getInt();
+    }
+
+    // Gives a file without any schema (zero bytes, or a database nothing was ever stored in)
+    // the table, as at a first start: such a file is a first start that was cut short. Any
+    // other schema is left alone. The second look inside the transaction keeps two programs
+    // starting at once from both creating it.
+    bool finishTable(QString* quiet) {
+        unfinished = true;
+        try {
+            SQLite::Transaction transaction(*prefDB, SQLite::TransactionBehavior::IMMEDIATE);
+            if (schemaSize(*prefDB) == 0)
+                prefDB->exec(kCreateTable);
+            transaction.commit();
+        } catch (const std::exception& e) {
+            report(messageOf(e), quiet);
+            return false;
+        }
+        unfinished = false;
+        return true;
+    }
+
     // Opens the existing file, never creating it. SQLite accepts any file at open time, so the
     // schema is read once: a file that is not a database counts as not opened, a lock does not.
-    bool openExisting() {
+    bool openExisting(QString* quiet = nullptr) {
         prefDB.reset();
+        unfinished = false;
+        if (path.isEmpty())
+            return false;
         std::unique_ptr<SQLite::Database> db;
         try {
             db = std::make_unique<SQLite::Database>(toUtf8(path), SQLite::OPEN_READWRITE,
@@ -253,14 +218,62 @@ struct classPreferences::Impl {
         }
         // SQLite opens lazily; touching the schema tells a file it cannot read at all from one it
         // reads but that is no database, whose error the next statement reports to the user.
-        const int rc = db->tryExec("SELECT count(*) FROM sqlite_master;") & 0xff;
-        if (rc == SQLITE_CANTOPEN || rc == SQLITE_IOERR || rc == SQLITE_PERM)
-            return false;
+        int size = -1;
+        try {
+            size = schemaSize(*db);
+        } catch (const SQLite::Exception& e) {
+            const int rc = e.getErrorCode() & 0xff;
+            if (rc == SQLITE_CANTOPEN || rc == SQLITE_IOERR || rc == SQLITE_PERM)
+                return false;
+        }
         prefDB = std::move(db);
+        if (size == 0)
+            finishTable(quiet);
         return true;
     }
 
     bool ensureOpen() { return usable() || openExisting(); }
+
+    // The first start's work: the folder, the file and its table. False when the file cannot
+    // be made; a failed table is reported and leaves the file open and unfinished.
+    bool createFile(QString* quiet) {
+        prefDB.reset();
+        unfinished = false;
+        if (path.isEmpty())
+            return false;
+        QDir().mkpath(folder);  // a failure shows when the file is created
+        try {
+            prefDB = std::make_unique<SQLite::Database>(
+                toUtf8(path), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
+        } catch (const std::exception&) {
+            return false;
+        }
+        creationFailureShown = false;
+        finishTable(quiet);
+        return true;
+    }
+
+    // Before a write: the file as it is, or made again as at a first start when it or its
+    // folder is gone. A file that exists but cannot be opened is only reported when asked:
+    // the single-key writers keep their silence about it.
+    bool prepareWrite(QString* quiet, bool batch) {
+        if (usable())
+            return !unfinished || finishTable(quiet);
+        if (!path.isEmpty() && QFileInfo::exists(path)) {
+            if (openExisting(quiet))
+                return !unfinished;
+            if (batch)
+                report(kConnectError, quiet);
+            return false;
+        }
+        if (createFile(quiet))
+            return !unfinished;
+        if (batch || !creationFailureShown)
+            report(kCreateError, quiet);
+        if (!quiet)
+            creationFailureShown = true;
+        return false;
+    }
 
     Lookup lookup(const QString& key) {
         Lookup result;
@@ -268,16 +281,22 @@ struct classPreferences::Impl {
             return result;
         result.key = toUtf8(key.toUpper());
         try {
+            if (unfinished) {
+                // Quietly: the failure to make the table was shown when it happened.
+                if (schemaSize(*prefDB) == 0) {
+                    result.state = State::Missing;
+                    return result;
+                }
+                unfinished = false;
+            }
             SQLite::Statement query(*prefDB, kLookup);
             query.bind(1, result.key);
             int rows = 0;
             while (query.executeStep()) {
                 if (rows == 0) {
                     const SQLite::Column column = query.getColumn("value");
-                    if (!column.isNull()) {
-                        const std::string text = column.getString();
-                        result.value = QString::fromUtf8(text.data(), qsizetype(text.size()));
-                    }
+                    if (!column.isNull())
+                        result.value = fromUtf8(column.getString());
                 }
                 ++rows;
             }
@@ -320,22 +339,113 @@ struct classPreferences::Impl {
             return false;
         }
     }
+
+    // All or nothing: the write lock is taken before the first row, and any failure up to the
+    // commit rolls every row back.
+    bool writeAll(const std::vector<std::pair<QString, QString>>& values, QString* quiet) {
+        if (!prepareWrite(quiet, true))
+            return false;
+        try {
+            SQLite::Transaction transaction(*prefDB, SQLite::TransactionBehavior::IMMEDIATE);
+            SQLite::Statement update(*prefDB, kUpdate);
+            SQLite::Statement insert(*prefDB, kInsert);
+            for (const auto& [key, value] : values) {
+                const std::string upper = toUtf8(key.toUpper());
+                const std::string content = toUtf8(value);
+                // As the single-key writer: every row of the key updated, or one inserted.
+                update.bind(1, content);
+                update.bind(2, upper);
+                const int updated = update.exec();
+                update.reset();
+                if (updated == 0) {
+                    insert.bind(1, upper);
+                    insert.bind(2, content);
+                    insert.exec();
+                    insert.reset();
+                }
+            }
+            transaction.commit();
+        } catch (const std::exception& e) {
+            report(messageOf(e), quiet);
+            return false;
+        }
+        return true;
+    }
+
+    std::map<QString, QString> readAll(const QStringList& keys) {
+        std::map<QString, QString> result;
+        if (keys.isEmpty() || !ensureOpen())
+            return result;
+        // The callers' spellings of each upper-cased key.
+        std::map<std::string, std::vector<QString>> wanted;
+        for (const QString& key : keys)
+            wanted[toUtf8(key.toUpper())].push_back(key);
+        std::vector<const std::string*> unique;
+        unique.reserve(wanted.size());
+        for (const auto& entry : wanted)
+            unique.push_back(&entry.first);
+        try {
+            if (unfinished) {
+                if (schemaSize(*prefDB) == 0)
+                    return result;
+                unfinished = false;
+            }
+            // One read transaction, so that every chunk sees the same file.
+            SQLite::Transaction transaction(*prefDB, SQLite::TransactionBehavior::DEFERRED);
+            std::map<std::string, QString> found;
+            for (std::size_t first = 0; first < unique.size(); first += kKeysPerRead) {
+                const std::size_t count =
+                    std::min(unique.size() - first, static_cast<std::size_t>(kKeysPerRead));
+                std::string sql = "SELECT key, value FROM tblPreferences WHERE key IN (?";
+                for (std::size_t i = 1; i < count; ++i)
+                    sql += ",?";
+                sql += ") ORDER BY id";
+                SQLite::Statement query(*prefDB, sql);
+                for (std::size_t i = 0; i < count; ++i)
+                    query.bind(static_cast<int>(i + 1), *unique[first + i]);
+                while (query.executeStep()) {
+                    const std::string key = query.getColumn(0).getString();
+                    const SQLite::Column column = query.getColumn(1);
+                    // The first row of a key counts, as for a single read.
+                    if (!found.contains(key))
+                        found.emplace(key,
+                                      column.isNull() ? QString() : fromUtf8(column.getString()));
+                }
+            }
+            transaction.commit();
+            for (const auto& [key, value] : found) {
+                for (const QString& spelling : wanted[key])
+                    result[spelling] = value;
+            }
+        } catch (const std::exception& e) {
+            report(messageOf(e));
+            return {};
+        }
+        return result;
+    }
 };
 
 classPreferences::classPreferences(const QString& company, const QString& application,
                                    MessageCallback showMessage, QObject* parent)
     : QObject(parent), d(std::make_unique<Impl>()) {
     d->showMessage = std::move(showMessage);
-    const QString folder = QDir(appDataFolder()).filePath(company);
-    QDir().mkpath(folder);  // failure shows up when the file is created or opened
-    d->path = QDir(folder).filePath(application + QStringLiteral(".preferences"));
+    const QString dataFolder = appDataFolder();
+    if (dataFolder.isEmpty()) {
+        d->report(kCreateError);
+        d->creationFailureShown = true;
+        return;
+    }
+    d->folder = QDir(dataFolder).filePath(company);
+    QDir().mkpath(d->folder);  // failure shows up when the file is created or opened
+    d->path = QDir(d->folder).filePath(application + QStringLiteral(".preferences"));
 
     if (!QFileInfo::exists(d->path) && !createPrefsFile()) {
-        d->report(QStringLiteral("Error creating preferences file"));
+        d->report(kCreateError);
+        d->creationFailureShown = true;
         return;
     }
     if (!d->ensureOpen())
-        d->report(QStringLiteral("Error connecting to preferences file"));
+        d->report(kConnectError);
 }
 
 classPreferences::~classPreferences() = default;
@@ -345,16 +455,7 @@ QString classPreferences::filePath() const {
 }
 
 bool classPreferences::createPrefsFile() {
-    d->prefDB.reset();
-    try {
-        d->prefDB = std::make_unique<SQLite::Database>(
-            toUtf8(d->path), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
-    } catch (const std::exception&) {
-        return false;
-    }
-    // Outcome ignored: a table that is missing is named by the first lookup's error.
-    d->prefDB->tryExec(kCreateTable);
-    return true;
+    return d->createFile(nullptr);
 }
 
 QString classPreferences::getValue(const QString& key, const std::optional<QString>& defaultValue) {
@@ -375,6 +476,8 @@ QString classPreferences::getValue(const QString& key, const std::optional<QStri
 }
 
 void classPreferences::setValue(const QString& key, const QString& value) {
+    if (!d->prepareWrite(nullptr, false))
+        return;
     const Impl::Lookup found = d->lookup(key);
     const std::string text = toUtf8(value);
     bool written = false;
@@ -384,6 +487,33 @@ void classPreferences::setValue(const QString& key, const QString& value) {
         written = d->write(kUpdate, text, &found.key);
     if (written)
         emit PreferencesChanged();
+}
+
+bool classPreferences::setStringValues(const std::vector<std::pair<QString, QString>>& values) {
+    if (values.empty())
+        return true;
+    if (!d->writeAll(values, nullptr))
+        return false;
+    emit PreferencesChanged();
+    return true;
+}
+
+bool classPreferences::setStringValues(const std::vector<std::pair<QString, QString>>& values,
+                                       QString* error) {
+    QString message;
+    if (values.empty())
+        return true;
+    if (!d->writeAll(values, &message)) {
+        if (error)
+            *error = message;
+        return false;
+    }
+    emit PreferencesChanged();
+    return true;
+}
+
+std::map<QString, QString> classPreferences::getStringValues(const QStringList& keys) {
+    return d->readAll(keys);
 }
 
 bool classPreferences::hasKey(const QString& key) {
@@ -405,33 +535,26 @@ QString classPreferences::getStringValue(const QString& key, const QString& defa
 // The typed readers below return their default as it is: the text round trip would give the
 // same value, except for integers beyond 2^53, which it would round.
 qint64 classPreferences::getIntegerValue(const QString& key, qint64 defaultValue) {
-    return d->read<qint64>(key, defaultValue, 0,
-                           [](const QString& text) { return toInteger(parseNumber(text)); });
+    return d->read<qint64>(key, defaultValue, 0, stored::readInteger);
 }
 
 double classPreferences::getDoubleValue(const QString& key, double defaultValue) {
-    return d->read<double>(key, defaultValue, 0.0, parseNumber);
+    return d->read<double>(key, defaultValue, 0.0, stored::readNumber);
 }
 
 float classPreferences::getSingleValue(const QString& key, float defaultValue) {
-    return d->read<float>(key, defaultValue, 0.0F,
-                          [](const QString& text) { return toSingle(parseNumber(text)); });
+    return d->read<float>(key, defaultValue, 0.0F, stored::readSingle);
 }
 
 bool classPreferences::getBooleanValue(const QString& key, bool defaultValue) {
-    return d->read<bool>(key, defaultValue, false, [](const QString& text) {
-        return text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
-    });
+    return d->read<bool>(key, defaultValue, false, stored::readBoolean);
 }
 
 QColor classPreferences::getColorValue(const QVariant& key, const QColor& defaultValue) {
     const Impl::Lookup found = d->lookup(key.toString());
     if (found.state != Impl::State::Found)
         return defaultValue;
-    if (found.value.isEmpty())
-        return QColor();  // what the writer stores for an invalid colour
-    const QColor color = QColor::fromString(found.value);
-    return color.isValid() ? color : defaultValue;
+    return stored::readColor(found.value).value_or(defaultValue);
 }
 
 QImage classPreferences::getPictureValue(const QString& key,
@@ -440,7 +563,7 @@ QImage classPreferences::getPictureValue(const QString& key,
     if (found.state == Impl::State::Missing && !defaultValue)
         throw PreferenceKeyNotFound();
     if (found.state == Impl::State::Found) {
-        if (std::optional<QImage> image = pictureFromText(found.value))
+        if (std::optional<QImage> image = stored::readPicture(found.value))
             return *image;
     }
     return defaultValue.value_or(QImage());
@@ -451,27 +574,30 @@ void classPreferences::setStringValue(const QString& key, const QString& value) 
 }
 
 void classPreferences::setIntegerValue(const QString& key, qint64 value) {
-    setValue(key, QString::number(value));
+    setValue(key, stored::integerText(value));
 }
 
 void classPreferences::setDoubleValue(const QString& key, double value) {
-    setValue(key, doubleText(value));
+    setValue(key, stored::doubleText(value));
 }
 
 void classPreferences::setSingleValue(const QString& key, float value) {
-    setValue(key, singleText(value));
+    setValue(key, stored::singleText(value));
 }
 
 void classPreferences::setBooleanValue(const QString& key, bool value) {
-    setValue(key, value ? QStringLiteral("True") : QStringLiteral("False"));
+    setValue(key, stored::booleanText(value));
 }
 
 void classPreferences::setColorValue(const QString& key, const QColor& value) {
-    setValue(key, colorText(value));
+    setValue(key, stored::colorText(value));
 }
 
 void classPreferences::setPictureValue(const QString& key, const QImage& value) {
     if (value.isNull())
         throw std::invalid_argument("setPictureValue: a picture is required");
-    setValue(key, pictureText(value));
+    const std::optional<QString> encoded = stored::pictureText(value);
+    if (!encoded)
+        throw std::runtime_error("setPictureValue: the picture could not be encoded as PNG");
+    setValue(key, *encoded);
 }

@@ -4,26 +4,31 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 // Raised by getPictureValue without a default and by deleteValue when no row carries the key.
 class PreferenceKeyNotFound : public std::runtime_error {
-public:
+  public:
     PreferenceKeyNotFound() : std::runtime_error("") {}
 };
 
 // Key/value store in one SQLite file per user: <app data>/<company>/<application>.preferences.
 // Nothing is cached; every call goes to the file. Problems reach the user through the
-// message callback (the application shows it in a modal message box).
+// message callback (the application shows it in a modal message box); every message names the
+// file's path.
 class classPreferences : public QObject {
     Q_OBJECT
 
-public:
+  public:
     using MessageCallback = std::function<void(const QString& text)>;
 
     classPreferences(const QString& company, const QString& application,
@@ -47,14 +52,25 @@ public:
     void setSingleValue(const QString& key, float value);
     void setStringValue(const QString& key, const QString& value);
 
+    // Writes every pair in one transaction: all of them, or none when anything fails. False
+    // after reporting the failure through the message callback; PreferencesChanged once when
+    // written. Later pairs win over earlier ones with the same key.
+    bool setStringValues(const std::vector<std::pair<QString, QString>>& values);
+    // The same without the message callback, for saves the user did not ask for: on failure
+    // *error (when given) receives the message.
+    bool setStringValues(const std::vector<std::pair<QString, QString>>& values, QString* error);
+    // The stored texts of those keys that have a row, under the keys as given, read in one go.
+    // Missing keys are absent; a failure is reported and gives an empty map.
+    std::map<QString, QString> getStringValues(const QStringList& keys);
+
     // Full path of the preferences file.
     QString filePath() const;
 
-signals:
+  signals:
     // Raised once after each write that reached the database.
     void PreferencesChanged();
 
-private:
+  private:
     bool createPrefsFile();
     QString getValue(const QString& key, const std::optional<QString>& defaultValue);
     void setValue(const QString& key, const QString& value);

@@ -7,7 +7,7 @@ build_pkgs=(cmake g++ make pkg-config qt6-base-dev libsqlitecpp-dev libsqlite3-d
 test_pkgs=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth x11-utils openbox xdotool xclip wmctrl imagemagick sqlite3 e2fsprogs
   dbus-daemon at-spi2-core
-  desktop-file-utils appstream dpkg-dev file)
+  desktop-file-utils appstream dpkg-dev file lintian)
 
 want=("${build_pkgs[@]}")
 if [ "${1:-build}" = test ]; then want+=("${test_pkgs[@]}"); fi

@@ -10,9 +10,12 @@
 
 #include <cmath>
 
+#include <QPushButton>
+
 #include "about_window.h"
 #include "app_fixture.h"
 #include "build_info.h"
+#include "palette.h"
 #include "picture_cache.h"
 #include "popover.h"
 #include "url_link.h"
@@ -119,10 +122,19 @@ TEST_F(AboutTest, LinkAndBuildColoursFollowTheAppearance) {
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
         setDarkAppearanceOverride(dark);
+        app->refreshAppearance();
         wAbout about;
         auto* link = control<UrlLink>(about, "StaticLink1");
+        const QColor window = about.palette().color(QPalette::Window);
         EXPECT_EQ(textColor(link), dark ? QColor(0x80, 0x80, 0xFF) : QColor(0x00, 0x00, 0xFF));
-        EXPECT_EQ(textColor(control(about, "lbBuilt")), QColor(0x88, 0x88, 0x88));
+        // The build line is grey, as dark or light as it must be to stay readable.
+        const QColor built = textColor(control(about, "lbBuilt"));
+        EXPECT_TRUE(built.red() == built.green() && built.green() == built.blue())
+            << built.name().toStdString();
+        EXPECT_GE(contrastRatio(built, window), 4.5) << built.name().toStdString();
+        EXPECT_LT(contrastRatio(built, window),
+                  contrastRatio(about.palette().color(QPalette::WindowText), window))
+            << "fainter than the other texts";
 
         // The colour reaches the screen: the link's drawn text is bluish.
         const QImage drawn = link->grab().toImage();
@@ -136,6 +148,57 @@ TEST_F(AboutTest, LinkAndBuildColoursFollowTheAppearance) {
         }
         EXPECT_TRUE(sawBlue);
     }
+}
+
+// An open About box follows a change of appearance at once.
+TEST_F(AboutTest, AnOpenBoxFollowsAChangeOfAppearance) {
+    wAbout about;
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    const QColor lightWindow = about.grab().toImage().pixelColor(300, 140);
+
+    setDarkAppearanceOverride(true);
+    app->refreshAppearance();
+    // Widgets take a new application palette on the next pass of the event loop.
+    QCoreApplication::processEvents();
+    const QImage dark = about.grab().toImage();
+    EXPECT_LT(relativeLuminance(dark.pixelColor(300, 140)), 0.05)
+        << dark.pixelColor(300, 140).name().toStdString();
+    auto* link = control<UrlLink>(about, "StaticLink1");
+    EXPECT_EQ(textColor(link), QColor(0x80, 0x80, 0xFF));
+    EXPECT_GE(contrastRatio(textColor(control(about, "lbBuilt")),
+                            about.palette().color(QPalette::Window)),
+              4.5);
+
+    setDarkAppearanceOverride(false);
+    app->refreshAppearance();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(about.grab().toImage().pixelColor(300, 140), lightWindow);
+    EXPECT_EQ(textColor(link), QColor(0x00, 0x00, 0xFF));
+}
+
+// The press that closes the box from outside reaches what it was aimed at, exactly once.
+TEST_F(AboutTest, APressOutsideClosesItAndStillReachesTheWidgetUnderIt) {
+    QWidget window;
+    window.setGeometry(100, 100, 600, 300);
+    auto* button = new QPushButton(QStringLiteral("F"), &window);
+    button->setGeometry(500, 20, 40, 30);
+    auto* anchor = new QWidget(&window);
+    anchor->setGeometry(440, 250, 150, 20);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy clicked(button, &QPushButton::clicked);
+
+    wAbout about;
+    showAsPopover(&about, anchor);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    ASSERT_FALSE(about.geometry().contains(button->mapToGlobal(QPoint(20, 15))));
+    // Through the window system, as a real press comes, so that the popup sees it first.
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(520, 35));
+    EXPECT_FALSE(about.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clicked.count() > 0; }, 2000));
+    QTest::qWait(50);
+    EXPECT_EQ(clicked.count(), 1);
 }
 
 TEST_F(AboutTest, OnlyEscapeAndSpaceCloseIt) {

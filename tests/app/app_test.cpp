@@ -10,12 +10,14 @@
 #include "appearance.h"
 #include "preferences.h"
 
-TEST_F(AppTest, VersionRecordAndNamesAreOnTheQtApplication) {
+TEST_F(AppTest, VersionNamesAndDesktopIdAreOnTheQtApplication) {
     EXPECT_EQ(App::instance(), app.get());
-    EXPECT_EQ(QCoreApplication::applicationVersion(), QStringLiteral("1.20.0"));
+    // The version of the CMake project, handed to this test by CMake itself.
+    EXPECT_EQ(QCoreApplication::applicationVersion(), QStringLiteral(QUORVANE_PROJECT_VERSION));
     EXPECT_EQ(QCoreApplication::organizationName(), QStringLiteral("Tandrel"));
     EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Quorvane"));
-    EXPECT_STREQ(App::kStage, "development");
+    // The installed desktop entry is com.tandrel.Quorvane.desktop (check_desktop_files.sh).
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("com.tandrel.Quorvane"));
     app.reset();
     EXPECT_EQ(App::instance(), nullptr);
 }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QDateTime>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -74,20 +73,6 @@ TEST(BuildInfo, CompilerTextNamesTheCompilerAndItsVersion) {
         << compiler.toStdString();
 }
 
-TEST(BuildInfo, BuildMomentIsTheLocalBuildTimeCountedFrom1904) {
-    const std::int64_t moment = buildMoment();
-    const QDateTime local = QDateTime::currentDateTime();
-    // The wall-clock time of now, read as if it were UTC, counted from 1904.
-    const std::int64_t nowLocal1904 =
-        QDateTime(local.date(), local.time(), Qt::UTC).toSecsSinceEpoch() + kSeconds1904To1970;
-    const QByteArray epoch = qgetenv("SOURCE_DATE_EPOCH");
-    if (!epoch.isEmpty()) {
-        GTEST_SKIP() << "built from SOURCE_DATE_EPOCH";
-    }
-    EXPECT_GT(moment, kMoment) << "built before June 2024?";
-    EXPECT_LE(moment, nowLocal1904 + 60);
-}
-
 TEST(BuildInfo, DateLocaleFollowsTheTimeFormatSettings) {
     struct Case {
         const char* all;
@@ -115,8 +100,29 @@ TEST(BuildInfo, DateLocaleFollowsTheTimeFormatSettings) {
     qputenv("LANG", saved[2]);
 }
 
-TEST_F(AppTest, BuiltTextUsesTheBuildMomentInTheUsersLocale) {
-    EXPECT_EQ(app->getBuiltStr(), builtText(buildMoment(), dateLocaleName()));
-    EXPECT_TRUE(app->getBuiltStr().startsWith(QStringLiteral("Built ")));
-    EXPECT_TRUE(app->getBuiltStr().endsWith(QStringLiteral(" with ") + compilerText()));
+TEST_F(AppTest, BuiltTextShowsTheRecordedMomentInTheUsersLocale) {
+    struct Case {
+        std::optional<std::int64_t> moment;
+        const char* timeLocale;
+        const char* expected;
+    };
+    // de_DE puts a comma between date and time, so the time of day stays in its text.
+    const Case cases[] = {
+        {kMoment, "en_US.UTF-8", "Built Jun 12, 2024 with "},
+        {kMoment, "de_DE.UTF-8", "Built 12.06.2024, 23:16:48 with "},
+        {kMoment + 86400 * 200, "en_GB.UTF-8", "Built 29 Dec 2024, 23:16:48 with "},
+        {std::nullopt, "de_DE.UTF-8", "Built with "},
+    };
+    const QByteArray saved[] = {qgetenv("LC_ALL"), qgetenv("LC_TIME")};
+    qunsetenv("LC_ALL");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timeLocale);
+        qputenv("LC_TIME", c.timeLocale);
+        setBuildMoment(c.moment);
+        EXPECT_EQ(app->getBuiltStr().toStdString(),
+                  (QString::fromUtf8(c.expected) + compilerText()).toStdString());
+    }
+    setBuildMoment(std::nullopt);
+    qputenv("LC_ALL", saved[0]);
+    qputenv("LC_TIME", saved[1]);
 }

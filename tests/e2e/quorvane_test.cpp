@@ -50,20 +50,20 @@ constexpr Point led(int i, int j) {
     return centreOf(board::matrixGeometry(i, j));
 }
 // Centres of the buttons and fields.
-constexpr Point centreOf(std::string_view name) {
+Point centreOf(std::string_view name) {
     const quorvane::controls::Control* row = quorvane::controls::find(name);
     return row != nullptr ? Point{row->geometry.centreX(), row->geometry.centreY()} : Point{-1, -1};
 }
-constexpr Point kD1Import = centreOf("bD1Import"), kD1Export = centreOf("bD1Export"),
-                kD1Out = centreOf("d1Out");
-constexpr Point kD2Import = centreOf("bD2Import"), kD2Export = centreOf("bD2Export"),
-                kD2Out = centreOf("d2Out");
-constexpr Point kMtImport = centreOf("bMtImport"), kMtExport = centreOf("bMtExport"),
-                kMtOut = centreOf("mtOUt");
-constexpr Point kShiftUp = centreOf("bMtShftU"), kShiftDown = centreOf("bMtShftD"),
-                kShiftLeft = centreOf("bMtShftL"), kShiftRight = centreOf("bMtShftR"),
-                kRotate = centreOf("bMtRot"), kInvert = centreOf("bMtInvert");
-constexpr Point kProgInfo = centreOf("lProgInfo");
+const Point kD1Import = centreOf("bD1Import"), kD1Export = centreOf("bD1Export"),
+            kD1Out = centreOf("d1Out");
+const Point kD2Import = centreOf("bD2Import"), kD2Export = centreOf("bD2Export"),
+            kD2Out = centreOf("d2Out");
+const Point kMtImport = centreOf("bMtImport"), kMtExport = centreOf("bMtExport"),
+            kMtOut = centreOf("mtOUt");
+const Point kShiftUp = centreOf("bMtShftU"), kShiftDown = centreOf("bMtShftD"),
+            kShiftLeft = centreOf("bMtShftL"), kShiftRight = centreOf("bMtShftR"),
+            kRotate = centreOf("bMtRot"), kInvert = centreOf("bMtInvert");
+const Point kProgInfo = centreOf("lProgInfo");
 constexpr Point kEmpty{250, 200};  // inside the window, on no shape and no control
 
 std::string rows(const std::vector<std::string>& values) {
@@ -324,16 +324,16 @@ TEST_F(Quorvane, ImportsFromClipboardAndFields) {
     for (Point p : kD2Diagonals)
         EXPECT_TRUE(app.hasColour(p, kLit));
 
-    // A C initialiser: the brace makes the first value unreadable (0), the last reads 0x18.
+    // A C initialiser: the braces delimit the list, so the first row is read too.
     s.setClipboard("{0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18}");
     app.press(kMtImport);
     EXPECT_TRUE(app.showsStatus(kImported));
-    const std::string braced = rows({"0b00000000", "0b00111100", "0b01111110", "0b11111111",
+    const std::string braced = rows({"0b00011000", "0b00111100", "0b01111110", "0b11111111",
                                      "0b00011000", "0b00011000", "0b00011000", "0b00011000"});
     EXPECT_EQ(app.exportMask(kMtExport), braced);
     EXPECT_TRUE(app.hasColour(led(0, 3), kLit));
     EXPECT_TRUE(app.hasColour(led(3, 7), kLit));
-    EXPECT_TRUE(app.hasColour(led(3, 0), kUnlitLight));
+    EXPECT_TRUE(app.hasColour(led(3, 0), kLit));
 
     // Typed into each field and applied with Return; the field then shows the notation's text.
     app.typeInto(kD1Out, "6");

@@ -226,7 +226,7 @@ Session::Session(SessionOptions options) {
         if (const char* value = std::getenv(name))
             env_[name] = value;
     try {
-        startXvfb();
+        startXvfb(options.screen);
         startDbus();
         startWindowManager();
         if (options.accessibility)
@@ -254,9 +254,12 @@ Session::~Session() {
     }
 }
 
-Process& Session::start(const std::vector<std::string>& argv, const std::string& logName) {
+Process& Session::start(const std::vector<std::string>& argv, const std::string& logName,
+                        const Env& extra) {
     SpawnOptions o;
     o.env = env_;
+    for (const auto& [name, value] : extra)
+        o.env[name] = value;
     o.logFile = dir_ + "/" + logName + ".log";
     processes_.push_back(std::make_unique<Process>(argv, o));
     return *processes_.back();
@@ -274,7 +277,7 @@ std::string Session::check(const std::vector<std::string>& argv,
     return r.output;
 }
 
-void Session::startXvfb() {
+void Session::startXvfb(const std::string& screen) {
     // The server accepts only clients with our cookie; its file entry's display is not used.
     const std::string cookie = randomHex(16);
     const std::string serverAuth = dir_ + "/server.auth";
@@ -287,7 +290,7 @@ void Session::startXvfb() {
     o.captureStdout = false;
     const std::string number =
         startReporting(processes_,
-                       {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten",
+                       {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten",
                         "tcp", "-dpi", "96", "-auth", serverAuth, "-noreset"},
                        o, 15s);
     if (number.empty())
@@ -398,6 +401,21 @@ void Session::activate(const std::string& window) {
 
 void Session::requestClose(const std::string& window) {
     check({"wmctrl", "-i", "-c", toHexId(window)});
+}
+
+std::optional<Session::FrameExtents> Session::frameExtents(const std::string& window) {
+    RunResult r = run({"xprop", "-id", window, "_NET_FRAME_EXTENTS"}, env_, 3s);
+    FrameExtents e;
+    const auto at = r.output.find('=');
+    if (!r.ok() || at == std::string::npos ||
+        std::sscanf(r.output.c_str() + at + 1, " %d, %d, %d, %d", &e.left, &e.right, &e.top,
+                    &e.bottom) != 4)
+        return std::nullopt;
+    return e;
+}
+
+void Session::setColorScheme(int scheme) {
+    check({E2E_FAKE_PORTAL, "--set", std::to_string(scheme)});
 }
 
 void Session::click(int x, int y) {

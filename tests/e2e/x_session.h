@@ -43,6 +43,7 @@ struct A11yNode {
 struct SessionOptions {
     bool accessibility = true;       // AT-SPI bus, so texts can be read from outside
     std::optional<int> colorScheme;  // fake desktop portal: 1 dark, 2 light
+    std::string screen = "1280x800x24";  // Xvfb's screen 0, WIDTHxHEIGHTxDEPTH
 };
 
 // A private X display (Xvfb, chosen with -displayfd) with openbox, a private D-Bus session
@@ -63,8 +64,10 @@ class Session {
     // Keeps the session folder (with the logs) instead of removing it.
     void keep() { keep_ = true; }
 
-    // Starts a long-running client; its output goes to <dir>/<logName>.log.
-    Process& start(const std::vector<std::string>& argv, const std::string& logName);
+    // Starts a long-running client; its output goes to <dir>/<logName>.log. `extra` adds to
+    // (or replaces in) the session's environment for this client only.
+    Process& start(const std::vector<std::string>& argv, const std::string& logName,
+                   const Env& extra = {});
     // Runs a short command in the session's environment; throws when it fails.
     std::string check(const std::vector<std::string>& argv,
                       std::chrono::milliseconds timeout = 10s);
@@ -77,6 +80,14 @@ class Session {
     std::string windowName(const std::string& window);
     void activate(const std::string& window);
     void requestClose(const std::string& window);  // the window manager's close request
+    // The window manager's frame around a client window (_NET_FRAME_EXTENTS), once set.
+    struct FrameExtents {
+        int left = 0, right = 0, top = 0, bottom = 0;
+    };
+    std::optional<FrameExtents> frameExtents(const std::string& window);
+
+    // The fake portal's colour scheme while the session runs (it emits SettingChanged).
+    void setColorScheme(int scheme);
 
     // Input through XTEST, at root coordinates.
     void click(int x, int y);
@@ -98,7 +109,7 @@ class Session {
     std::vector<A11yNode> accessibility();
 
   private:
-    void startXvfb();
+    void startXvfb(const std::string& screen);
     void startDbus();
     void startWindowManager();
     void startAccessibility();

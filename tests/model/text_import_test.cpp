@@ -40,6 +40,9 @@ TEST(CleanInputString, ExactOutput) {
         {"B1011", "&b1011"},
         {"&b11", "&b11"},
         {"0b 0101 1011", "&b01011011"},
+        {"0 x5B", "&h5B"},  // the prefix is looked for once the spaces are gone
+        {"1, 0 b1, h 2", "1,&b1,&h2"},
+        {"a\r \nb", "a\r\nb"},
         {" 0x5B", "&h5B"},  // spaces go before the prefix is looked for
         {"91", "91"},
         {"0", "0"},
@@ -128,10 +131,53 @@ TEST(ReadNumber, Values) {
         {std::string(63, '1').insert(0, "&b"), kMax},
         {std::string(62, '1').insert(0, "&b"), kMax / 2},
         {std::string(10000, '9'), kMax},
+        // A ' between two digits separates them (C++14).
+        {"&b0011'1100", 60},
+        {"0b0011'1100", 60},
+        {"1'000", 1000},
+        {"-1'000", -1000},
+        {"&hFF'FF", 0xFFFF},
+        {"12''3", 12},
+        {"12'", 12},
+        {"'12", 0},
+        {"&b1'2", 1},
+        {"&h'1", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(readNumber(c.in), c.value) << "input: " << c.in;
     }
+}
+
+// The imports read in place; what they read must be what the cleaned text reads.
+TEST(ReadDigitValue, ReadsTheCleanedText) {
+    const std::string cases[] = {
+        "0x5B",
+        "0 x 5B",
+        " &h 5B",
+        "\r \n0x18",
+        "b",
+        "h",
+        "- 5",
+        "+ 9 1",
+        "0b 0101 1011",
+        "12 34",
+        "\t 0x1 2",
+        " , 5",
+        "0b0011 ' 1100",
+        "1 ' 2",
+        "&",
+        "& b 11",
+        "0",
+        "",
+        std::string("\0"
+                    "5",
+                    2),
+        "9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9",
+    };
+    for (const std::string& text : cases) {
+        EXPECT_EQ(readDigitValue(text), readNumber(CleanInputString(text))) << text;
+    }
+    EXPECT_EQ(readDigitValue("0b 0011 ' 1100"), 60);
 }
 
 TEST(ReadNumber, DoesNotReadPastTheView) {
@@ -198,6 +244,14 @@ INSTANTIATE_TEST_SUITE_P(Texts, D1ImportFigure2,
                                            "0b01011011", "b1011011", "0b 0101 1011", "0x5B, 0x06",
                                            "  91  ", "\t91"));
 
+TEST(DigitImport, DigitSeparators) {
+    DisplayState s;
+    ImportD1(s, "0b0011'1100");
+    EXPECT_EQ(d1Mask(s), 60u);
+    ImportD2(s, "0x2D'00");
+    EXPECT_EQ(d2Mask(s), 0x2D00u);
+}
+
 TEST(DigitImport, OtherTexts) {
     struct Case {
         int display;
@@ -262,7 +316,8 @@ TEST(MatrixImport, AcceptedTexts) {
          "0b00011000",
          kArrow},
         {"h18,H3C,&h7E,&HFF,b11000,B11000,0X18,24.7", kArrow},
-        {"{0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18}", {0, 0x3C, 0x7E, 0xFF, 24, 24, 24, 24}},
+        // The braces delimit the list: the first row is read, not darkened.
+        {"{0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18}", kArrow},
         {"1,2,3,4,5,6,7,", {1, 2, 3, 4, 5, 6, 7, 0}},
         {",,,,,,,", {0, 0, 0, 0, 0, 0, 0, 0}},
         {"256, 1000, -1, 255, 99999999999999999999, -99999999999999999999, 0, 1e3",
@@ -282,6 +337,35 @@ TEST(MatrixImport, AcceptedTexts) {
             }
         }
     }
+}
+
+TEST(MatrixImport, ListDelimiters) {
+    struct Case {
+        std::string text;
+        std::array<unsigned, 8> rows;
+    };
+    const Case cases[] = {
+        {"[0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18]", kArrow},
+        {"{24,60,126,255,24,24,24,24}", kArrow},
+        {" \t{\n  0b0001'1000, 0b0011'1100, 0x7E, 0xFF, 24, 24, 24, 24\n}", kArrow},
+        {"{h18, b111100, 126, 255, 24, 24, 24, 24}", kArrow},
+        {"{1,2,3,4,5,6,7,}", {1, 2, 3, 4, 5, 6, 7, 0}},
+        // Only one delimiter: a second brace is not a value.
+        {"{{0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18}}",
+         {0, 0x3C, 0x7E, 0xFF, 24, 24, 24, 24}},
+        // A brace elsewhere stays what it was.
+        {"0x18, {0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18", {0x18, 0, 0x7E, 0xFF, 24, 24, 24, 24}},
+    };
+    for (const Case& c : cases) {
+        MatrixState m{};
+        ASSERT_TRUE(ImportMT(m, c.text)) << c.text;
+        EXPECT_EQ(rowsOf(m), c.rows) << c.text;
+    }
+    // A trailing comma after eight values is still a ninth field.
+    MatrixState m = matrixFromRows(kArrow);
+    EXPECT_FALSE(ImportMT(m, "{0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18,}"));
+    EXPECT_FALSE(ImportMT(m, "[1, 2, 3, 4, 5, 6, 7]"));
+    EXPECT_EQ(rowsOf(m), kArrow);
 }
 
 TEST(MatrixImport, RejectedTextsChangeNothing) {

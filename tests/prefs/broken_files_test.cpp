@@ -4,7 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <csignal>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -37,7 +42,7 @@ TEST_F(PrefsTest, AFolderInPlaceOfTheFileIsReportedOnceAndLeftAlone) {
     ASSERT_TRUE(QDir().mkpath(dbPath()));
     {
         auto store = makeStore();
-        EXPECT_EQ(messages, std::vector<QString>{kConnectError});
+        EXPECT_EQ(messages, std::vector<QString>{aboutFile(kConnectError)});
         expectUnavailable(*store, messages, changes);
     }
     {
@@ -59,7 +64,7 @@ TEST_F(PrefsTest, AFileThatIsNotADatabaseShowsSQLitesTextAtEveryLookupAndStaysUn
         {"short text", QByteArray("hello")},
         {"binary", binary},
     };
-    const QString notADatabase = QStringLiteral("file is not a database");
+    const QString notADatabase = aboutFile(QStringLiteral("file is not a database"));
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
         QDir(folder()).removeRecursively();
@@ -87,7 +92,7 @@ TEST_F(PrefsTest, AFileThatBecomesADatabaseLaterIsOpenedByTheNextOperation) {
     auto store = makeStore();
     ASSERT_TRUE(messages.empty());
     EXPECT_FALSE(store->hasKey(QStringLiteral("d1Bitmask")));
-    ASSERT_EQ(messages, std::vector<QString>{QStringLiteral("file is not a database")});
+    ASSERT_EQ(messages, std::vector<QString>{aboutFile(QStringLiteral("file is not a database"))});
 
     const QString fresh = folder() + QStringLiteral("/fresh.db");
     {
@@ -117,7 +122,7 @@ TEST_F(PrefsTest, ADatabaseWithoutTheTableShowsSQLitesTextAndChangesNothing) {
     auto store = makeStore();
     EXPECT_TRUE(messages.empty()) << "the file itself opens";
 
-    const QString noTable = QStringLiteral("no such table: tblPreferences");
+    const QString noTable = aboutFile(QStringLiteral("no such table: tblPreferences"));
     EXPECT_EQ(store->getStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("0")),
               QStringLiteral("0"));
     EXPECT_EQ(messages, std::vector<QString>{noTable});
@@ -137,8 +142,8 @@ TEST_F(PrefsTest, ADatabaseWithoutTheTableShowsSQLitesTextAndChangesNothing) {
 
 TEST_F(PrefsTest, AFileThatCannotBeWrittenIsReadButWritesReportTheFailure) {
     RUN_WITHOUT_ROOT_IF_NEEDED();
-    const QString readOnly = QStringLiteral("attempt to write a readonly database");
-    const QString noJournal = QStringLiteral("unable to open database file");
+    const QString readOnly = aboutFile(QStringLiteral("attempt to write a readonly database"));
+    const QString noJournal = aboutFile(QStringLiteral("unable to open database file"));
     struct Case {
         const char* name;
         bool lockFolder;  // else the file itself
@@ -191,7 +196,7 @@ TEST_F(PrefsTest, AFolderThatCannotBeWrittenGetsNoFile) {
         ASSERT_TRUE(makeUnwritable(locked));
 
         auto store = makeStore();
-        EXPECT_EQ(messages, std::vector<QString>{kCreateError});
+        EXPECT_EQ(messages, std::vector<QString>{aboutFile(kCreateError)});
         expectUnavailable(*store, messages, changes);
         EXPECT_FALSE(QFileInfo::exists(dbPath())) << "an operation created the file";
     }
@@ -200,7 +205,7 @@ TEST_F(PrefsTest, AFolderThatCannotBeWrittenGetsNoFile) {
 TEST_F(PrefsTest, AFileLockedByAnotherConnectionFailsFastWithSQLitesText) {
     makeStore()->setStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("9"));
     changes = 0;
-    const QString busy = QStringLiteral("database is locked");
+    const QString busy = aboutFile(QStringLiteral("database is locked"));
     using Clock = std::chrono::steady_clock;
 
     struct Case {
@@ -262,17 +267,60 @@ TEST_F(PrefsTest, AFileLockedByAnotherConnectionFailsFastWithSQLitesText) {
     }
 }
 
-TEST_F(PrefsTest, AFileRemovedAfterConstructionIsNotWrittenNorRecreated) {
+// Removed while the program runs: reads find nothing and make nothing, and the next save makes
+// the folders, the file and its table again as at a first start.
+TEST_F(PrefsTest, AFileOrFolderRemovedWhileRunningIsMadeAgainByTheNextSave) {
+    struct Case {
+        const char* name;
+        QString removed;
+        bool batch;
+    };
+    const Case cases[] = {{"file", dbPath(), false},
+                          {"company folder", folder(), false},
+                          {"data folder", dataHome(), false},
+                          {"file, batch save", dbPath(), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dataHome()).removeRecursively();
+        auto store = makeStore();
+        store->setStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("9"));
+        changes = 0;
+        if (c.removed == dbPath())
+            ASSERT_TRUE(QFile::remove(dbPath()));
+        else
+            ASSERT_TRUE(QDir(c.removed).removeRecursively());
+
+        EXPECT_EQ(store->getStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("0")),
+                  QString());
+        EXPECT_FALSE(store->hasKey(QStringLiteral("d1Bitmask")));
+        EXPECT_TRUE(store->getStringValues({QStringLiteral("d1Bitmask")}).empty());
+        EXPECT_FALSE(QFileInfo::exists(c.removed)) << "a read made it again";
+
+        if (c.batch) {
+            EXPECT_TRUE(
+                store->setStringValues({{QStringLiteral("d2Bitmask"), QStringLiteral("1")},
+                                        {QStringLiteral("bmFormat"), QStringLiteral("2")}}));
+        } else {
+            store->setStringValue(QStringLiteral("d2Bitmask"), QStringLiteral("1"));
+        }
+        EXPECT_EQ(changes, 1);
+        {
+            RawDb db(dbPath(), SQLITE_OPEN_READONLY);
+            EXPECT_EQ(db.schemaSql("tblPreferences"), kTableSchema);
+            EXPECT_EQ(db.rows(), c.batch ? (std::vector<Row>{{"D2BITMASK", "1"}, {"BMFORMAT", "2"}})
+                                         : (std::vector<Row>{{"D2BITMASK", "1"}}));
+        }
+        store->setStringValue(QStringLiteral("d2Bitmask"), QStringLiteral("3"));
+        EXPECT_EQ(store->getStringValue(QStringLiteral("d2Bitmask"), QStringLiteral("0")),
+                  QStringLiteral("3"));
+        EXPECT_TRUE(messages.empty());
+    }
+}
+
+TEST_F(PrefsTest, AFileRemovedAndMadeByAnotherRunIsFoundByTheNextOperation) {
     auto store = makeStore();
     store->setStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("9"));
-    changes = 0;
     ASSERT_TRUE(QFile::remove(dbPath()));
-
-    expectUnavailable(*store, messages, changes);
-    EXPECT_TRUE(messages.empty());
-    EXPECT_FALSE(QFileInfo::exists(dbPath())) << "an operation created the file";
-
-    // The next run creates a new file; the old store finds it at its next operation.
     {
         auto next = makeStore();
         next->setStringValue(QStringLiteral("mtBitmask"), QStringLiteral("0, 0, 0, 0, 0, 0, 0, 1"));
@@ -285,4 +333,169 @@ TEST_F(PrefsTest, AFileRemovedAfterConstructionIsNotWrittenNorRecreated) {
     EXPECT_EQ(rowsOnDisk(),
               (std::vector<Row>{{"MTBITMASK", "0, 0, 0, 0, 0, 0, 0, 1"}, {"D1BITMASK", "5"}}));
     EXPECT_TRUE(messages.empty());
+}
+
+// A folder that cannot be made again: the single-key saves report it once, not at every
+// save, and each batch save says so to its caller.
+TEST_F(PrefsTest, AFileThatCannotBeMadeAgainIsReported) {
+    RUN_WITHOUT_ROOT_IF_NEEDED();
+    auto store = makeStore();
+    store->setStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("9"));
+    changes = 0;
+    ASSERT_TRUE(QDir(folder()).removeRecursively());
+    ASSERT_TRUE(makeUnwritable(dataHome()));
+
+    store->setStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("1"));
+    store->setStringValue(QStringLiteral("d2Bitmask"), QStringLiteral("1"));
+    EXPECT_EQ(messages, std::vector<QString>{aboutFile(kCreateError)});
+    QString error;
+    EXPECT_FALSE(
+        store->setStringValues({{QStringLiteral("d1Bitmask"), QStringLiteral("2")}}, &error));
+    EXPECT_EQ(error, aboutFile(kCreateError));
+    EXPECT_FALSE(store->setStringValues({{QStringLiteral("d1Bitmask"), QStringLiteral("2")}}));
+    EXPECT_EQ(messages, std::vector<QString>(2, aboutFile(kCreateError)));
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(QFileInfo::exists(folder()));
+
+    undoUnwritable();
+    store->setStringValue(QStringLiteral("d2Bitmask"), QStringLiteral("2"));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(rowsOnDisk(), (std::vector<Row>{{"D2BITMASK", "2"}}));
+    EXPECT_EQ(messages.size(), 2U);
+}
+
+// A first start cut short (killed, or out of disk space, before the table was committed) leaves
+// a file with no schema at all: it gets the table as at a first start, in silence.
+TEST_F(PrefsTest, AFileWithNoSchemaAtAllGetsTheTableQuietly) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+    };
+    const Case cases[] = {
+        {"zero bytes", [this] { writeFile(dbPath(), QByteArray()); }},
+        {"empty database",
+         [this] {
+             QDir().mkpath(folder());
+             RawDb db(dbPath());
+             db.exec("CREATE TABLE scratch(x); DROP TABLE scratch");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dataHome()).removeRecursively();
+        messages.clear();
+        changes = 0;
+        c.prepare();
+        {
+            RawDb db(dbPath(), SQLITE_OPEN_READONLY);
+            ASSERT_EQ(db.schemaSql("tblPreferences"), "");
+        }
+        {
+            auto store = makeStore();
+            EXPECT_TRUE(messages.empty());
+            {
+                RawDb db(dbPath(), SQLITE_OPEN_READONLY);
+                EXPECT_EQ(db.schemaSql("tblPreferences"), kTableSchema);
+                EXPECT_TRUE(db.rows().empty());
+            }
+            EXPECT_EQ(store->getSingleValue(QStringLiteral("bmFormat"), -1.0F), -1.0F);
+            store->setSingleValue(QStringLiteral("bmFormat"), 1.0F);
+            EXPECT_EQ(changes, 1);
+        }
+        auto again = makeStore();
+        EXPECT_EQ(again->getSingleValue(QStringLiteral("bmFormat"), -1.0F), 1.0F);
+        EXPECT_EQ(rowsOnDisk(), (std::vector<Row>{{"BMFORMAT", "1"}}));
+        EXPECT_TRUE(messages.empty());
+    }
+}
+
+namespace {
+// A full disk for this process: files cannot grow past zero bytes (SIGXFSZ ignored, so the
+// write fails instead of ending the process).
+class NoRoomForFiles {
+  public:
+    NoRoomForFiles() {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ok_ = ::getrlimit(RLIMIT_FSIZE, &previous_) == 0;
+        rlimit none = previous_;
+        none.rlim_cur = 0;
+        ok_ = ok_ && ::setrlimit(RLIMIT_FSIZE, &none) == 0;
+    }
+    ~NoRoomForFiles() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    NoRoomForFiles(const NoRoomForFiles&) = delete;
+    NoRoomForFiles& operator=(const NoRoomForFiles&) = delete;
+    bool ok() const { return ok_; }
+
+  private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+    bool ok_ = false;
+};
+}  // namespace
+
+// The table cannot be made: SQLite's text is shown once, naming the file, the reads then find
+// no keys in silence, every save that still cannot make it is reported, and a save that can
+// (or the next start, when the connection itself is read-only) makes the table.
+TEST_F(PrefsTest, ATableThatCannotBeMadeIsReportedAndMadeLater) {
+    RUN_WITHOUT_ROOT_IF_NEEDED();
+    struct Case {
+        const char* name;
+        bool readOnlyFile;  // else a full disk at the first start
+    };
+    for (const Case c :
+         {Case{"full disk at the first start", false}, Case{"read-only zero-byte file", true}}) {
+        SCOPED_TRACE(c.name);
+        undoUnwritable();
+        QDir(dataHome()).removeRecursively();
+        messages.clear();
+        changes = 0;
+        std::optional<NoRoomForFiles> full;
+        if (c.readOnlyFile) {
+            writeFile(dbPath(), QByteArray());
+            ASSERT_TRUE(makeUnwritable(dbPath()));
+        } else {
+            full.emplace();
+            ASSERT_TRUE(full->ok());
+        }
+
+        auto store = makeStore();
+        ASSERT_EQ(messages.size(), 1U);
+        EXPECT_FALSE(messages[0].startsWith(kCreateError)) << "the file itself was made";
+        EXPECT_FALSE(messages[0].contains(QStringLiteral("no such table")));
+        if (c.readOnlyFile) {
+            EXPECT_EQ(messages[0],
+                      aboutFile(QStringLiteral("attempt to write a readonly database")));
+        }
+
+        EXPECT_EQ(store->getStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("0")),
+                  QStringLiteral("0"));
+        EXPECT_EQ(store->getSingleValue(QStringLiteral("bmFormat"), -1.0F), -1.0F);
+        EXPECT_FALSE(store->hasKey(QStringLiteral("d1Bitmask")));
+        EXPECT_TRUE(store->getStringValues({QStringLiteral("d1Bitmask")}).empty());
+        EXPECT_THROW(store->deleteValue(QStringLiteral("d1Bitmask")), PreferenceKeyNotFound);
+        EXPECT_EQ(messages.size(), 1U) << "a read repeated the message";
+
+        store->setStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("255"));
+        EXPECT_EQ(messages.size(), 2U) << "a save that could not be done was not reported";
+        EXPECT_EQ(messages[1], messages[0]);
+        EXPECT_EQ(changes, 0);
+        {
+            RawDb db(dbPath(), SQLITE_OPEN_READONLY);
+            EXPECT_EQ(db.schemaSql("tblPreferences"), "");
+        }
+
+        full.reset();
+        undoUnwritable();
+        if (c.readOnlyFile)
+            store = makeStore();
+        store->setStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("255"));
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(messages.size(), 2U);
+        RawDb db(dbPath(), SQLITE_OPEN_READONLY);
+        EXPECT_EQ(db.schemaSql("tblPreferences"), kTableSchema);
+        EXPECT_EQ(db.rows(), (std::vector<Row>{{"D1BITMASK", "255"}}));
+    }
 }

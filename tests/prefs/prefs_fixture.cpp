@@ -111,8 +111,10 @@ void PrefsTest::TearDown() {
 
 std::unique_ptr<classPreferences> PrefsTest::makeStore() {
     auto store = std::make_unique<classPreferences>(
-        QStringLiteral("Tandrel"), QStringLiteral("Quorvane"),
-        [this](const QString& text) { messages.push_back(text); });
+        QStringLiteral("Tandrel"), QStringLiteral("Quorvane"), [this](const QString& text) {
+            EXPECT_TRUE(text.contains(dbPath())) << text.toStdString();
+            messages.push_back(text);
+        });
     QObject::connect(store.get(), &classPreferences::PreferencesChanged, store.get(),
                      [this] { ++changes; });
     return store;

@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+// The store's table, as SQLite keeps its statement.
+inline constexpr const char* kTableSchema =
+    "CREATE TABLE tblPreferences(id integer PRIMARY KEY AUTOINCREMENT,key varchar,value varchar)";
+
 struct Row {
     std::string key;
     std::string value;
@@ -70,14 +74,16 @@ class PrefsTest : public ::testing::Test {
     void SetUp() override;
     void TearDown() override;
 
-    // A store for company "Tandrel" and application "Quorvane" that records its messages and
-    // counts PreferencesChanged.
+    // A store for company "Tandrel" and application "Quorvane" that records its messages (and
+    // checks that each names the file) and counts PreferencesChanged.
     std::unique_ptr<classPreferences> makeStore();
 
     QString dataHome() const { return tmp.path() + QStringLiteral("/data"); }
     QString folder() const { return dataHome() + QStringLiteral("/Tandrel"); }
     QString dbPath() const { return folder() + QStringLiteral("/Quorvane.preferences"); }
     std::vector<Row> rowsOnDisk();
+    // A message of the store: its text, then the file's path on a line of its own.
+    QString aboutFile(const QString& text) const { return text + QLatin1Char('\n') + dbPath(); }
 
     // Makes a file or folder unwritable even for root (immutable flag), or by its mode when not
     // root; undone in TearDown. False when the file system cannot do it.

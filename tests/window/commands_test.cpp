@@ -245,7 +245,8 @@ TEST_F(CommandTest, ReturnAppliesTheTypedTextOfEachField) {
     mtOUt->clear();
     QTest::keyClicks(mtOUt, QStringLiteral("{0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18}"));
     QTest::keyClick(mtOUt, Qt::Key_Return);
-    EXPECT_EQ(text("mtOUt"), QStringLiteral("0x00, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18"));
+    // The braces delimit the list: the first row is read too.
+    EXPECT_EQ(text("mtOUt"), QStringLiteral("0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18"));
     EXPECT_EQ(status(), QString());
 }
 

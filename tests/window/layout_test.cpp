@@ -104,18 +104,22 @@ TEST_F(LayoutTest, WindowIsAFixedCentredDocumentWindowWithoutMaximise) {
 
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect shown = window->frameGeometry();
-    EXPECT_LE(std::abs(2 * shown.x() + shown.width() - (2 * area.x() + area.width())), 1)
+    // Centred on each axis where it fits, at the area's start where it does not.
+    auto start = [](int size, int from, int length) {
+        return size > length ? from : from + (length - size) / 2;
+    };
+    EXPECT_LE(std::abs(shown.x() - start(shown.width(), area.x(), area.width())), 1)
         << shown.x() << " in " << area.x() << "+" << area.width();
-    EXPECT_LE(std::abs(2 * shown.y() + shown.height() - (2 * area.y() + area.height())), 1)
+    EXPECT_LE(std::abs(shown.y() - start(shown.height(), area.y(), area.height())), 1)
         << shown.y() << " in " << area.y() << "+" << area.height();
 }
 
 TEST_F(LayoutTest, TabVisitsButtonsFieldsAndTheNotationGroupSkippingLabelsAndRectangles) {
-    const QStringList expected = {"bD1All",   "bD1Clear",  "bD2All",    "bD2Clear",  "d1Out",
-                                  "d2Out",    "bD2Import", "bD2Export", "bD1Import", "bD1Export",
-                                  "bMtAll",   "bMtClear",  "mtOUt",     "bMtExport", "bMtImport",
-                                  "bMtShftD", "bMtShftU",  "bMtRot",    "bMtShftR",  "bMtShftL",
-                                  "rgOutput", "bMtInvert"};
+    const QStringList expected = {
+        "bD1All",    "bD1Clear",  "bD2All",    "bD2Clear", "d1Out",    "d2Out",    "bD2Import",
+        "bD2Export", "bD1Import", "bD1Export", "bMtAll",   "bMtClear", "mtOUt",    "bMtExport",
+        "bMtImport", "bMtShftD",  "bMtShftU",  "bMtRot",   "bMtShftR", "bMtShftL", "rgOutput",
+        "bMtInvert", "display1",  "display2",  "display3", "bCode",    "bSets"};
     auto* first = control("bD1All");
     auto* rgOutput = control("rgOutput");
     QStringList order;
@@ -142,16 +146,23 @@ TEST_F(LayoutTest, TabVisitsButtonsFieldsAndTheNotationGroupSkippingLabelsAndRec
 }
 
 TEST_F(LayoutTest, ControlsCarryTheSettingsOfTheirKind) {
-    for (QPushButton* button : window->findChildren<QPushButton*>()) {
-        SCOPED_TRACE(button->objectName().toStdString());
-        EXPECT_TRUE(button->isDefault());
-        EXPECT_FALSE(button->isFlat());
+    for (const table::Control& row : table::kControls) {
+        if (row.kind == table::Kind::Button) {
+            auto* button = window->findChild<QPushButton*>(fromView(row.name));
+            SCOPED_TRACE(std::string(row.name));
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->isDefault());
+            EXPECT_FALSE(button->isFlat());
+        }
     }
     // Every push button of the control table, and no other.
     const auto tableButtons = std::ranges::count_if(
         table::kControls,
         [](const table::Control& row) { return row.kind == table::Kind::Button; });
-    EXPECT_EQ(window->findChildren<QPushButton*>().size(), tableButtons);
+    // ... and the two openers of the side panel, which are no default buttons.
+    EXPECT_EQ(window->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly).size(),
+              tableButtons + 2);
+    EXPECT_FALSE(control<QPushButton>("bCode")->isDefault());
 
     for (const char* name : {"d1Out", "d2Out"}) {
         auto* field = control<QLineEdit>(name);

@@ -15,12 +15,18 @@
 #include <QTextEdit>
 
 #include <memory>
+#include <ostream>
 
 #include "app.h"
 #include "appearance.h"
 #include "display_state.h"
 #include "main_window.h"
 #include "preferences.h"
+
+// Failure messages show the text rather than its bytes.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 // A fresh App and Main per test over an empty data folder of its own, in the light appearance;
 // the store's messages are recorded and the live Shift/Control state is `keys`.

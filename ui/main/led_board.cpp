@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -101,6 +102,35 @@ void LedBoard::paint(QPainter& painter) const {
     forEachElement([&painter](std::int64_t, int, const RectShape& shape, QPoint at) {
         shape.draw(painter, static_cast<double>(at.x()), static_cast<double>(at.y()));
     });
+}
+
+void LedBoard::paintDisplay(QPainter& painter, std::int64_t display, const QRectF& target) const {
+    const QRectF area = displayBounds(display);
+    if (area.isEmpty() || target.isEmpty()) {
+        return;
+    }
+    const double scale = std::min(target.width() / area.width(), target.height() / area.height());
+    const QTransform base = painter.worldTransform();
+    QTransform placed = base;
+    placed.translate(target.center().x(), target.center().y());
+    placed.scale(scale, scale);
+    placed.translate(-area.center().x(), -area.center().y());
+    painter.setWorldTransform(placed);
+    painter.setRenderHint(QPainter::Antialiasing);
+    forEachElement([&](std::int64_t of, int, const RectShape& shape, QPoint at) {
+        if (of == display) {
+            shape.draw(painter, static_cast<double>(at.x()), static_cast<double>(at.y()));
+        }
+    });
+    painter.setWorldTransform(base);
+}
+
+QRect LedBoard::displayBounds(std::int64_t display) const {
+    QRect area;
+    for (int index = 0; index < quorvane::board::elementCount(display); ++index) {
+        area = area.united(bounds(display, index));
+    }
+    return area;
 }
 
 std::vector<LedBoard::ElementRef> LedBoard::hitsAt(double x, double y) const {

@@ -57,6 +57,11 @@ class LedBoard {
 
     // Draws every element, antialiased.
     void paint(QPainter& painter) const;
+    // Draws the elements of one display scaled to fit `target`, keeping their proportions
+    // (small pictures of patterns drawn by the same code as the window).
+    void paintDisplay(QPainter& painter, std::int64_t display, const QRectF& target) const;
+    // The window area that a display's elements cover.
+    QRect displayBounds(std::int64_t display) const;
 
     // Every element whose rectangle holds the window point (x, y), or that paints the pixel at
     // (x, y), in visiting order.

@@ -10,6 +10,7 @@
 #include <QPalette>
 #include <QSignalBlocker>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <cmath>
 #include <string>
@@ -23,6 +24,7 @@
 #include "matrix_transforms.h"
 #include "popover.h"
 #include "preferences.h"
+#include "store_keys.h"
 #include "rectangle_control.h"
 #include "text_import.h"
 
@@ -33,10 +35,6 @@ using quorvane::kDigit1;
 using quorvane::kDigit2;
 using quorvane::kMatrix;
 
-const QString kNotationKey = QStringLiteral("bmFormat");
-const QString kDigit1Key = QStringLiteral("d1Bitmask");
-const QString kDigit2Key = QStringLiteral("d2Bitmask");
-const QString kMatrixKey = QStringLiteral("mtBitmask");
 
 const QString kCopiedMessage = QStringLiteral("Bitmask copied to clipboard.");
 const QString kImportedMessage = QStringLiteral("Bitmask successfully imported from clipboard.");
@@ -124,7 +122,7 @@ void Main::CalculateMasks(std::int64_t which) {
     if (quorvane::selects(which, kDigit1)) {
         const QString text = toQString(quorvane::d1Text(state_, notation));
         if (storeMode) {
-            store->setStringValue(kDigit1Key, text);
+            store->setStringValue(quorvane::keys::kDigit1, text);
         } else {
             d1Out->setText(text);
         }
@@ -132,7 +130,7 @@ void Main::CalculateMasks(std::int64_t which) {
     if (quorvane::selects(which, kDigit2)) {
         const QString text = toQString(quorvane::d2Text(state_, notation));
         if (storeMode) {
-            store->setStringValue(kDigit2Key, text);
+            store->setStringValue(quorvane::keys::kDigit2, text);
         } else {
             d2Out->setText(text);
         }
@@ -140,7 +138,7 @@ void Main::CalculateMasks(std::int64_t which) {
     if (quorvane::selects(which, kMatrix)) {
         const QString text = toQString(quorvane::mtText(state_.mtbm, notation));
         if (storeMode) {
-            store->setStringValue(kMatrixKey, text);
+            store->setStringValue(quorvane::keys::kMatrix, text);
         } else {
             mtOUt->setPlainText(text);
         }
@@ -186,8 +184,10 @@ bool Main::ImportMT(const QString& text) {
 
 void Main::fillCommand(std::int64_t display, std::int64_t value) {
     lStatus->clear();
+    const quorvane::DisplayState before = state_;
     quorvane::fillDisplay(state_, display, value);
     refresh(display);
+    noteChange(before);
 }
 
 void Main::bD1All_Pressed() {
@@ -222,6 +222,7 @@ void Main::importFromClipboard(std::int64_t display) {
         lStatus->setText(kNoTextMessage);
         return;
     }
+    const quorvane::DisplayState before = state_;
     bool carriedOut = true;
     if (display == kDigit1) {
         ImportD1(text);
@@ -232,6 +233,7 @@ void Main::importFromClipboard(std::int64_t display) {
     }
     if (carriedOut) {
         lStatus->setText(kImportedMessage);
+        noteChange(before);
     }
 }
 
@@ -264,8 +266,10 @@ bool Main::digitFieldReturn(const QString& key, void (Main::*import)(const QStri
     if (!isReturn(key)) {
         return false;
     }
+    const quorvane::DisplayState before = state_;
     (this->*import)(field->text());
     lStatus->clear();
+    noteChange(before);
     return true;
 }
 
@@ -281,14 +285,19 @@ bool Main::mtOUt_KeyDown(QWidget*, const QString& key) {
     if (!isReturn(key)) {
         return false;
     }
-    ImportMT(mtOUt->toPlainText());
+    const quorvane::DisplayState before = state_;
+    if (ImportMT(mtOUt->toPlainText())) {
+        noteChange(before);
+    }
     return true;
 }
 
 void Main::runMatrixCommand(void (*transform)(quorvane::MatrixState&)) {
     lStatus->clear();
+    const quorvane::DisplayState before = state_;
     transform(state_.mtbm);
     refresh(kMatrix);
+    noteChange(before);
 }
 
 void Main::bMtShftD_Pressed() {
@@ -319,10 +328,11 @@ void Main::bMtInvert_Pressed() {
 
 void Main::rgOutput_SelectionChanged(QButtonGroup* group, QAbstractButton*) {
     if (classPreferences* store = preferences()) {
-        store->setSingleValue(kNotationKey, static_cast<float>(group->checkedId()));
+        store->setSingleValue(quorvane::keys::kNotation, static_cast<float>(group->checkedId()));
     }
     CalculateMasks(kAllDisplays);
     update();
+    emit notationChanged();
 }
 
 bool Main::lProgInfo_MouseDown(int, int) {
@@ -347,13 +357,14 @@ void Main::Event_Opening() {
     d2place->hide();
     mtplace->hide();
     rStatus->setFillColor(QGuiApplication::palette().color(QPalette::Window));
+    rStatus->setBorderColor(App::instance()->cBorder);
     setWindowTitle(QStringLiteral("Quorvane"));
 
     classPreferences* store = preferences();
     {
         // Restoring is no change of notation: nothing is stored and no text is rewritten here.
         const QSignalBlocker quiet(rgOutputGroup);
-        const float stored = store != nullptr ? store->getSingleValue(kNotationKey, -1.0f) : -1.0f;
+        const float stored = store != nullptr ? store->getSingleValue(quorvane::keys::kNotation, -1.0f) : -1.0f;
         selectNotation(notationIndex(stored));
     }
 
@@ -363,11 +374,11 @@ void Main::Event_Opening() {
         return store != nullptr ? store->getStringValue(key, QStringLiteral("0"))
                                 : QStringLiteral("0");
     };
-    d1Out->setText(storedText(kDigit1Key));
+    d1Out->setText(storedText(quorvane::keys::kDigit1));
     ImportD1(d1Out->text());
-    d2Out->setText(storedText(kDigit2Key));
+    d2Out->setText(storedText(quorvane::keys::kDigit2));
     ImportD2(d2Out->text());
-    mtOUt->setPlainText(storedText(kMatrixKey));
+    mtOUt->setPlainText(storedText(quorvane::keys::kMatrix));
     if (!ImportMT(mtOUt->toPlainText())) {
         // A rejected stored text (the first start's "0" among them) must not stay in the
         // field: it would disagree with the all-off matrix and be exported as such.
@@ -376,8 +387,29 @@ void Main::Event_Opening() {
 
     lProgInfo->setText(fromView(quorvane::controls::kVersionText));
     lStatus->setText(fromView(quorvane::controls::kWelcomeText));
+    rememberStoredTexts();
 }
 
 void Main::Event_Closing() {
-    CalculateMasks(kStoreMode);
+    // Only what this window changed is written, so that another window's work on another
+    // display survives; keys the file lacks are written too, as at a first close.
+    autosave_->stop();
+    classPreferences* store = preferences();
+    if (store == nullptr) {
+        return;
+    }
+    const auto present = store->getStringValues({quorvane::keys::kDigit1, quorvane::keys::kDigit2, quorvane::keys::kMatrix});
+    std::vector<std::pair<QString, QString>> toWrite;
+    for (auto& [key, text] : patternTexts()) {
+        const auto stored = storedTexts_.find(key);
+        const bool changed = stored == storedTexts_.end() || stored->second != text;
+        if (changed || !present.contains(key)) {
+            toWrite.emplace_back(key, text);
+        }
+    }
+    if (!toWrite.empty() && store->setStringValues(toWrite)) {
+        for (auto& [key, text] : toWrite) {
+            storedTexts_[key] = text;
+        }
+    }
 }

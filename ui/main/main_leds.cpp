@@ -12,8 +12,6 @@
 
 namespace {
 
-const QColor kBorder{0x00, 0x00, 0x00};
-
 App& application() {
     App* app = App::instance();
     if (app == nullptr) {
@@ -23,7 +21,7 @@ App& application() {
 }
 
 LedBoard::Colours boardColours(const App& app) {
-    return {app.cSelected, app.cDefault, kBorder};
+    return {app.cSelected, app.cDefault, app.cBorder};
 }
 
 }  // namespace
@@ -38,10 +36,14 @@ void Main::UpdateFills(std::int64_t which) {
         return;
     }
     const LedBoard::Colours colours = boardColours(application());
+    quorvane::DisplayState shown = state_;
+    if (matrixPreview_) {
+        shown.mtbm = *matrixPreview_;
+    }
     if (colours != board_->colours()) {
-        board_->setColours(colours, state_);
+        board_->setColours(colours, shown);
     } else {
-        board_->recolour(state_, which);
+        board_->recolour(shown, which);
     }
 }
 
@@ -51,6 +53,7 @@ void Main::Event_Paint(QPainter& painter) {
 
 bool Main::Event_MouseDown(std::int64_t x, std::int64_t y) {
     lStatus->clear();
+    const quorvane::DisplayState before = state_;
     if (board_) {
         for (const LedBoard::ElementRef& hit :
              board_->hitsAt(static_cast<double>(x), static_cast<double>(y))) {
@@ -70,6 +73,7 @@ bool Main::Event_MouseDown(std::int64_t x, std::int64_t y) {
         }
     }
     refresh(quorvane::kAllDisplays);
+    noteChange(before);
     return false;
 }
 

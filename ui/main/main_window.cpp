@@ -27,9 +27,11 @@
 
 #include "app.h"
 #include "control_table.h"
+#include "display_view.h"
 #include "led_board.h"
 #include "led_shapes.h"
 #include "rectangle_control.h"
+#include "window_placement.h"
 
 namespace {
 
@@ -56,12 +58,45 @@ bool isShortcut(const QKeyEvent& event) {
     return (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) != 0;
 }
 
+// Runs `apply` now and again after every change of appearance, while `widget` lives.
+template <typename Apply>
+void followAppearance(QWidget* widget, Apply apply) {
+    apply();
+    if (const App* app = App::instance()) {
+        QObject::connect(app, &App::appearanceChanged, widget, apply);
+    }
+}
+
+// The light appearance keeps the window's own colours: black text, and `lightBackground`
+// where one is given. The dark appearance takes both roles from the palette in force.
 void setTextColours(QWidget* widget, QPalette::ColorRole background, QPalette::ColorRole text,
-                    const QColor& backgroundColour) {
-    QPalette palette = widget->palette();
-    palette.setColor(background, backgroundColour);
-    palette.setColor(text, kBlack);
-    widget->setPalette(palette);
+                    const QColor& lightBackground = QColor()) {
+    followAppearance(widget, [widget, background, text, lightBackground] {
+        const App* app = App::instance();
+        const bool dark = app != nullptr && app->darkAppearance();
+        const QPalette inherited = QApplication::palette(widget);
+        QPalette palette = widget->palette();
+        for (const QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setColor(group, background,
+                             dark || !lightBackground.isValid() ? inherited.color(group, background)
+                                                                : lightBackground);
+            palette.setColor(group, text, dark ? inherited.color(group, text) : kBlack);
+        }
+        widget->setPalette(palette);
+    });
+}
+
+// An unfocused text area shows its selection in its plain text colours, i.e. not at all.
+void hideSelectionWithoutFocus(QWidget* widget) {
+    followAppearance(widget, [widget] {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                         palette.color(QPalette::Active, QPalette::Base));
+        palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                         palette.color(QPalette::Active, QPalette::Text));
+        widget->setPalette(palette);
+    });
 }
 
 }  // namespace
@@ -110,7 +145,7 @@ Main* Main::instance() {
         s_instance = window;
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
-        // Once shown the frame is known where the platform reports it; centre the frame.
+        // Placed again once the window manager's frame is known (see window_placement.h).
         window->centreOnPrimaryScreen();
     }
     return s_instance;
@@ -138,8 +173,19 @@ Main::Main()
 
     buildControls();
     wireControls();
-    setFocusOrder();
+    buildHistoryActions();
     Event_Opening();
+    buildDisplayViews();
+    buildSidePanel();
+    setFocusOrder();
+    // The LEDs and the status bar follow a change of appearance; the controls follow it
+    // through their palettes.
+    connect(App::instance(), &App::appearanceChanged, this, [this] {
+        rStatus->setFillColor(QGuiApplication::palette().color(QPalette::Window));
+        rStatus->setBorderColor(App::instance()->cBorder);
+        UpdateFills(0);
+        update();
+    });
 }
 
 Main::~Main() {
@@ -149,12 +195,7 @@ Main::~Main() {
 }
 
 void Main::centreOnPrimaryScreen() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        const QSize outer = frameGeometry().size();
-        move(area.x() + (area.width() - outer.width()) / 2,
-             area.y() + (area.height() - outer.height()) / 2);
-    }
+    placeOnPrimaryScreen(this);
 }
 
 void Main::buildControls() {
@@ -197,8 +238,7 @@ void Main::buildControls() {
         control->setWordWrap(false);
         control->setTextInteractionFlags(Qt::NoTextInteraction);
         control->setFocusPolicy(Qt::NoFocus);
-        setTextColours(control, QPalette::Window, QPalette::WindowText,
-                       control->palette().color(QPalette::Window));
+        setTextColours(control, QPalette::Window, QPalette::WindowText);
         return control;
     };
     auto statusFrame = [&](const table::Control&) {
@@ -220,13 +260,8 @@ void Main::buildControls() {
         QTextOption option = area->document()->defaultTextOption();
         option.setAlignment(Qt::AlignHCenter);
         area->document()->setDefaultTextOption(option);
-        QPalette palette = area->palette();
-        palette.setColor(QPalette::Base, kWhite);
-        palette.setColor(QPalette::Text, kBlack);
-        // An unfocused area shows its selection in the plain text colours, i.e. not at all.
-        palette.setColor(QPalette::Inactive, QPalette::Highlight, kWhite);
-        palette.setColor(QPalette::Inactive, QPalette::HighlightedText, kBlack);
-        area->setPalette(palette);
+        setTextColours(area, QPalette::Base, QPalette::Text, kWhite);
+        hideSelectionWithoutFocus(area);
         return area;
     };
     auto radioGroup = [&](const table::Control& row) {
@@ -262,6 +297,9 @@ void Main::buildControls() {
                 break;
         }
         control->setObjectName(text(row.name));
+        if (!row.accessibleName.empty()) {
+            control->setAccessibleName(text(row.accessibleName));
+        }
         control->setGeometry(row.geometry.x, row.geometry.y, row.geometry.width,
                              row.geometry.height);
         made.insert(control->objectName(), control);
@@ -363,6 +401,13 @@ void Main::setFocusOrder() {
         order.append(item);
     }
     order.append(bMtInvert);
+    // The displays follow the controls of the first version, in reading order, then the
+    // openers of the side panel.
+    for (DisplayView* view : views_) {
+        order.append(view);
+    }
+    order.append(bCode);
+    order.append(bSets);
     for (qsizetype k = 1; k < order.size(); ++k) {
         setTabOrder(order[k - 1], order[k]);
     }
@@ -380,7 +425,15 @@ void Main::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const QPoint at = event->position().toPoint();
+    const quorvane::DisplayState before = state_;
+    // The press toggles as ever; the stroke it starts records press and drag as one step.
+    pressStartsStroke_ = true;
     Event_MouseDown(at.x(), at.y());
+    pressStartsStroke_ = false;
+    beginStroke(at, before);
+    if (!stroke_.active()) {
+        recordStep(before);
+    }
     event->accept();
 }
 
@@ -388,6 +441,7 @@ void Main::paintEvent(QPaintEvent*) {
     if (board_) {
         QPainter painter(this);
         Event_Paint(painter);
+        paintFocusMark(painter);
     }
     ++paintCount_;
 }

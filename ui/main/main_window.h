@@ -8,13 +8,24 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "display_state.h"
+#include "history.h"
+#include "stroke.h"
 #include "mask_text.h"
 
 class QAbstractButton;
+class QAction;
+class QTimer;
 class QButtonGroup;
+class QMenu;
+class QTabWidget;
+class DisplayView;
 class QLabel;
 class QLineEdit;
 class QPainter;
@@ -108,13 +119,71 @@ class Main : public QWidget {
     // The About window most recently opened from lProgInfo (null once it has closed).
     wAbout* popoverReference() const;
 
+    // Undo and redo of the three displays: one step per press, stroke, command or import.
+    void undo();
+    void redo();
+    const quorvane::History& history() const { return history_; }
+    QAction* undoAction() const { return undoAction_; }
+    QAction* redoAction() const { return redoAction_; }
+
+    // Shows `state` on the displays that `which` selects, as one step of the history.
+    void setDisplayState(const quorvane::DisplayState& state, std::int64_t which);
+
+    // Writes the patterns whose texts differ from what this window last read from or wrote to
+    // the store, in one transaction, without message boxes. False when the write failed.
+    bool saveChangedPatterns();
+    // How long after the last change the patterns are saved.
+    static constexpr int kAutosaveDelayMs = 500;
+
+    // The keyboard's focus stop of display 1, 2 or 3 (null for any other).
+    DisplayView* displayView(std::int64_t display) const;
+    // Toggles an element as a press does (on the matrix with the Shift row or Control column
+    // rule), as one step.
+    void pressElement(std::int64_t display, int element, bool shift, bool control);
+    // Copies the mask of a display as its export button does.
+    void copyMask(std::int64_t display);
+    // The context menu of a display: undo, redo, fill, clear, copy and paste, the transforms.
+    QMenu* displayMenu(std::int64_t display);
+
+    // The side panel to the right of the displays (hidden until a page is opened): its page
+    // `page` opens and closes through `opener`, a button in the Format row.
+    void addSidePage(QWidget* page, const QString& title, QPushButton* opener);
+    // Opens the side panel on `page`, or closes it when `page` is null.
+    void showSidePage(QWidget* page);
+    QWidget* openSidePage() const;
+    static constexpr int kSidePanelWidth = 470;
+
+    // The notation chosen in the window (binary, hexadecimal or decimal).
+    quorvane::Notation notation() const { return selectedNotation(); }
+    // Shows a text in the status line.
+    void showStatus(const QString& text);
+
+    // Shows `frame` on the matrix without changing its pattern, its mask, the history or the
+    // store (frames played from the matrix set); ended by endMatrixPreview or any change.
+    void showMatrixPreview(const quorvane::MatrixState& frame);
+    void endMatrixPreview();
+    bool previewingMatrix() const { return matrixPreview_.has_value(); }
+
     void setModifierSource(ModifierSource source);
     // Number of finished paints of the window itself.
     std::uint64_t paintCount() const { return paintCount_; }
 
+  signals:
+    // After every change of the displays' state (not after a change of notation).
+    void displaysChanged();
+    // After the user picked another notation.
+    void notationChanged();
+    // A printable key typed while display 1 or 2 (digits) has the focus.
+    void characterTyped(std::int64_t display, const QString& text);
+    // The matrix preview ended (by endMatrixPreview or by a change of the displays).
+    void matrixPreviewEnded();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -139,6 +208,24 @@ class Main : public QWidget {
     void buildShapes();
     // UpdateFills, CalculateMasks and a redraw request for display `which`.
     void refresh(std::int64_t which);
+    // Ends every change of the displays: records the step from `before`, schedules the
+    // automatic save and tells the listeners. Nothing when no element changed.
+    // With `record` false the step is left to the caller (a stroke records once at its end).
+    void noteChange(const quorvane::DisplayState& before, bool record = true);
+    // Records one step from `before` to the present state.
+    void recordStep(const quorvane::DisplayState& before);
+    void buildDisplayViews();
+    std::int64_t displayAt(const QPoint& at) const;
+    void beginStroke(const QPoint& at, const quorvane::DisplayState& before);
+    void continueStroke(const QPoint& to);
+    void endStroke();
+    void paintFocusMark(QPainter& painter) const;
+    void buildHistoryActions();
+    void rememberStoredTexts();
+    // The decimal store texts of the three patterns, under their keys.
+    std::vector<std::pair<QString, QString>> patternTexts() const;
+    // Field focus keeps Ctrl+Z for the field's own text.
+    QWidget* focusedMaskField() const;
     void runMatrixCommand(void (*transform)(quorvane::MatrixState&));
     void fillCommand(std::int64_t display, std::int64_t value);
     void importFromClipboard(std::int64_t display);
@@ -181,12 +268,32 @@ class Main : public QWidget {
     QButtonGroup* rgOutputGroup = nullptr;
     QLabel* lOutputRG = nullptr;
     QPushButton* bMtInvert = nullptr;
+    // Openers of the side panel's pages, right of the Format row.
+    QPushButton* bCode = nullptr;
+    QPushButton* bSets = nullptr;
+    QTabWidget* sidePanel_ = nullptr;
+    void buildSidePanel();
+    void restoreSidePage();
 
     quorvane::DisplayState state_;
 
     std::unique_ptr<LedBoard> board_;
 
     QPointer<wAbout> oPopoverReference;
+
+    quorvane::History history_;
+    std::array<DisplayView*, 3> views_{};
+    quorvane::Stroke stroke_;
+    QPoint strokeAt_;
+    // Set while a press that may start a stroke is handled: the stroke records the step.
+    bool pressStartsStroke_ = false;
+    std::optional<quorvane::MatrixState> matrixPreview_;
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
+    QTimer* autosave_ = nullptr;
+    // The pattern texts as this window last read or wrote them; a missing key had no row.
+    std::map<QString, QString> storedTexts_;
+    bool autosaveFailureShown_ = false;
 
     ModifierSource modifierSource_;
     std::uint64_t paintCount_ = 0;

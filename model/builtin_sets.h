@@ -1,0 +1,21 @@
+#pragma once
+
+#include "display_kind.h"
+#include "pattern_set.h"
+
+namespace quorvane {
+
+// The character sets that come with the program. Each entry is named by its character, except
+// the blank, which is named "blank" (a typed space finds it, see PatternSet::findCharacter).
+//
+// Each set starts with "blank". Digit 1 (seven segments): then 0-9, A b C d E F, "-", H L P U
+// and "°" (UTF-8). The point is never lit.
+PatternSet builtinDigit1Set();
+// Digit 2 (fifteen elements): then 0-9 and A-Z; 0 has a slash to tell it from O.
+PatternSet builtinDigit2Set();
+// Matrix: then 0-9, each in a 6 x 7 box with the bottom row left free.
+PatternSet builtinMatrixSet();
+
+PatternSet builtinSet(DisplayKind display);
+
+}  // namespace quorvane

@@ -1,0 +1,528 @@
+#include "code_text.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace quorvane {
+
+namespace {
+
+constexpr bool isCFamily(CodeLanguage language) {
+    return language == CodeLanguage::C || language == CodeLanguage::ArduinoC;
+}
+
+constexpr bool isPython(CodeLanguage language) {
+    return language == CodeLanguage::Python || language == CodeLanguage::MicroPython;
+}
+
+constexpr std::string_view kCKeywords[] = {
+    // C (through C23)
+    "auto", "break", "case", "char", "const", "continue", "default", "do", "double", "else", "enum",
+    "extern", "float", "for", "goto", "if", "inline", "int", "long", "register", "restrict",
+    "return", "short", "signed", "sizeof", "static", "struct", "switch", "typedef", "union",
+    "unsigned", "void", "volatile", "while", "alignas", "alignof", "bool", "constexpr", "false",
+    "nullptr", "static_assert", "thread_local", "true", "typeof", "typeof_unqual",
+    // C++ (through C++23)
+    "and", "and_eq", "asm", "bitand", "bitor", "catch", "char8_t", "char16_t", "char32_t", "class",
+    "compl", "concept", "consteval", "constinit", "const_cast", "co_await", "co_return", "co_yield",
+    "decltype", "delete", "dynamic_cast", "explicit", "export", "friend", "mutable", "namespace",
+    "new", "noexcept", "not", "not_eq", "operator", "or", "or_eq", "private", "protected", "public",
+    "reinterpret_cast", "requires", "static_cast", "template", "this", "throw", "try", "typeid",
+    "typename", "using", "virtual", "wchar_t", "xor", "xor_eq"};
+// Words of the generated code itself.
+constexpr std::string_view kCCodeWords[] = {"uint8_t", "uint16_t", "PROGMEM"};
+
+constexpr std::string_view kPythonKeywords[] = {
+    "False", "None",     "True",  "and",    "as",   "assert", "async",  "await",    "break",
+    "class", "continue", "def",   "del",    "elif", "else",   "except", "finally",  "for",
+    "from",  "global",   "if",    "import", "in",   "is",     "lambda", "nonlocal", "not",
+    "or",    "pass",     "raise", "return", "try",  "while",  "with",   "yield"};
+
+bool contains(std::span<const std::string_view> words, std::string_view word) {
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+constexpr bool isAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+constexpr bool isAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isIdentifier(std::string_view name) {
+    if (name.empty() || !(isAsciiLetter(name[0]) || name[0] == '_')) {
+        return false;
+    }
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == '_'; });
+}
+
+// Arduino's binary.h defines B0 ... B11111111 as macros.
+bool isArduinoBLiteral(std::string_view name) {
+    return name.size() >= 2 && name.size() <= 9 && name[0] == 'B' &&
+           std::all_of(name.begin() + 1, name.end(), [](char c) { return c == '0' || c == '1'; });
+}
+
+// The name as a message quotes it: at most 24 characters (of a valid identifier, or bytes of
+// anything else), controls as '?'.
+std::string quoted(std::string_view name) {
+    constexpr std::size_t kMax = 24;
+    std::string out(name.substr(0, kMax));
+    for (char& c : out) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F || u >= 0x80) {
+            c = '?';
+        }
+    }
+    if (name.size() > kMax) {
+        out += "...";
+    }
+    return "'" + out + "'";
+}
+
+std::string literal(CodeLanguage language, Notation notation, std::uint32_t value, int bits) {
+    if (notation == Notation::Bin && language == CodeLanguage::ArduinoC) {
+        if (bits > 8) {
+            return valueText(value, bits, Notation::Hex);
+        }
+        std::string out = valueText(value, bits, Notation::Bin);
+        out.replace(0, 2, "B");
+        return out;
+    }
+    return valueText(value, bits, notation);
+}
+
+std::string literalList(const CodeStyle& style, std::span<const std::uint32_t> values, int bits) {
+    std::string out;
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        if (k > 0) {
+            out += ", ";
+        }
+        out += literal(style.language, style.notation, values[k], bits);
+    }
+    return out;
+}
+
+std::string literalList(const CodeStyle& style, const MatrixNumbers& numbers) {
+    const std::array<std::uint32_t, kMatrixSize> values = {numbers[0], numbers[1], numbers[2],
+                                                           numbers[3], numbers[4], numbers[5],
+                                                           numbers[6], numbers[7]};
+    return literalList(style, values, 8);
+}
+
+std::string_view cType(int bits) {
+    return bits > 8 ? "uint16_t" : "uint8_t";
+}
+
+std::string_view rustType(int bits) {
+    return bits > 8 ? "u16" : "u8";
+}
+
+std::string_view asmDirective(int bits) {
+    return bits > 8 ? ".hword" : ".byte";
+}
+
+// ArduinoC writes 16-bit numbers of the binary notation in hexadecimal.
+std::string arduinoNote(const CodeStyle& style, int bits) {
+    if (style.language == CodeLanguage::ArduinoC && style.notation == Notation::Bin && bits > 8) {
+        return "// Hexadecimal: Arduino B literals hold only 8 bits.\n";
+    }
+    return {};
+}
+
+std::string progmem(const CodeStyle& style) {
+    return isCFamily(style.language) && style.progmem ? " PROGMEM" : "";
+}
+
+std::string usableName(CodeLanguage language, std::string_view name, std::string_view fallback) {
+    return codeName(language, isValidCodeName(language, name) ? name : fallback);
+}
+
+std::string_view genericName(DisplayKind display, bool set) {
+    switch (display) {
+        case DisplayKind::Digit2:
+            return set ? "fifteen_segment_font" : "fifteen_segment";
+        case DisplayKind::Matrix:
+            return set ? "matrix_frames" : "matrix";
+        case DisplayKind::Digit1:
+        default:
+            return set ? "seven_segment_font" : "seven_segment";
+    }
+}
+
+// Decodes one UTF-8 sequence at `pos`; -1 (and length 1) for an invalid one.
+std::int32_t decodeUtf8(std::string_view text, std::size_t pos, std::size_t& length) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[pos + k]); };
+    const unsigned first = byte(0);
+    length = 1;
+    if (first < 0x80) {
+        return static_cast<std::int32_t>(first);
+    }
+    std::size_t count = 0;
+    std::uint32_t cp = 0;
+    std::uint32_t least = 0;
+    if ((first & 0xE0u) == 0xC0u) {
+        count = 1;
+        cp = first & 0x1Fu;
+        least = 0x80;
+    } else if ((first & 0xF0u) == 0xE0u) {
+        count = 2;
+        cp = first & 0x0Fu;
+        least = 0x800;
+    } else if ((first & 0xF8u) == 0xF0u) {
+        count = 3;
+        cp = first & 0x07u;
+        least = 0x10000;
+    } else {
+        return -1;
+    }
+    if (pos + count >= text.size()) {
+        return -1;
+    }
+    for (std::size_t k = 1; k <= count; ++k) {
+        if ((byte(k) & 0xC0u) != 0x80u) {
+            return -1;
+        }
+        cp = (cp << 6) | (byte(k) & 0x3Fu);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        return -1;
+    }
+    length = count + 1;
+    return static_cast<std::int32_t>(cp);
+}
+
+enum class CommentKind { CLine, Line, Block };
+
+// `name` as the text of a comment that it cannot end or escape from.
+std::string commentText(std::string_view name, CommentKind kind) {
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t pos = 0; pos < name.size();) {
+        std::size_t length = 1;
+        const std::int32_t cp = decodeUtf8(name, pos, length);
+        const bool control =
+            (cp >= 0 && cp < 0x20) || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029;
+        // Bidirectional embeddings, overrides and isolates can make code read differently
+        // from how it runs; Rust even refuses them in comments.
+        const bool bidi = (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+        if (control) {
+            out += ' ';
+        } else if (cp < 0 || bidi) {
+            out += '?';
+        } else {
+            out.append(name.substr(pos, length));
+        }
+        pos += length;
+    }
+    if (kind == CommentKind::Block) {
+        for (std::size_t at = out.find("*/"); at != std::string::npos; at = out.find("*/", at)) {
+            out.insert(at + 1, 1, ' ');
+        }
+    }
+    // A backslash (or its trigraph ??/) at the end of a C line comment would continue the
+    // comment onto the next line.
+    for (bool trimmed = true; trimmed;) {
+        trimmed = false;
+        while (!out.empty() && out.back() == ' ') {
+            out.pop_back();
+            trimmed = true;
+        }
+        if (kind == CommentKind::CLine) {
+            if (!out.empty() && out.back() == '\\') {
+                out.pop_back();
+                trimmed = true;
+            } else if (out.size() >= 3 && out.ends_with("?\?/")) {
+                out.pop_back();
+                trimmed = true;
+            }
+        }
+    }
+    const std::size_t start = out.find_first_not_of(' ');
+    return start == std::string::npos ? std::string{} : out.substr(start);
+}
+
+// The trailing comment of a set entry: two spaces, then the language's comment.
+std::string entryComment(CodeLanguage language, std::string_view name) {
+    if (language == CodeLanguage::Assembler) {
+        const std::string text = commentText(name, CommentKind::Block);
+        return text.empty() ? std::string{} : "  /* " + text + " */";
+    }
+    const std::string text =
+        commentText(name, isCFamily(language) ? CommentKind::CLine : CommentKind::Line);
+    if (text.empty()) {
+        return {};
+    }
+    return (isPython(language) ? "  # " : "  // ") + text;
+}
+
+// The parts around the lines of a set that every language writes the same way.
+struct SetFrame {
+    std::string head;   // up to and including the line break after the opening bracket
+    std::string tail;   // the closing line(s)
+    std::string empty;  // the whole text for an empty set
+};
+
+// One line of a set; `body` is the entry's literal or bracketed list.
+std::string setLine(CodeLanguage language, std::string_view body, int bits, std::string_view name) {
+    std::string line = "    ";
+    if (language == CodeLanguage::Assembler) {
+        line += asmDirective(bits);
+        line += ' ';
+        line += body;
+    } else {
+        line += body;
+        line += ',';
+    }
+    line += entryComment(language, name);
+    line += '\n';
+    return line;
+}
+
+}  // namespace
+
+std::string_view languageName(CodeLanguage language) {
+    switch (language) {
+        case CodeLanguage::C:
+            return "C/C++";
+        case CodeLanguage::ArduinoC:
+            return "Arduino C";
+        case CodeLanguage::Python:
+            return "Python";
+        case CodeLanguage::MicroPython:
+            return "MicroPython";
+        case CodeLanguage::Rust:
+            return "Rust";
+        case CodeLanguage::Assembler:
+            return "Assembler (GNU as)";
+    }
+    return {};
+}
+
+std::string_view languageKey(CodeLanguage language) {
+    switch (language) {
+        case CodeLanguage::C:
+            return "c";
+        case CodeLanguage::ArduinoC:
+            return "arduino";
+        case CodeLanguage::Python:
+            return "python";
+        case CodeLanguage::MicroPython:
+            return "micropython";
+        case CodeLanguage::Rust:
+            return "rust";
+        case CodeLanguage::Assembler:
+            return "asm";
+    }
+    return {};
+}
+
+std::optional<CodeLanguage> languageFromKey(std::string_view key) {
+    for (const CodeLanguage language : kCodeLanguages) {
+        if (languageKey(language) == key) {
+            return language;
+        }
+    }
+    return std::nullopt;
+}
+
+bool supportsProgmem(CodeLanguage language) {
+    return isCFamily(language);
+}
+
+std::string_view defaultCodeName(DisplayKind display, MatrixLines lines) {
+    if (display == DisplayKind::Matrix) {
+        return lines == MatrixLines::Columns ? "matrix_columns" : "matrix_rows";
+    }
+    return genericName(display, false);
+}
+
+std::string_view defaultSetCodeName(DisplayKind display, MatrixLines lines) {
+    if (display == DisplayKind::Matrix) {
+        return lines == MatrixLines::Columns ? "matrix_column_frames" : "matrix_row_frames";
+    }
+    return genericName(display, true);
+}
+
+std::string nameProblem(CodeLanguage language, std::string_view name) {
+    if (name.empty()) {
+        return "The array needs a name.";
+    }
+    if (!isIdentifier(name)) {
+        return quoted(name) +
+               " is not a name: use letters, digits and _, and begin with a letter or _.";
+    }
+    if (isCFamily(language)) {
+        if (contains(kCKeywords, name)) {
+            return quoted(name) + " is a keyword in C/C++.";
+        }
+        if (name.starts_with("__") ||
+            (name.size() >= 2 && name[0] == '_' && name[1] >= 'A' && name[1] <= 'Z')) {
+            return quoted(name) + " is reserved in C/C++ (it begins with __ or _ and a capital).";
+        }
+        if (contains(kCCodeWords, name)) {
+            return quoted(name) + " is a word the code itself uses.";
+        }
+        if (language == CodeLanguage::ArduinoC && isArduinoBLiteral(name)) {
+            return quoted(name) + " is an Arduino B literal.";
+        }
+    } else if (isPython(language)) {
+        if (contains(kPythonKeywords, name)) {
+            return quoted(name) + " is a keyword in Python.";
+        }
+    } else if (language == CodeLanguage::Rust && name == "_") {
+        return "'_' cannot name a Rust constant.";
+    }
+    return {};
+}
+
+bool isValidCodeName(CodeLanguage language, std::string_view name) {
+    return nameProblem(language, name).empty();
+}
+
+std::string codeName(CodeLanguage language, std::string_view name) {
+    std::string out(name);
+    if (language == CodeLanguage::Rust) {
+        for (char& c : out) {
+            c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+        }
+    }
+    return out;
+}
+
+std::string digitCode(const CodeStyle& style, std::string_view name, DisplayKind digit,
+                      std::uint32_t number) {
+    const int bits = digitTextBits(digit);
+    const std::string id = usableName(style.language, name, genericName(digit, false));
+    const std::string value =
+        literal(style.language, style.notation, number & ((1u << digitWidth(digit)) - 1), bits);
+    switch (style.language) {
+        case CodeLanguage::C:
+        case CodeLanguage::ArduinoC:
+            return arduinoNote(style, bits) + "const " + std::string(cType(bits)) + " " + id +
+                   progmem(style) + " = " + value + ";\n";
+        case CodeLanguage::Python:
+        case CodeLanguage::MicroPython:
+            return id + " = " + value + "\n";
+        case CodeLanguage::Rust:
+            return "const " + id + ": " + std::string(rustType(bits)) + " = " + value + ";\n";
+        case CodeLanguage::Assembler:
+            return id + ":\n    " + std::string(asmDirective(bits)) + " " + value + "\n";
+    }
+    return {};
+}
+
+std::string matrixCode(const CodeStyle& style, std::string_view name,
+                       const MatrixNumbers& numbers) {
+    const std::string id =
+        usableName(style.language, name, genericName(DisplayKind::Matrix, false));
+    const std::string list = literalList(style, numbers);
+    switch (style.language) {
+        case CodeLanguage::C:
+        case CodeLanguage::ArduinoC:
+            return "const uint8_t " + id + "[8]" + progmem(style) + " = {" + list + "};\n";
+        case CodeLanguage::Python:
+            return id + " = [" + list + "]\n";
+        case CodeLanguage::MicroPython:
+            return id + " = bytes((" + list + "))\n";
+        case CodeLanguage::Rust:
+            return "const " + id + ": [u8; 8] = [" + list + "];\n";
+        case CodeLanguage::Assembler:
+            return id + ":\n    .byte " + list + "\n";
+    }
+    return {};
+}
+
+namespace {
+
+// The head, tail and empty form of a set of `count` digit numbers of `bits` or matrix rows.
+SetFrame setFrame(const CodeStyle& style, const std::string& id, std::size_t count, int bits,
+                  bool matrix) {
+    const std::string n = std::to_string(count);
+    switch (style.language) {
+        case CodeLanguage::C:
+        case CodeLanguage::ArduinoC: {
+            const std::string dims = "[" + n + "]" + (matrix ? "[8]" : "");
+            return {arduinoNote(style, bits) + "const " + std::string(cType(bits)) + " " + id +
+                        dims + progmem(style) + " = {\n",
+                    "};\n", "// " + id + ": the set is empty, and C has no empty arrays.\n"};
+        }
+        case CodeLanguage::Python:
+            return {id + " = [\n", "]\n", id + " = []\n"};
+        case CodeLanguage::MicroPython:
+            if (matrix) {
+                return {id + " = (\n", ")\n", id + " = ()\n"};
+            }
+            if (bits > 8) {
+                const std::string import = "from array import array\n";
+                return {import + id + " = array('H', (\n", "))\n",
+                        import + id + " = array('H', ())\n"};
+            }
+            return {id + " = bytes((\n", "))\n", id + " = bytes(())\n"};
+        case CodeLanguage::Rust: {
+            const std::string entry = matrix ? "[u8; 8]" : std::string(rustType(bits));
+            const std::string head = "const " + id + ": [" + entry + "; ";
+            return {head + n + "] = [\n", "];\n", head + "0] = [];\n"};
+        }
+        case CodeLanguage::Assembler:
+            return {id + ":\n", "", id + ":\n"};
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string digitSetCode(const CodeStyle& style, std::string_view name, DisplayKind digit,
+                         std::span<const DigitCodeEntry> entries) {
+    const int bits = digitTextBits(digit);
+    const std::string id = usableName(style.language, name, genericName(digit, true));
+    const SetFrame frame = setFrame(style, id, entries.size(), bits, false);
+    if (entries.empty()) {
+        return frame.empty;
+    }
+    const std::uint32_t mask = (1u << digitWidth(digit)) - 1;
+    std::string out = frame.head;
+    for (const DigitCodeEntry& entry : entries) {
+        out += setLine(style.language,
+                       literal(style.language, style.notation, entry.number & mask, bits), bits,
+                       entry.name);
+    }
+    out += frame.tail;
+    return out;
+}
+
+std::string matrixSetCode(const CodeStyle& style, std::string_view name,
+                          std::span<const MatrixCodeEntry> entries) {
+    const std::string id = usableName(style.language, name, genericName(DisplayKind::Matrix, true));
+    const SetFrame frame = setFrame(style, id, entries.size(), 8, true);
+    if (entries.empty()) {
+        return frame.empty;
+    }
+    std::string out = frame.head;
+    for (const MatrixCodeEntry& entry : entries) {
+        const std::string list = literalList(style, entry.numbers);
+        std::string body;
+        switch (style.language) {
+            case CodeLanguage::C:
+            case CodeLanguage::ArduinoC:
+                body = "{" + list + "}";
+                break;
+            case CodeLanguage::MicroPython:
+                body = "bytes((" + list + "))";
+                break;
+            case CodeLanguage::Python:
+            case CodeLanguage::Rust:
+                body = "[" + list + "]";
+                break;
+            case CodeLanguage::Assembler:
+                body = list;
+                break;
+        }
+        out += setLine(style.language, body, 8, entry.name);
+    }
+    out += frame.tail;
+    return out;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "display_kind.h"
+#include "mask_text.h"
+#include "wiring.h"
+
+namespace quorvane {
+
+// Source code for the numbers of a pattern or a set, ready to paste into firmware. The numbers
+// are the wiring's (wiring.h); a digit's number has 8 bits (digit 1) or 15 (digit 2, written
+// with a 16-bit type). Every text ends with a line break.
+//
+// One digit is a scalar constant in every language; the matrix is an array of its eight
+// numbers. Examples with the hexadecimal notation:
+//   C           const uint8_t seven_segment = 0x5B;
+//               const uint8_t matrix_rows[8] PROGMEM = {0x18, 0x3C, ..., 0x18};   (progmem)
+//   ArduinoC    as C; the binary notation writes B01011011
+//   Python      seven_segment = 0x5B               matrix_rows = [0x18, ..., 0x18]
+//   MicroPython seven_segment = 0x5B               matrix_rows = bytes((0x18, ..., 0x18))
+//   Rust        const SEVEN_SEGMENT: u8 = 0x5B;    const MATRIX_ROWS: [u8; 8] = [0x18, ...];
+//   Assembler   seven_segment:                     (GNU as; .hword for 16-bit numbers)
+//                   .byte 0x5B
+// Binary is 0b... in C, Python, MicroPython, Rust and GNU as. Arduino's B literals hold only
+// 8 bits, so 16-bit numbers in ArduinoC's binary notation are written in hexadecimal, with a
+// comment line that says so.
+//
+// A set is an array with one line per entry, each followed by its name as a comment (// in C
+// and Rust, # in Python, /* */ in assembler), trailing comma included:
+//   const uint8_t seven_segment_font[2] = {
+//       0x3F,  // 0
+//       0x06,  // 1
+//   };
+//   const uint8_t matrix_frames[2][8] = {
+//       {0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18},  // arrow
+//       ...
+//   };
+// Python uses a list ([...] of [...]), MicroPython bytes((...)) per digit set or matrix row
+// (array('H', (...)) after "from array import array" for 16-bit digit sets) and a tuple of
+// rows for a matrix set, Rust [u8; N] / [[u8; 8]; N], assembler one directive per entry.
+enum class CodeLanguage : std::uint8_t { C, ArduinoC, Python, MicroPython, Rust, Assembler };
+
+inline constexpr std::array<CodeLanguage, 6> kCodeLanguages = {
+    CodeLanguage::C,           CodeLanguage::ArduinoC, CodeLanguage::Python,
+    CodeLanguage::MicroPython, CodeLanguage::Rust,     CodeLanguage::Assembler};
+
+// For a language list: "C/C++", "Arduino C", "Python", "MicroPython", "Rust",
+// "Assembler (GNU as)".
+std::string_view languageName(CodeLanguage language);
+// Stable key for the preferences file: "c", "arduino", "python", "micropython", "rust", "asm".
+std::string_view languageKey(CodeLanguage language);
+std::optional<CodeLanguage> languageFromKey(std::string_view key);
+// PROGMEM exists in C and ArduinoC only; other languages ignore CodeStyle::progmem.
+bool supportsProgmem(CodeLanguage language);
+
+struct CodeStyle {
+    CodeLanguage language = CodeLanguage::C;
+    Notation notation = Notation::Hex;
+    bool progmem = false;
+    bool operator==(const CodeStyle&) const = default;
+};
+
+// Names that say what they hold: "seven_segment", "fifteen_segment", "matrix_rows" or
+// "matrix_columns"; for sets "seven_segment_font", "fifteen_segment_font", "matrix_row_frames"
+// or "matrix_column_frames". `lines` matters for the matrix only.
+std::string_view defaultCodeName(DisplayKind display, MatrixLines lines = MatrixLines::Rows);
+std::string_view defaultSetCodeName(DisplayKind display, MatrixLines lines = MatrixLines::Rows);
+
+// Why `name` cannot name the array in `language`, as a sentence, or empty when it can. A name
+// is an ASCII identifier (a letter or _, then letters, digits and _) that is not a keyword of
+// the language; C and ArduinoC also refuse reserved names (__x, _X) and the words the code
+// itself uses (uint8_t, uint16_t, PROGMEM; Arduino's B0 ... B11111111). Rust writes the name
+// in upper case (constants are UPPER_CASE there), so no Rust keyword can clash.
+std::string nameProblem(CodeLanguage language, std::string_view name);
+bool isValidCodeName(CodeLanguage language, std::string_view name);
+// The name as the code writes it: upper case in Rust, as given elsewhere.
+std::string codeName(CodeLanguage language, std::string_view name);
+
+// The code of one pattern. A name that isValidCodeName refuses is replaced by a generic one
+// ("seven_segment", "fifteen_segment", "matrix"), so that the text is always valid code.
+// Numbers are cut to the digit's width.
+std::string digitCode(const CodeStyle& style, std::string_view name, DisplayKind digit,
+                      std::uint32_t number);
+std::string matrixCode(const CodeStyle& style, std::string_view name, const MatrixNumbers& numbers);
+
+struct DigitCodeEntry {
+    std::string name;  // written as a comment; may be empty
+    std::uint32_t number = 0;
+};
+struct MatrixCodeEntry {
+    std::string name;
+    MatrixNumbers numbers{};
+};
+
+// The code of a set, one entry per line (invalid names as above, the generic ones ending in
+// "_font" or "_frames"). An entry's name is made safe for the comment: invalid UTF-8 and
+// characters that would end the comment, hide code or split the line (line breaks and other
+// controls, "*/", a trailing backslash, bidirectional controls) are replaced or removed.
+// An empty set gives an empty array where the language has one; C and ArduinoC, which have
+// no empty arrays, get a comment line saying the set is empty.
+std::string digitSetCode(const CodeStyle& style, std::string_view name, DisplayKind digit,
+                         std::span<const DigitCodeEntry> entries);
+std::string matrixSetCode(const CodeStyle& style, std::string_view name,
+                          std::span<const MatrixCodeEntry> entries);
+
+}  // namespace quorvane

@@ -1,0 +1,432 @@
+#include "pattern_set.h"
+
+#include <charconv>
+#include <utility>
+
+namespace quorvane {
+
+namespace {
+
+constexpr std::string_view kSetMagic = "QVSET";
+constexpr int kSetVersion = 1;
+
+bool isAsciiSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && isAsciiSpace(s.front())) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && isAsciiSpace(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+// Reads one UTF-8 code point at s[at], advancing `at`; nothing for a malformed, overlong or
+// surrogate sequence.
+std::optional<char32_t> nextCodePoint(std::string_view s, std::size_t& at) {
+    const auto lead = static_cast<unsigned char>(s[at]);
+    int extra = 0;
+    char32_t cp = 0;
+    char32_t least = 0;
+    if (lead < 0x80) {
+        ++at;
+        return lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = lead & 0x1F;
+        least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = lead & 0x0F;
+        least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = lead & 0x07;
+        least = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (s.size() - at <= static_cast<std::size_t>(extra)) {
+        return std::nullopt;
+    }
+    for (int k = 1; k <= extra; ++k) {
+        const auto next = static_cast<unsigned char>(s[at + k]);
+        if ((next & 0xC0) != 0x80) {
+            return std::nullopt;
+        }
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        return std::nullopt;
+    }
+    at += static_cast<std::size_t>(extra) + 1;
+    return cp;
+}
+
+char asciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        if (asciiLower(a[k]) != asciiLower(b[k])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+SetEditResult success(std::size_t index) {
+    return {true, index, {}};
+}
+
+SetEditResult failure(std::string message) {
+    return {false, 0, std::move(message)};
+}
+
+SetEditResult noEntry(std::size_t index) {
+    // Positions are counted from 1 for the reader.
+    return failure("There is no entry number " + std::to_string(index + 1) + ".");
+}
+
+std::string_view displayCode(DisplayKind display) {
+    switch (display) {
+        case DisplayKind::Digit1:
+            return "d1";
+        case DisplayKind::Digit2:
+            return "d2";
+        case DisplayKind::Matrix:
+            return "mt";
+    }
+    return "??";
+}
+
+int hexDigits(DisplayKind display) {
+    switch (display) {
+        case DisplayKind::Digit1:
+            return 2;
+        case DisplayKind::Digit2:
+            return 4;
+        case DisplayKind::Matrix:
+            return 16;
+    }
+    return 0;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+// Splits off the next field, which must end with '|'; nothing when the text ends first.
+std::optional<std::string_view> nextField(std::string_view& rest) {
+    const std::size_t bar = rest.find('|');
+    if (bar == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view field = rest.substr(0, bar);
+    rest.remove_prefix(bar + 1);
+    return field;
+}
+
+std::optional<std::size_t> readCount(std::string_view field) {
+    if (field.empty() || field.size() > 3 || (field.size() > 1 && field[0] == '0')) {
+        return std::nullopt;
+    }
+    std::size_t count = 0;
+    const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), count);
+    if (ec != std::errc{} || end != field.data() + field.size()) {
+        return std::nullopt;
+    }
+    return count;
+}
+
+}  // namespace
+
+NameResult cleanEntryName(std::string_view name) {
+    const std::string_view text = trimmed(name);
+    if (text.empty()) {
+        return {std::nullopt, "A name cannot be empty."};
+    }
+    std::size_t length = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::optional<char32_t> cp = nextCodePoint(text, at);
+        if (!cp) {
+            return {std::nullopt, "A name must be valid UTF-8 text."};
+        }
+        if (*cp < 0x20 || (*cp >= 0x7F && *cp <= 0x9F)) {
+            return {std::nullopt, "A name cannot contain control characters."};
+        }
+        ++length;
+    }
+    if (length > kMaxEntryNameLength) {
+        return {std::nullopt, "A name can be at most " + std::to_string(kMaxEntryNameLength) +
+                                  " characters long."};
+    }
+    return {std::string(text), {}};
+}
+
+const PatternEntry* PatternSet::get(std::size_t index) const {
+    return index < entries_.size() ? &entries_[index] : nullptr;
+}
+
+SetEditResult PatternSet::add(const DisplayState& current, std::string_view name) {
+    return add(Pattern::fromState(current, display_), name);
+}
+
+SetEditResult PatternSet::add(const Pattern& pattern, std::string_view name) {
+    if (full()) {
+        return failure("The set is full: it holds at most " + std::to_string(kMaxSetEntries) +
+                       " entries.");
+    }
+    if (pattern.display() != display_) {
+        return failure("The pattern belongs to another display.");
+    }
+    std::string stored;
+    if (trimmed(name).empty()) {
+        stored = defaultName();
+    } else {
+        NameResult cleaned = cleanEntryName(name);
+        if (!cleaned.name) {
+            return failure(std::move(cleaned.message));
+        }
+        stored = std::move(*cleaned.name);
+    }
+    entries_.push_back({std::move(stored), pattern});
+    return success(entries_.size() - 1);
+}
+
+SetEditResult PatternSet::replace(std::size_t index, const DisplayState& current) {
+    if (index >= entries_.size()) {
+        return noEntry(index);
+    }
+    entries_[index].pattern = Pattern::fromState(current, display_);
+    return success(index);
+}
+
+SetEditResult PatternSet::rename(std::size_t index, std::string_view name) {
+    if (index >= entries_.size()) {
+        return noEntry(index);
+    }
+    NameResult cleaned = cleanEntryName(name);
+    if (!cleaned.name) {
+        return failure(std::move(cleaned.message));
+    }
+    entries_[index].name = std::move(*cleaned.name);
+    return success(index);
+}
+
+SetEditResult PatternSet::remove(std::size_t index) {
+    if (index >= entries_.size()) {
+        return noEntry(index);
+    }
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
+    return success(index);
+}
+
+SetEditResult PatternSet::moveUp(std::size_t index) {
+    if (index >= entries_.size()) {
+        return noEntry(index);
+    }
+    if (index == 0) {
+        return failure("The entry is already at the top.");
+    }
+    std::swap(entries_[index], entries_[index - 1]);
+    return success(index - 1);
+}
+
+SetEditResult PatternSet::moveDown(std::size_t index) {
+    if (index >= entries_.size()) {
+        return noEntry(index);
+    }
+    if (index + 1 == entries_.size()) {
+        return failure("The entry is already at the bottom.");
+    }
+    std::swap(entries_[index], entries_[index + 1]);
+    return success(index + 1);
+}
+
+std::string PatternSet::defaultName() const {
+    // At most 256 names are taken, so this ends within 257 tries.
+    for (std::size_t n = entries_.size() + 1;; ++n) {
+        std::string name = "Pattern " + std::to_string(n);
+        bool taken = false;
+        for (const PatternEntry& e : entries_) {
+            if (e.name == name) {
+                taken = true;
+                break;
+            }
+        }
+        if (!taken) {
+            return name;
+        }
+    }
+}
+
+std::optional<std::size_t> PatternSet::findCharacter(std::string_view typed) const {
+    if (typed.empty()) {
+        return std::nullopt;
+    }
+    const std::string_view wanted = typed == " " ? std::string_view("blank") : typed;
+    for (std::size_t k = 0; k < entries_.size(); ++k) {
+        if (entries_[k].name == wanted) {
+            return k;
+        }
+    }
+    for (std::size_t k = 0; k < entries_.size(); ++k) {
+        if (equalsIgnoringAsciiCase(entries_[k].name, wanted)) {
+            return k;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string encodePatternSet(const PatternSet& set) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const int digits = hexDigits(set.display());
+    std::string out;
+    out.reserve(16 + set.size() * (static_cast<std::size_t>(digits) + 12));
+    out.append(kSetMagic);
+    out.append(std::to_string(kSetVersion));
+    out.push_back('|');
+    out.append(displayCode(set.display()));
+    out.push_back('|');
+    out.append(std::to_string(set.size()));
+    out.push_back('|');
+    for (const PatternEntry& e : set.entries()) {
+        const std::uint64_t value = e.pattern.packed();
+        for (int d = digits - 1; d >= 0; --d) {
+            out.push_back(kHex[(value >> (4 * d)) & 0xF]);
+        }
+        out.push_back(':');
+        for (const char c : e.name) {
+            if (c == '%') {
+                out.append("%25");
+            } else if (c == '|') {
+                out.append("%7C");
+            } else {
+                out.push_back(c);
+            }
+        }
+        out.push_back('|');
+    }
+    return out;
+}
+
+SetDecodeResult decodePatternSet(std::string_view text, DisplayKind expected) {
+    auto fail = [](std::string reason) { return SetDecodeResult{std::nullopt, std::move(reason)}; };
+    if (text.empty()) {
+        return fail("empty text");
+    }
+    std::string_view rest = text;
+
+    const std::optional<std::string_view> magic = nextField(rest);
+    if (!magic || !magic->starts_with(kSetMagic)) {
+        return fail("not a pattern set");
+    }
+    const std::string_view version = magic->substr(kSetMagic.size());
+    if (version != std::to_string(kSetVersion)) {
+        return fail("unsupported version \"" + std::string(version.substr(0, 16)) + "\"");
+    }
+    const std::optional<std::string_view> display = nextField(rest);
+    if (!display) {
+        return fail("text cut short");
+    }
+    if (*display != displayCode(expected)) {
+        if (*display == "d1" || *display == "d2" || *display == "mt") {
+            return fail("set of another display");
+        }
+        return fail("unknown display");
+    }
+    const std::optional<std::string_view> countField = nextField(rest);
+    if (!countField) {
+        return fail("text cut short");
+    }
+    const std::optional<std::size_t> count = readCount(*countField);
+    if (!count) {
+        return fail("bad entry count");
+    }
+    if (*count > kMaxSetEntries) {
+        return fail("more than " + std::to_string(kMaxSetEntries) + " entries");
+    }
+
+    const int digits = hexDigits(expected);
+    PatternSet set(expected);
+    set.entries_.reserve(*count);
+    std::string name;
+    for (std::size_t n = 0; n < *count; ++n) {
+        auto failAt = [&fail, n](std::string_view what) {
+            return fail(std::string(what) + " in entry " + std::to_string(n + 1));
+        };
+        if (rest.empty()) {
+            return fail("fewer entries than counted");
+        }
+        const std::optional<std::string_view> entry = nextField(rest);
+        if (!entry) {
+            return fail("text cut short");
+        }
+        const std::string_view field = *entry;
+        if (field.size() <= static_cast<std::size_t>(digits) || field[digits] != ':') {
+            return failAt("bad value");
+        }
+        std::uint64_t value = 0;
+        for (int d = 0; d < digits; ++d) {
+            const int v = hexValue(field[d]);
+            if (v < 0) {
+                return failAt("bad value");
+            }
+            value = (value << 4) | static_cast<std::uint64_t>(v);
+        }
+        const std::optional<Pattern> pattern = Pattern::fromPacked(expected, value);
+        if (!pattern) {
+            return failAt("value out of range");
+        }
+        const std::string_view escaped = field.substr(static_cast<std::size_t>(digits) + 1);
+        std::string_view stored = escaped;
+        if (escaped.find('%') != std::string_view::npos) {
+            name.clear();
+            for (std::size_t k = 0; k < escaped.size();) {
+                const std::size_t percent = escaped.find('%', k);
+                name.append(escaped.substr(k, percent - k));
+                if (percent == std::string_view::npos) {
+                    break;
+                }
+                const int hi = percent + 2 < escaped.size() ? hexValue(escaped[percent + 1]) : -1;
+                const int lo = hi >= 0 ? hexValue(escaped[percent + 2]) : -1;
+                if (lo < 0) {
+                    return failAt("bad escape");
+                }
+                name.push_back(static_cast<char>(hi * 16 + lo));
+                k = percent + 3;
+            }
+            stored = name;
+        }
+        // Only names the editor could have made are accepted, so a damaged one is not
+        // silently altered.
+        NameResult cleaned = cleanEntryName(stored);
+        if (!cleaned.name || *cleaned.name != stored) {
+            return failAt("bad name");
+        }
+        set.entries_.push_back({std::move(*cleaned.name), *pattern});
+    }
+    if (!rest.empty()) {
+        return fail("more entries than counted");
+    }
+    return {std::move(set), {}};
+}
+
+}  // namespace quorvane

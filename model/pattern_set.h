@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "display_kind.h"
+#include "display_state.h"
+#include "pattern.h"
+
+namespace quorvane {
+
+struct SetDecodeResult;
+
+struct PatternEntry {
+    std::string name;  // UTF-8, always a valid entry name (see cleanEntryName)
+    Pattern pattern;
+    bool operator==(const PatternEntry&) const = default;
+};
+
+// Outcome of an edit. On success `index` is where the affected entry is now (the new entry,
+// or the moved one at its new place; for remove, the index it had) and `message` is empty.
+// On failure the set is unchanged and `message` is a sentence for the status line.
+struct SetEditResult {
+    bool ok = false;
+    std::size_t index = 0;
+    std::string message;
+    explicit operator bool() const { return ok; }
+};
+
+// Outcome of cleaning an entry name: the name to store, or a sentence saying why it is refused.
+struct NameResult {
+    std::optional<std::string> name;
+    std::string message;
+};
+
+inline constexpr std::size_t kMaxSetEntries = 256;
+inline constexpr std::size_t kMaxEntryNameLength = 64;  // in Unicode code points
+
+// Entry names: leading and trailing ASCII whitespace is trimmed; what is left must be valid
+// UTF-8, 1 to 64 code points long, with no control character (U+0000-U+001F, U+007F-U+009F).
+// Names need not be unique.
+NameResult cleanEntryName(std::string_view name);
+
+// An ordered list of named patterns of one display, at most 256 entries. Every index is
+// checked: a wrong one is refused with a message, never undefined behaviour.
+class PatternSet {
+  public:
+    explicit PatternSet(DisplayKind display) : display_(display) {}
+
+    DisplayKind display() const { return display_; }
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    bool full() const { return entries_.size() >= kMaxSetEntries; }
+    const std::vector<PatternEntry>& entries() const { return entries_; }
+    // Nothing (null) for an index past the end.
+    const PatternEntry* get(std::size_t index) const;
+
+    // Appends the set's display taken from `current`. An empty (or all-blank) name gets the
+    // default name.
+    SetEditResult add(const DisplayState& current, std::string_view name = {});
+    // Appends `pattern`, which must belong to the set's display.
+    SetEditResult add(const Pattern& pattern, std::string_view name = {});
+    // Replaces the pattern of entry `index` with the set's display from `current`; the name
+    // stays.
+    SetEditResult replace(std::size_t index, const DisplayState& current);
+    SetEditResult rename(std::size_t index, std::string_view name);
+    SetEditResult remove(std::size_t index);
+    // Swap with the neighbour; refused at the top (moveUp) or the bottom (moveDown).
+    SetEditResult moveUp(std::size_t index);
+    SetEditResult moveDown(std::size_t index);
+
+    // "Pattern N": N starts at size() + 1 and counts up past names already in the set.
+    std::string defaultName() const;
+
+    // The entry to show for a typed character (the UTF-8 text of the key press): the first
+    // entry whose name is exactly `typed`, else the first whose name equals it ignoring the
+    // case of ASCII letters. A typed space also finds an entry named "blank" (names are
+    // trimmed, so none can be a space). Nothing when no entry matches or `typed` is empty.
+    std::optional<std::size_t> findCharacter(std::string_view typed) const;
+
+    bool operator==(const PatternSet&) const = default;
+
+  private:
+    // Fills a set from checked entries without checking them again.
+    friend SetDecodeResult decodePatternSet(std::string_view text, DisplayKind expected);
+
+    DisplayKind display_;
+    std::vector<PatternEntry> entries_;
+};
+
+// The stored text of a set, one line in which every field ends with '|':
+//   QVSET1|<display d1, d2 or mt>|<count>|<value>:<name>|<value>:<name>|...
+// <value> is the packed pattern (see Pattern::packed) in upper-case hex, 2 digits (digit 1),
+// 4 (digit 2) or 16 (matrix); in <name> '%' and '|' are written as %25 and %7C. Since every
+// field is closed and counted, a text cut short anywhere is recognised as damaged.
+std::string encodePatternSet(const PatternSet& set);
+
+// The set, or a short reason (and no set) when the text is damaged, has another version,
+// belongs to another display than `expected`, or holds a wrong count, value or name.
+struct SetDecodeResult {
+    std::optional<PatternSet> set;
+    std::string error;
+};
+SetDecodeResult decodePatternSet(std::string_view text, DisplayKind expected);
+
+}  // namespace quorvane

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "display_kind.h"
+#include "pattern_set.h"
+
+namespace quorvane {
+
+// How a display's set is called in sentences: "seven-segment", "fifteen-segment", "matrix".
+std::string_view setNoun(DisplayKind display);
+
+// What adding the missing entries of one set to another did.
+struct MergeResult {
+    std::size_t added = 0;     // entries appended, in the order of the source set
+    std::size_t present = 0;   // source entries whose name the target already had
+    std::size_t leftOut = 0;   // missing entries that did not fit (the target was full)
+    bool operator==(const MergeResult&) const = default;
+};
+
+// Appends to `into` every entry of `from` whose name `into` does not hold yet (names compared
+// exactly), as long as `into` has room; entries already there keep their patterns. Nothing
+// is added when the sets belong to different displays.
+MergeResult addMissingEntries(PatternSet& into, const PatternSet& from);
+
+// The status line after merging the built-in set of `display` into the user's set.
+std::string mergeMessage(DisplayKind display, const MergeResult& result);
+
+// The status line when a typed character has no entry: "The seven-segment set has no entry
+// for “Q”." A typed space is named as such, since it looks for the entry "blank".
+std::string noEntryMessage(DisplayKind display, std::string_view typed);
+
+// One status line for every stored set that could not be read, with the reason when there is
+// one; empty when the list is empty. The order of the list is kept.
+std::string unreadableSetsMessage(
+    const std::vector<std::pair<DisplayKind, std::string>>& unreadable);
+
+}  // namespace quorvane

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "display_kind.h"
+#include "display_state.h"
+#include "mask_text.h"
+
+namespace quorvane {
+
+// How a display is wired to the firmware: which bit of the firmware's number drives which
+// element, and whether a 0 bit lights it (active low). The state and the stored patterns stay
+// in the built-in order (element k = bit k; matrix rows with column 0 = 128); a wiring only
+// changes the numbers shown, copied, imported and turned into code.
+//
+// Digit functions take DisplayKind::Digit1 or DisplayKind::Digit2; any other kind is treated
+// as Digit1.
+
+// Bits in a digit's number: 8 (digit 1) or 15 (digit 2; bit 15 is never set).
+int digitWidth(DisplayKind digit);
+// Bits in a digit's number text and code type: 8 or 16.
+int digitTextBits(DisplayKind digit);
+
+enum class BitOrder : std::uint8_t {
+    BuiltIn,   // element k is bit k (a = bit 0)
+    Reversed,  // element k is bit n-1-k (a = the most significant bit)
+    Custom,    // any order, typed as the element names from bit 0 upward
+};
+
+struct DigitWiringResult;
+
+class DigitWiring {
+  public:
+    // The built-in wiring of digit 1.
+    DigitWiring();
+    static DigitWiring builtIn(DisplayKind digit, bool activeLow = false);
+    static DigitWiring reversed(DisplayKind digit, bool activeLow = false);
+    // `names`: every element name of the digit (element_names.h) exactly once, from bit 0
+    // upward, in any letter case, separated by spaces and/or commas ("dp g f e d c b a").
+    static DigitWiringResult custom(DisplayKind digit, std::string_view names,
+                                    bool activeLow = false);
+
+    DisplayKind digit() const { return digit_; }
+    BitOrder order() const { return order_; }
+    bool activeLow() const { return activeLow_; }
+    DigitWiring withActiveLow(bool activeLow) const;
+    int width() const { return digitWidth(digit_); }
+    // The element (index into kDigit1Names / kDigit2Names) that `bit` drives; -1 outside.
+    int elementAtBit(int bit) const;
+
+    // The firmware's number for the lit elements `mask` (bit k = element k), and back. Bits
+    // at or above width() are ignored.
+    std::uint32_t toNumber(std::uint32_t mask) const;
+    std::uint32_t toMask(std::uint32_t number) const;
+
+    // True when the numbers are those of the built-in wiring (also for a custom order that
+    // names the elements in the built-in order).
+    bool isDefault() const;
+    // The element names from bit 0 upward, lower case, separated by spaces: what a custom
+    // order field shows ("a b c d e f g dp" for the built-in digit 1).
+    std::string orderText() const;
+    // For a tooltip: "bit order dp g f e d c b a, active low" (names from bit 0 upward).
+    std::string description() const;
+
+    // Stable text for the preferences file: "builtin", "reversed" or
+    // "custom:dp,g,f,e,d,c,b,a", followed by " active-low" when active low.
+    std::string toText() const;
+    // The wiring of `digit` from toText()'s form; nothing for any other text.
+    static std::optional<DigitWiring> fromText(DisplayKind digit, std::string_view text);
+
+    bool operator==(const DigitWiring&) const = default;
+
+  private:
+    DigitWiring(DisplayKind digit, BitOrder order,
+                const std::array<std::uint8_t, kDigit2Elements>& elementAtBit, bool activeLow);
+
+    DisplayKind digit_;
+    BitOrder order_;
+    // elementAtBit_[b] is the element of bit b; entries at or above width() are 0.
+    std::array<std::uint8_t, kDigit2Elements> elementAtBit_;
+    bool activeLow_;
+};
+
+// The outcome of reading a custom order: a wiring, or a message that says what is wrong.
+struct DigitWiringResult {
+    std::optional<DigitWiring> wiring;
+    std::string error;  // e.g. "missing: dp", "repeated: a", "unknown: z"; parts joined by "; "
+};
+
+// The number of the digit `wiring.digit()` in `state` (only elements equal to 1 are lit).
+std::uint32_t digitNumber(const DisplayState& state, const DigitWiring& wiring);
+// Sets every element of that digit (0 or 1) from `number`; the other displays stay.
+void setDigitNumber(DisplayState& state, const DigitWiring& wiring, std::uint32_t number);
+// The digit's mask text through the wiring: with the built-in wiring exactly d1Text/d2Text.
+std::string digitText(const DisplayState& state, const DigitWiring& wiring, Notation notation);
+// Reads the value as ImportD1/ImportD2 do (readDigitValue), saturates it to the digit's width
+// as they do (litBitsFromValue) and sets the digit through the wiring. Accepts every text.
+void importDigit(DisplayState& state, const DigitWiring& wiring, std::string_view text);
+
+// Matrix values are rows or columns.
+enum class MatrixLines : std::uint8_t { Rows, Columns };
+// Where the most significant bit of a value sits: Start = left (rows) or top (columns).
+enum class MsbSide : std::uint8_t { Start, End };
+// The order of the values: Forward = top to bottom (rows) or left to right (columns).
+enum class ValueOrder : std::uint8_t { Forward, Backward };
+
+using MatrixNumbers = std::array<std::uint8_t, kMatrixSize>;
+
+// The built-in wiring is rows, MSB left, top to bottom, active high: the row masks of
+// mask_text.h.
+struct MatrixWiring {
+    MatrixLines lines = MatrixLines::Rows;
+    MsbSide msb = MsbSide::Start;
+    ValueOrder order = ValueOrder::Forward;
+    bool activeLow = false;
+
+    // The firmware's eight numbers for the built-in row masks `rows` (top first), and back.
+    MatrixNumbers toNumbers(const MatrixNumbers& rows) const;
+    MatrixNumbers toRows(const MatrixNumbers& numbers) const;
+
+    bool isDefault() const { return *this == MatrixWiring{}; }
+    // For a tooltip: "rows, MSB left, top to bottom" or "columns, MSB bottom, right to left,
+    // active low".
+    std::string description() const;
+
+    // Stable text for the preferences file: lines, MSB side, order and optionally polarity,
+    // separated by single spaces: "rows msb-left top-to-bottom",
+    // "columns msb-bottom right-to-left active-low". The MSB and order words are those of
+    // the lines (msb-left/msb-right and top-to-bottom/bottom-to-top for rows; msb-top/
+    // msb-bottom and left-to-right/right-to-left for columns).
+    std::string toText() const;
+    // The wiring from toText()'s form; nothing for any other text.
+    static std::optional<MatrixWiring> fromText(std::string_view text);
+
+    bool operator==(const MatrixWiring&) const = default;
+};
+
+// The matrix's eight numbers through the wiring (only LEDs equal to 1 are lit).
+MatrixNumbers matrixNumbers(const MatrixState& mtbm, const MatrixWiring& wiring);
+// Sets every LED (0 or 1) from the eight numbers.
+void setMatrixNumbers(MatrixState& mtbm, const MatrixWiring& wiring, const MatrixNumbers& numbers);
+// The eight numbers joined by ", ": with the built-in wiring exactly mtText.
+std::string matrixText(const MatrixState& mtbm, const MatrixWiring& wiring, Notation notation);
+// Reads the eight values as ImportMT does (readMatrixValues), saturates each to 8 bits as it
+// does and sets the matrix through the wiring. A rejected text leaves `mtbm` untouched and
+// returns false (the message is kMatrixImportError).
+bool importMatrix(MatrixState& mtbm, const MatrixWiring& wiring, std::string_view text);
+
+}  // namespace quorvane

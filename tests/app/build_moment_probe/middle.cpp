@@ -1,0 +1,5 @@
+int base();
+
+int middle() {
+    return base() + 1;
+}

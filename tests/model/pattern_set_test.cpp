@@ -1,0 +1,341 @@
+#include "pattern_set.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mask_text.h"
+#include "model_test_util.h"
+
+namespace quorvane {
+namespace {
+
+using test::matrixFromRows;
+
+std::vector<std::string> namesOf(const PatternSet& set) {
+    std::vector<std::string> names;
+    for (const PatternEntry& e : set.entries()) {
+        names.push_back(e.name);
+    }
+    return names;
+}
+
+DisplayState sampleState() {
+    DisplayState s;
+    s.d1bm = test::litElements<8>({0, 2, 7});
+    s.d2bm = test::litElements<15>({1, 8, 14});
+    s.mtbm = matrixFromRows(test::kArrow);
+    s.mtbm[0][7] = 2;  // not 1, so dark
+    return s;
+}
+
+TEST(Pattern, TakesAndRestoresOnlyItsDisplay) {
+    const DisplayState source = sampleState();
+    for (const DisplayKind display :
+         {DisplayKind::Digit1, DisplayKind::Digit2, DisplayKind::Matrix}) {
+        const Pattern p = Pattern::fromState(source, display);
+        DisplayState target;
+        target.d1bm.fill(1);
+        target.d2bm.fill(1);
+        for (auto& column : target.mtbm) {
+            column.fill(1);
+        }
+        const DisplayState untouched = target;
+        p.applyTo(target);
+        EXPECT_EQ(d1Mask(target),
+                  display == DisplayKind::Digit1 ? d1Mask(source) : d1Mask(untouched));
+        EXPECT_EQ(d2Mask(target),
+                  display == DisplayKind::Digit2 ? d2Mask(source) : d2Mask(untouched));
+        EXPECT_EQ(rowMasks(target.mtbm), display == DisplayKind::Matrix ? rowMasks(source.mtbm)
+                                                                        : rowMasks(untouched.mtbm));
+    }
+}
+
+TEST(Pattern, ElementNumberingAndPackedRange) {
+    const Pattern m = Pattern::fromState(sampleState(), DisplayKind::Matrix);
+    EXPECT_EQ(m.packed(), 0x183C7EFF18181818u);  // the arrow's rows, top row first
+    EXPECT_TRUE(m.lit(matrixElement(3, 0)));     // 0x18 in the top row: columns 3 and 4
+    EXPECT_FALSE(m.lit(matrixElement(2, 0)));
+    EXPECT_TRUE(m.lit(matrixElement(0, 3)));  // 0xFF row
+    EXPECT_FALSE(m.lit(matrixElement(0, 7)));
+    EXPECT_FALSE(m.lit(64));
+    EXPECT_FALSE(m.lit(-1));
+    EXPECT_EQ(m.litCount(), 2 + 4 + 6 + 8 + 2 * 4);
+
+    const Pattern d2 = Pattern::fromState(sampleState(), DisplayKind::Digit2);
+    EXPECT_EQ(d2.digit2Mask(), (1u << 1) | (1u << 8) | (1u << 14));
+    EXPECT_EQ(d2.digit1Mask(), 0);
+
+    EXPECT_EQ(Pattern::digit2(0xFFFF).digit2Mask(), 0x7FFF);
+    EXPECT_TRUE(Pattern::fromPacked(DisplayKind::Digit1, 0xFF));
+    EXPECT_FALSE(Pattern::fromPacked(DisplayKind::Digit1, 0x100));
+    EXPECT_TRUE(Pattern::fromPacked(DisplayKind::Digit2, 0x7FFF));
+    EXPECT_FALSE(Pattern::fromPacked(DisplayKind::Digit2, 0x8000));
+    EXPECT_TRUE(Pattern::fromPacked(DisplayKind::Matrix, ~0ull));
+}
+
+TEST(EntryName, CleaningRules) {
+    struct Case {
+        std::string in;
+        const char* out;  // nullptr: refused
+        const char* message;
+    };
+    const std::string accents64 = [] {
+        std::string s;
+        for (int k = 0; k < 64; ++k) {
+            s += "\xC3\xA9";  // é: two bytes, one character
+        }
+        return s;
+    }();
+    const Case cases[] = {
+        {"  Arrow\t\n", "Arrow", ""},
+        {"a | b % c", "a | b % c", ""},
+        {accents64, accents64.c_str(), ""},
+        {accents64 + "x", nullptr, "A name can be at most 64 characters long."},
+        {" \t ", nullptr, "A name cannot be empty."},
+        {"", nullptr, "A name cannot be empty."},
+        {"two\nlines", nullptr, "A name cannot contain control characters."},
+        {std::string("nul\0x", 5), nullptr, "A name cannot contain control characters."},
+        {"del\x7F", nullptr, "A name cannot contain control characters."},
+        {"c1\xC2\x85", nullptr, "A name cannot contain control characters."},
+        {"bad\xFF", nullptr, "A name must be valid UTF-8 text."},
+        {"cut\xC3", nullptr, "A name must be valid UTF-8 text."},
+        {"overlong\xC0\xAF", nullptr, "A name must be valid UTF-8 text."},
+        {"surrogate\xED\xA0\x80", nullptr, "A name must be valid UTF-8 text."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        const NameResult r = cleanEntryName(c.in);
+        if (c.out == nullptr) {
+            EXPECT_FALSE(r.name);
+            EXPECT_EQ(r.message, c.message);
+        } else {
+            ASSERT_TRUE(r.name);
+            EXPECT_EQ(*r.name, c.out);
+        }
+    }
+}
+
+TEST(PatternSet, EditsKeepOrderNamesAndPatterns) {
+    PatternSet set(DisplayKind::Digit1);
+    DisplayState s;
+    s.d1bm = test::litElements<8>({1, 2});
+    EXPECT_EQ(set.add(s).index, 0u);
+    s.d1bm = test::litElements<8>({0});
+    EXPECT_EQ(set.add(s, "  top ").index, 1u);
+    s.d1bm = test::litElements<8>({6});
+    ASSERT_TRUE(set.add(s, "   "));  // blank name: the default
+    EXPECT_EQ(namesOf(set), (std::vector<std::string>{"Pattern 1", "top", "Pattern 3"}));
+
+    const SetEditResult down = set.moveDown(0);
+    EXPECT_TRUE(down.ok);
+    EXPECT_EQ(down.index, 1u);
+    const SetEditResult up = set.moveUp(2);
+    EXPECT_EQ(up.index, 1u);
+    EXPECT_EQ(namesOf(set), (std::vector<std::string>{"top", "Pattern 3", "Pattern 1"}));
+    EXPECT_EQ(set.get(2)->pattern, Pattern::digit1(0x06));
+
+    ASSERT_TRUE(set.rename(1, " middle\t"));
+    s.d1bm = test::litElements<8>({7});
+    ASSERT_TRUE(set.replace(1, s));
+    EXPECT_EQ(set.get(1)->name, "middle");
+    EXPECT_EQ(set.get(1)->pattern, Pattern::digit1(0x80));
+
+    ASSERT_TRUE(set.remove(0));
+    EXPECT_EQ(namesOf(set), (std::vector<std::string>{"middle", "Pattern 1"}));
+    // Counting goes on from the size, and "Pattern 3" is free again.
+    EXPECT_EQ(set.defaultName(), "Pattern 3");
+    ASSERT_TRUE(set.rename(0, "Pattern 3"));
+    EXPECT_EQ(set.defaultName(), "Pattern 4");
+}
+
+TEST(PatternSet, RefusalsLeaveTheSetUnchanged) {
+    PatternSet set(DisplayKind::Matrix);
+    ASSERT_TRUE(set.add(DisplayState{}, "one"));
+    ASSERT_TRUE(set.add(sampleState(), "two"));
+    const PatternSet before = set;
+    struct Case {
+        const char* what;
+        SetEditResult result;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"replace past end", set.replace(2, sampleState()), "There is no entry number 3."},
+        {"rename past end", set.rename(2, "x"), "There is no entry number 3."},
+        {"remove huge", set.remove(static_cast<std::size_t>(-1)), nullptr},
+        {"up past end", set.moveUp(5), "There is no entry number 6."},
+        {"down past end", set.moveDown(2), "There is no entry number 3."},
+        {"up at top", set.moveUp(0), "The entry is already at the top."},
+        {"down at bottom", set.moveDown(1), "The entry is already at the bottom."},
+        {"empty rename", set.rename(0, " "), "A name cannot be empty."},
+        {"control in name", set.add(sampleState(), "a\tb"),
+         "A name cannot contain control characters."},
+        {"other display", set.add(Pattern::digit1(1), "d1"),
+         "The pattern belongs to another display."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(c.result.ok);
+        if (c.message != nullptr) {
+            EXPECT_EQ(c.result.message, c.message);
+        } else {
+            EXPECT_FALSE(c.result.message.empty());
+        }
+    }
+    EXPECT_EQ(set, before);
+    EXPECT_EQ(set.get(2), nullptr);
+    EXPECT_EQ(set.get(static_cast<std::size_t>(-1)), nullptr);
+}
+
+TEST(PatternSet, HoldsAtMost256Entries) {
+    PatternSet set(DisplayKind::Digit2);
+    for (int k = 0; k < 256; ++k) {
+        ASSERT_TRUE(set.add(Pattern::digit2(static_cast<std::uint16_t>(k))));
+    }
+    EXPECT_TRUE(set.full());
+    EXPECT_EQ(set.get(255)->name, "Pattern 256");
+    const SetEditResult refused = set.add(DisplayState{}, "extra");
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, "The set is full: it holds at most 256 entries.");
+    EXPECT_EQ(set.size(), 256u);
+    ASSERT_TRUE(set.remove(0));
+    EXPECT_TRUE(set.add(DisplayState{}, "extra"));
+}
+
+TEST(PatternSet, FindCharacterPrefersExactCase) {
+    PatternSet set(DisplayKind::Digit1);
+    for (const char* name : {"blank", "b", "C", "B", "-", "\xC2\xB0", "10"}) {
+        ASSERT_TRUE(set.add(Pattern::digit1(0), name));
+    }
+    const std::pair<const char*, std::optional<std::size_t>> cases[] = {
+        {"b", 1},
+        {"B", 3},
+        {"c", 2},
+        {"C", 2},
+        {"-", 4},
+        {"\xC2\xB0", 5},
+        {" ", 0},
+        {"10", 6},
+        {"x", std::nullopt},
+        {"", std::nullopt},
+        {"1", std::nullopt},
+        {"BLANK", 0},
+    };
+    for (const auto& [typed, expected] : cases) {
+        SCOPED_TRACE(typed);
+        EXPECT_EQ(set.findCharacter(typed), expected);
+    }
+    ASSERT_TRUE(set.remove(3));  // without "B", B finds "b"
+    EXPECT_EQ(set.findCharacter("B"), 1u);
+}
+
+PatternSet oddlyNamedSet(DisplayKind display) {
+    PatternSet set(display);
+    const char* names[] = {"plain", "a|b",         "100%",
+                           "%7C",   "x:y",         "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+                           "|",     "ends with |", "QVSET1|d1|0|"};
+    std::uint64_t value = 0x0123456789ABCDEFull;
+    for (const char* name : names) {
+        value = value * 6364136223846793005ull + 1442695040888963407ull;
+        const std::uint64_t bits = display == DisplayKind::Digit1   ? value & 0xFF
+                                   : display == DisplayKind::Digit2 ? value & 0x7FFF
+                                                                    : value;
+        EXPECT_TRUE(set.add(*Pattern::fromPacked(display, bits), name));
+    }
+    return set;
+}
+
+TEST(SetText, RoundTripsEveryDisplayAndName) {
+    for (const DisplayKind display :
+         {DisplayKind::Digit1, DisplayKind::Digit2, DisplayKind::Matrix}) {
+        const PatternSet set = oddlyNamedSet(display);
+        const SetDecodeResult back = decodePatternSet(encodePatternSet(set), display);
+        ASSERT_TRUE(back.set) << back.error;
+        EXPECT_EQ(*back.set, set);
+    }
+    const PatternSet empty(DisplayKind::Matrix);
+    EXPECT_EQ(decodePatternSet(encodePatternSet(empty), DisplayKind::Matrix).set, empty);
+
+    PatternSet full(DisplayKind::Matrix);
+    for (int k = 0; k < 256; ++k) {
+        ASSERT_TRUE(
+            full.add(Pattern::matrix({0xFF, 0, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(k)})));
+    }
+    EXPECT_EQ(decodePatternSet(encodePatternSet(full), DisplayKind::Matrix).set, full);
+}
+
+TEST(SetText, StoredForm) {
+    // The stored form is what earlier runs wrote: it must not drift.
+    PatternSet d1(DisplayKind::Digit1);
+    ASSERT_TRUE(d1.add(Pattern::digit1(0x3F), "0"));
+    ASSERT_TRUE(d1.add(Pattern::digit1(0x80), "a|b%"));
+    EXPECT_EQ(encodePatternSet(d1), "QVSET1|d1|2|3F:0|80:a%7Cb%25|");
+    PatternSet mt(DisplayKind::Matrix);
+    ASSERT_TRUE(mt.add(sampleState(), "arrow"));
+    EXPECT_EQ(encodePatternSet(mt), "QVSET1|mt|1|183C7EFF18181818:arrow|");
+    PatternSet d2(DisplayKind::Digit2);
+    ASSERT_TRUE(d2.add(Pattern::digit2(0x7FFF), "all"));
+    EXPECT_EQ(encodePatternSet(d2), "QVSET1|d2|1|7FFF:all|");
+    // Lower-case hex is read as well.
+    EXPECT_EQ(decodePatternSet("QVSET1|d2|1|7fff:all|", DisplayKind::Digit2).set, d2);
+}
+
+TEST(SetText, DamagedTextsLoadNothing) {
+    struct Case {
+        std::string text;
+        DisplayKind expected;
+        const char* reason;
+    };
+    const auto d1 = DisplayKind::Digit1;
+    const auto d2 = DisplayKind::Digit2;
+    const Case cases[] = {
+        {"", d1, "empty text"},
+        {"hello", d1, "not a pattern set"},
+        {"QVSET2|d1|0|", d1, "unsupported version \"2\""},
+        {"QVSET|d1|0|", d1, "unsupported version \"\""},
+        {"QVSET1|d2|0|", d1, "set of another display"},
+        {"QVSET1|mt|0|", d2, "set of another display"},
+        {"QVSET1|xx|0|", d1, "unknown display"},
+        {"QVSET1|d1|", d1, "text cut short"},
+        {"QVSET1|d1|0", d1, "text cut short"},
+        {"QVSET1|d1||", d1, "bad entry count"},
+        {"QVSET1|d1|01|3F:0|", d1, "bad entry count"},
+        {"QVSET1|d1|-1|", d1, "bad entry count"},
+        {"QVSET1|d1|99999999999999999999|", d1, "bad entry count"},
+        {"QVSET1|d1|257|", d1, "more than 256 entries"},
+        {"QVSET1|d1|2|3F:0|", d1, "fewer entries than counted"},
+        {"QVSET1|d1|1|3F:0|06:1|", d1, "more entries than counted"},
+        {"QVSET1|d1|1|3F:0|junk", d1, "more entries than counted"},
+        {"QVSET1|d1|1|3F:0", d1, "text cut short"},
+        {"QVSET1|d1|1|3G:0|", d1, "bad value in entry 1"},
+        {"QVSET1|d1|1|3F0|", d1, "bad value in entry 1"},
+        {"QVSET1|d1|1|3:0|", d1, "bad value in entry 1"},
+        {"QVSET1|d1|1|03F:0|", d1, "bad value in entry 1"},
+        {"QVSET1|d2|2|0001:a|8000:b|", d2, "value out of range in entry 2"},
+        {"QVSET1|d1|1|3F:|", d1, "bad name in entry 1"},
+        {"QVSET1|d1|1|3F: x|", d1, "bad name in entry 1"},
+        {"QVSET1|d1|1|3F:a%0Ab|", d1, "bad name in entry 1"},
+        {"QVSET1|d1|1|3F:\xFF|", d1, "bad name in entry 1"},
+        {"QVSET1|d1|1|3F:a%7|", d1, "bad escape in entry 1"},
+        {"QVSET1|d1|1|3F:a%zz|", d1, "bad escape in entry 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const SetDecodeResult r = decodePatternSet(c.text, c.expected);
+        EXPECT_FALSE(r.set);
+        EXPECT_EQ(r.error, c.reason);
+    }
+}
+
+TEST(SetText, EveryCutShortTextIsRefused) {
+    const std::string text = encodePatternSet(oddlyNamedSet(DisplayKind::Digit2));
+    for (std::size_t length = 0; length < text.size(); ++length) {
+        const SetDecodeResult r = decodePatternSet(text.substr(0, length), DisplayKind::Digit2);
+        EXPECT_FALSE(r.set) << "length " << length;
+        EXPECT_FALSE(r.error.empty());
+    }
+}
+
+}  // namespace
+}  // namespace quorvane

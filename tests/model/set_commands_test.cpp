@@ -1,0 +1,95 @@
+#include "set_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "builtin_sets.h"
+
+namespace quorvane {
+namespace {
+
+PatternSet digitSet(std::initializer_list<std::pair<const char*, std::uint8_t>> entries) {
+    PatternSet set(DisplayKind::Digit1);
+    for (const auto& [name, mask] : entries) {
+        EXPECT_TRUE(set.add(Pattern::digit1(mask), name));
+    }
+    return set;
+}
+
+std::vector<std::string> namesOf(const PatternSet& set) {
+    std::vector<std::string> names;
+    for (const PatternEntry& e : set.entries()) {
+        names.push_back(e.name);
+    }
+    return names;
+}
+
+TEST(AddMissingEntries, AppendsOnlyNamesNotThereAndKeepsTheUsersPatterns) {
+    PatternSet mine = digitSet({{"7", 0x01}, {"x", 0x40}});
+    const PatternSet from = digitSet({{"1", 0x06}, {"7", 0x07}, {"8", 0x7F}, {"1", 0x02}});
+    EXPECT_EQ(addMissingEntries(mine, from), (MergeResult{2, 2, 0}));
+    EXPECT_EQ(namesOf(mine), (std::vector<std::string>{"7", "x", "1", "8"}));
+    EXPECT_EQ(mine.get(0)->pattern, Pattern::digit1(0x01)) << "the user's 7 was overwritten";
+    EXPECT_EQ(mine.get(2)->pattern, Pattern::digit1(0x06)) << "the first of two equal names wins";
+    // Names are compared exactly: "b" and "B" are different characters.
+    PatternSet lower = digitSet({{"b", 0x7C}});
+    EXPECT_EQ(addMissingEntries(lower, digitSet({{"B", 0x7F}})).added, 1u);
+}
+
+TEST(AddMissingEntries, StopsAtTheCapacityAndRefusesAnotherDisplay) {
+    PatternSet nearlyFull(DisplayKind::Digit1);
+    for (std::size_t k = 0; k + 2 < kMaxSetEntries; ++k) {
+        ASSERT_TRUE(nearlyFull.add(Pattern::digit1(0), "n" + std::to_string(k)));
+    }
+    const PatternSet builtin = builtinDigit1Set();
+    const MergeResult result = addMissingEntries(nearlyFull, builtin);
+    EXPECT_EQ(result, (MergeResult{2, 0, builtin.size() - 2}));
+    EXPECT_EQ(nearlyFull.size(), kMaxSetEntries);
+    EXPECT_EQ(nearlyFull.entries().back(), builtin.entries()[1]);
+
+    PatternSet matrix(DisplayKind::Matrix);
+    EXPECT_EQ(addMissingEntries(matrix, builtin), MergeResult{});
+    EXPECT_TRUE(matrix.empty());
+}
+
+TEST(SetMessages, Sentences) {
+    struct Case {
+        std::string actual;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {mergeMessage(DisplayKind::Digit1, {27, 0, 0}),
+         "Added 27 entries of the built-in seven-segment set."},
+        {mergeMessage(DisplayKind::Digit2, {1, 36, 0}),
+         "Added 1 entry of the built-in fifteen-segment set; 36 were there already."},
+        {mergeMessage(DisplayKind::Matrix, {2, 1, 8}),
+         "Added 2 entries of the built-in matrix set; 1 was there already; 8 did not fit (at "
+         "most 256)."},
+        {mergeMessage(DisplayKind::Matrix, {0, 11, 0}),
+         "The matrix set already has every entry of the built-in set."},
+        {mergeMessage(DisplayKind::Digit1, {0, 3, 1}),
+         "The seven-segment set is full: none of the 1 entry missing from it fit."},
+        {noEntryMessage(DisplayKind::Digit1, "Q"),
+         "The seven-segment set has no entry for \u201CQ\u201D."},
+        {noEntryMessage(DisplayKind::Digit2, " "), "The fifteen-segment set has no entry for a space."},
+        {unreadableSetsMessage({}), ""},
+        {unreadableSetsMessage({{DisplayKind::Matrix, "bad value in entry 3"}}),
+         "The stored matrix set is unreadable (bad value in entry 3) and was left out."},
+        {unreadableSetsMessage({{DisplayKind::Digit2, ""}}),
+         "The stored fifteen-segment set is unreadable and was left out."},
+        {unreadableSetsMessage({{DisplayKind::Digit1, "a"}, {DisplayKind::Matrix, "b"}}),
+         "The stored seven-segment and matrix sets are unreadable and were left out."},
+        {unreadableSetsMessage(
+             {{DisplayKind::Digit1, "a"}, {DisplayKind::Digit2, "b"}, {DisplayKind::Matrix, "c"}}),
+         "The stored seven-segment, fifteen-segment and matrix sets are unreadable and were left "
+         "out."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.actual, c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace quorvane

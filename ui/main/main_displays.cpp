@@ -1,0 +1,235 @@
+// Main's handling of the displays beyond a single press: drag strokes, the keyboard through
+// the display views, their focus mark and context menus, and the side panel.
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "display_edit.h"
+#include "display_kind.h"
+#include "display_view.h"
+#include "led_board.h"
+#include "main_window.h"
+#include "matrix_transforms.h"
+#include "stroke.h"
+
+namespace {
+
+const char* const kDisplayNames[] = {"Seven-segment display", "Fifteen-segment display",
+                                     "Matrix display"};
+
+}  // namespace
+
+void Main::buildDisplayViews() {
+    for (const std::int64_t display : {quorvane::kDigit1, quorvane::kDigit2, quorvane::kMatrix}) {
+        auto* view = new DisplayView(display, this);
+        view->setObjectName(QStringLiteral("display%1").arg(display));
+        view->setAccessibleName(QString::fromLatin1(kDisplayNames[display - 1]));
+        view->setGeometry(board_ ? board_->displayBounds(display) : QRect());
+        views_[static_cast<std::size_t>(display - 1)] = view;
+        connect(view, &DisplayView::toggleRequested, this,
+                [this, display](int element, bool shift, bool control) {
+                    pressElement(display, element, shift, control);
+                });
+        connect(view, &DisplayView::markMoved, this, [this] { update(); });
+        connect(view, &DisplayView::focusChanged, this, [this] { update(); });
+        connect(view, &DisplayView::characterTyped, this, [this, display](const QString& text) {
+            if (display != quorvane::kMatrix) {
+                emit characterTyped(display, text);
+            }
+        });
+        connect(view, &DisplayView::copyRequested, this, [this, display] { copyMask(display); });
+        connect(view, &DisplayView::pasteRequested, this,
+                [this, display] { importFromClipboard(display); });
+        connect(view, &DisplayView::menuRequested, this,
+                [this, display](const QPoint& at) { displayMenu(display)->popup(at); });
+    }
+}
+
+DisplayView* Main::displayView(std::int64_t display) const {
+    if (display < quorvane::kDigit1 || display > quorvane::kMatrix) {
+        return nullptr;
+    }
+    return views_[static_cast<std::size_t>(display - 1)];
+}
+
+void Main::pressElement(std::int64_t display, int element, bool shift, bool control) {
+    const auto kind = quorvane::displayKindOf(display);
+    if (!kind || element < 0 || element >= quorvane::elementCount(*kind)) {
+        return;
+    }
+    lStatus->clear();
+    const quorvane::DisplayState before = state_;
+    quorvane::Stroke press;
+    press.begin(*kind, element, {shift, control}, state_);
+    refresh(display);
+    noteChange(before);
+}
+
+void Main::copyMask(std::int64_t display) {
+    if (display == quorvane::kDigit1) {
+        bD1Export_Pressed();
+    } else if (display == quorvane::kDigit2) {
+        bD2Export_Pressed();
+    } else if (display == quorvane::kMatrix) {
+        bMtExport_Pressed();
+    }
+}
+
+QMenu* Main::displayMenu(std::int64_t display) {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(QStringLiteral("displayMenu"));
+    menu->addAction(undoAction_);
+    menu->addAction(redoAction_);
+    menu->addSeparator();
+    auto add = [menu](const QString& text, auto slot, const QKeySequence& keys = {}) {
+        QAction* action = menu->addAction(text);
+        action->setShortcut(keys);
+        // The keys belong to the focused display; the menu only shows them.
+        action->setShortcutContext(Qt::WidgetShortcut);
+        QObject::connect(action, &QAction::triggered, menu, slot);
+        return action;
+    };
+    add(QStringLiteral("Fill"), [this, display] { fillCommand(display, 1); });
+    add(QStringLiteral("Clear"), [this, display] { fillCommand(display, 0); });
+    menu->addSeparator();
+    add(QStringLiteral("Copy mask"), [this, display] { copyMask(display); }, QKeySequence::Copy);
+    add(QStringLiteral("Paste mask"), [this, display] { importFromClipboard(display); },
+        QKeySequence::Paste);
+    if (display == quorvane::kMatrix) {
+        menu->addSeparator();
+        add(QStringLiteral("Shift up"), [this] { bMtShftU_Pressed(); });
+        add(QStringLiteral("Shift down"), [this] { bMtShftD_Pressed(); });
+        add(QStringLiteral("Shift left"), [this] { bMtShftL_Pressed(); });
+        add(QStringLiteral("Shift right"), [this] { bMtShftR_Pressed(); });
+        add(QStringLiteral("Rotate clockwise"),
+            [this] { runMatrixCommand(&quorvane::rotateClockwise); });
+        add(QStringLiteral("Rotate counter-clockwise"),
+            [this] { runMatrixCommand(&quorvane::rotateCounterClockwise); });
+        add(QStringLiteral("Invert"), [this] { bMtInvert_Pressed(); });
+    }
+    return menu;
+}
+
+std::int64_t Main::displayAt(const QPoint& at) const {
+    for (const std::int64_t display : {quorvane::kDigit1, quorvane::kDigit2, quorvane::kMatrix}) {
+        if (const DisplayView* view = displayView(display); view && view->geometry().contains(at)) {
+            return display;
+        }
+    }
+    return 0;
+}
+
+void Main::contextMenuEvent(QContextMenuEvent* event) {
+    const std::int64_t display = displayAt(event->pos());
+    if (display == 0) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    displayView(display)->setFocus(Qt::PopupFocusReason);
+    displayMenu(display)->popup(event->globalPos());
+    event->accept();
+}
+
+void Main::beginStroke(const QPoint& at, const quorvane::DisplayState& before) {
+    stroke_.end();
+    if (!board_) {
+        return;
+    }
+    const auto hits = board_->hitsAt(at.x(), at.y());
+    if (hits.empty()) {
+        return;
+    }
+    const LedBoard::ElementRef first = hits.front();
+    const Qt::KeyboardModifiers keys = liveModifiers();
+    // The press itself has been applied; a scratch run of it gives the stroke its target.
+    quorvane::DisplayState scratch = before;
+    stroke_.begin(*quorvane::displayKindOf(first.display), first.index,
+                  {keys.testFlag(Qt::ShiftModifier), keys.testFlag(Qt::ControlModifier)},
+                  scratch);
+    strokeAt_ = at;
+    if (DisplayView* view = displayView(first.display)) {
+        view->setMarkedElement(first.index);
+        view->setFocus(Qt::MouseFocusReason);
+    }
+}
+
+void Main::continueStroke(const QPoint& to) {
+    if (!stroke_.active() || !board_) {
+        return;
+    }
+    const quorvane::DisplayState before = state_;
+    const std::int64_t display = quorvane::selectorOf(stroke_.display());
+    int lastEntered = -1;
+    bool changed = false;
+    for (const quorvane::Point& point :
+         quorvane::segmentWalk({static_cast<double>(strokeAt_.x()), static_cast<double>(strokeAt_.y())},
+                               {static_cast<double>(to.x()), static_cast<double>(to.y())})) {
+        for (const LedBoard::ElementRef& hit : board_->hitsAt(point.x, point.y)) {
+            if (hit.display == display) {
+                changed |= stroke_.enter(hit.index, state_);
+                lastEntered = hit.index;
+            }
+        }
+    }
+    strokeAt_ = to;
+    if (lastEntered >= 0) {
+        if (DisplayView* view = displayView(display)) {
+            view->setMarkedElement(lastEntered);
+        }
+    }
+    if (changed) {
+        refresh(display);
+        noteChange(before, false);
+    }
+}
+
+void Main::endStroke() {
+    if (!stroke_.active()) {
+        return;
+    }
+    stroke_.end();
+    recordStep(stroke_.stateBefore());
+}
+
+void Main::mouseMoveEvent(QMouseEvent* event) {
+    if (stroke_.active() && event->buttons().testFlag(Qt::LeftButton)) {
+        continueStroke(event->position().toPoint());
+        event->accept();
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void Main::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && stroke_.active()) {
+        continueStroke(event->position().toPoint());
+        endStroke();
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void Main::paintFocusMark(QPainter& painter) const {
+    for (const DisplayView* view : views_) {
+        if (view == nullptr || !view->hasFocus() || !board_) {
+            continue;
+        }
+        // Two rings, light inside dark, so the mark shows on lit, unlit and window colours.
+        const QRect around =
+            board_->bounds(view->display(), view->markedElement()).adjusted(1, 1, -1, -1);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.drawRect(around);
+        painter.setPen(QPen(palette().color(QPalette::HighlightedText), 1));
+        painter.drawRect(around.adjusted(2, 2, -2, -2));
+    }
+}

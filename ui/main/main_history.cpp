@@ -1,0 +1,205 @@
+// Main's record of changes: undo and redo of the displays, and the automatic save of the
+// patterns shortly after each change.
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <QTimer>
+
+#include "app.h"
+#include "main_window.h"
+#include "mask_text.h"
+#include "preferences.h"
+#include "store_keys.h"
+
+namespace {
+
+
+QList<QKeySequence> withExtra(QKeySequence::StandardKey standard,
+                              std::initializer_list<QKeySequence> extra) {
+    QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
+    for (const QKeySequence& key : extra) {
+        if (!keys.contains(key)) {
+            keys.append(key);
+        }
+    }
+    return keys;
+}
+
+}  // namespace
+
+void Main::buildHistoryActions() {
+    undoAction_ = new QAction(QStringLiteral("Undo"), this);
+    undoAction_->setShortcuts(withExtra(QKeySequence::Undo, {QKeySequence(Qt::CTRL | Qt::Key_Z)}));
+    redoAction_ = new QAction(QStringLiteral("Redo"), this);
+    // Ctrl+Shift+Z first, as Linux desktops show it; Ctrl+Y works too.
+    QList<QKeySequence> redoKeys = {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
+    for (const QKeySequence& key :
+         withExtra(QKeySequence::Redo, {QKeySequence(Qt::CTRL | Qt::Key_Y)})) {
+        if (!redoKeys.contains(key)) {
+            redoKeys.append(key);
+        }
+    }
+    redoAction_->setShortcuts(redoKeys);
+    for (QAction* action : {undoAction_, redoAction_}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setEnabled(false);
+        addAction(action);
+    }
+    connect(undoAction_, &QAction::triggered, this, &Main::undo);
+    connect(redoAction_, &QAction::triggered, this, &Main::redo);
+
+    autosave_ = new QTimer(this);
+    autosave_->setSingleShot(true);
+    autosave_->setInterval(kAutosaveDelayMs);
+    connect(autosave_, &QTimer::timeout, this, [this] {
+        if (!saveChangedPatterns() && !autosaveFailureShown_) {
+            autosaveFailureShown_ = true;
+        }
+    });
+}
+
+QWidget* Main::focusedMaskField() const {
+    QWidget* focus = QApplication::focusWidget();
+    return focus == d1Out || focus == d2Out || focus == mtOUt ? focus : nullptr;
+}
+
+void Main::undo() {
+    if (QWidget* field = focusedMaskField()) {
+        // A key the field does not take itself (Ctrl+Y) still means the field's text there.
+        if (auto* line = qobject_cast<QLineEdit*>(field)) {
+            line->undo();
+        } else {
+            static_cast<QTextEdit*>(field)->undo();
+        }
+        return;
+    }
+    const quorvane::DisplayState before = state_;
+    if (const auto restored = history_.undo()) {
+        lStatus->clear();
+        state_ = *restored;
+        refresh(quorvane::kAllDisplays);
+        noteChange(before, false);
+    }
+}
+
+void Main::redo() {
+    if (QWidget* field = focusedMaskField()) {
+        if (auto* line = qobject_cast<QLineEdit*>(field)) {
+            line->redo();
+        } else {
+            static_cast<QTextEdit*>(field)->redo();
+        }
+        return;
+    }
+    const quorvane::DisplayState before = state_;
+    if (const auto restored = history_.redo()) {
+        lStatus->clear();
+        state_ = *restored;
+        refresh(quorvane::kAllDisplays);
+        noteChange(before, false);
+    }
+}
+
+void Main::setDisplayState(const quorvane::DisplayState& state, std::int64_t which) {
+    const quorvane::DisplayState before = state_;
+    if (quorvane::selects(which, quorvane::kDigit1)) {
+        state_.d1bm = state.d1bm;
+    }
+    if (quorvane::selects(which, quorvane::kDigit2)) {
+        state_.d2bm = state.d2bm;
+    }
+    if (quorvane::selects(which, quorvane::kMatrix)) {
+        state_.mtbm = state.mtbm;
+    }
+    refresh(which);
+    noteChange(before);
+}
+
+void Main::showStatus(const QString& text) {
+    lStatus->setText(text);
+}
+
+void Main::showMatrixPreview(const quorvane::MatrixState& frame) {
+    matrixPreview_ = frame;
+    UpdateFills(quorvane::kMatrix);
+    update();
+}
+
+void Main::endMatrixPreview() {
+    if (!matrixPreview_) {
+        return;
+    }
+    matrixPreview_.reset();
+    UpdateFills(quorvane::kMatrix);
+    update();
+    emit matrixPreviewEnded();
+}
+
+void Main::noteChange(const quorvane::DisplayState& before, bool record) {
+    if (quorvane::sameLitElements(before, state_)) {
+        return;
+    }
+    // An edit ends a preview: the edited pattern is what the matrix must show.
+    endMatrixPreview();
+    if (record && !pressStartsStroke_) {
+        history_.record(before, state_);
+    }
+    undoAction_->setEnabled(history_.canUndo());
+    redoAction_->setEnabled(history_.canRedo());
+    autosave_->start();
+    emit displaysChanged();
+}
+
+void Main::recordStep(const quorvane::DisplayState& before) {
+    history_.record(before, state_);
+    undoAction_->setEnabled(history_.canUndo());
+    redoAction_->setEnabled(history_.canRedo());
+}
+
+std::vector<std::pair<QString, QString>> Main::patternTexts() const {
+    using quorvane::Notation;
+    return {{quorvane::keys::kDigit1, QString::fromStdString(quorvane::d1Text(state_, Notation::Dec))},
+            {quorvane::keys::kDigit2, QString::fromStdString(quorvane::d2Text(state_, Notation::Dec))},
+            {quorvane::keys::kMatrix, QString::fromStdString(quorvane::mtText(state_.mtbm, Notation::Dec))}};
+}
+
+void Main::rememberStoredTexts() {
+    storedTexts_.clear();
+    if (classPreferences* store = preferences()) {
+        storedTexts_ = store->getStringValues({quorvane::keys::kDigit1, quorvane::keys::kDigit2, quorvane::keys::kMatrix});
+    }
+}
+
+bool Main::saveChangedPatterns() {
+    autosave_->stop();
+    classPreferences* store = preferences();
+    if (store == nullptr) {
+        return false;
+    }
+    std::vector<std::pair<QString, QString>> changed;
+    for (auto& [key, text] : patternTexts()) {
+        const auto stored = storedTexts_.find(key);
+        if (stored == storedTexts_.end() || stored->second != text) {
+            changed.emplace_back(key, text);
+        }
+    }
+    if (changed.empty()) {
+        return true;
+    }
+    QString error;
+    if (!store->setStringValues(changed, &error)) {
+        // Reported once per run: the close still writes, and shows its message boxes.
+        if (!autosaveFailureShown_) {
+            autosaveFailureShown_ = true;
+            lStatus->setText(QStringLiteral("The patterns could not be saved: ") + error);
+        }
+        return false;
+    }
+    for (auto& [key, text] : changed) {
+        storedTexts_[key] = text;
+    }
+    return true;
+}

@@ -1,0 +1,99 @@
+// The side panel: pages (the code panel, the pattern sets) beside the displays. The window
+// grows to the right while one is open and keeps its first 900 × 450 pixels as they are.
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include "app.h"
+#include "control_table.h"
+#include "main_window.h"
+#include "preferences.h"
+#include "store_keys.h"
+
+void Main::buildSidePanel() {
+    namespace table = quorvane::controls;
+    sidePanel_ = new QTabWidget(this);
+    sidePanel_->setObjectName(QStringLiteral("sidePanel"));
+    sidePanel_->setGeometry(table::kWindowWidth, 0, kSidePanelWidth, table::kWindowHeight);
+    sidePanel_->tabBar()->setAccessibleName(QStringLiteral("Side panel pages"));
+    sidePanel_->hide();
+    connect(sidePanel_, &QTabWidget::currentChanged, this, [this] {
+        if (sidePanel_->isVisible()) {
+            showSidePage(sidePanel_->currentWidget());
+        }
+    });
+
+    auto opener = [this](const char* name, const char* caption, const char* tip, int x) {
+        auto* button = new QPushButton(QString::fromLatin1(caption), this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setAccessibleName(QString::fromLatin1(caption));
+        button->setToolTip(QString::fromLatin1(tip));
+        button->setCheckable(true);
+        button->setAutoDefault(false);
+        button->setGeometry(x, 394, 56, 25);
+        return button;
+    };
+    bCode = opener("bCode", "Code", "Show the code for the patterns", 255);
+    bSets = opener("bSets", "Sets", "Show the pattern sets", 316);
+}
+
+void Main::addSidePage(QWidget* page, const QString& title, QPushButton* button) {
+    sidePanel_->addTab(page, title);
+    connect(button, &QPushButton::clicked, this, [this, page] {
+        showSidePage(openSidePage() == page ? nullptr : page);
+    });
+    page->setProperty("quorvaneOpener", QVariant::fromValue<QObject*>(button));
+}
+
+QWidget* Main::openSidePage() const {
+    return sidePanel_->isVisible() ? sidePanel_->currentWidget() : nullptr;
+}
+
+void Main::showSidePage(QWidget* page) {
+    namespace table = quorvane::controls;
+    const int width = table::kWindowWidth + (page != nullptr ? kSidePanelWidth : 0);
+    if (page != nullptr) {
+        const QSignalBlocker quiet(sidePanel_);
+        sidePanel_->setCurrentWidget(page);
+    }
+    sidePanel_->setVisible(page != nullptr);
+    for (int k = 0; k < sidePanel_->count(); ++k) {
+        QWidget* each = sidePanel_->widget(k);
+        if (auto* button = qobject_cast<QPushButton*>(each->property("quorvaneOpener").value<QObject*>())) {
+            button->setChecked(each == page);
+        }
+    }
+    if (this->width() != width) {
+        setFixedSize(width, table::kWindowHeight);
+        // A wider window that would leave the screen moves left as far as it must.
+        if (const QScreen* screen = this->screen()) {
+            const QRect area = screen->availableGeometry();
+            const QRect frame = frameGeometry();
+            if (frame.right() > area.right()) {
+                move(std::max(area.left(), x() - (frame.right() - area.right())), y());
+            }
+        }
+    }
+    if (classPreferences* store = preferences()) {
+        const QString stored = page == nullptr ? QString() : page->objectName();
+        if (store->getStringValue(quorvane::keys::kSidePage, QString()) != stored) {
+            store->setStringValue(quorvane::keys::kSidePage, stored);
+        }
+    }
+}
+
+void Main::restoreSidePage() {
+    classPreferences* store = preferences();
+    if (store == nullptr) {
+        return;
+    }
+    const QString stored = store->getStringValue(quorvane::keys::kSidePage, QString());
+    for (int k = 0; k < sidePanel_->count(); ++k) {
+        if (!stored.isEmpty() && sidePanel_->widget(k)->objectName() == stored) {
+            showSidePage(sidePanel_->widget(k));
+            return;
+        }
+    }
+}
