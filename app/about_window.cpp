@@ -61,9 +61,8 @@ void passOnPress(const QPointF& global, Qt::MouseButton button, Qt::MouseButtons
     const QPointF local = target->mapFromGlobal(global);
     QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, local, global,
                                                         button, buttons | button, modifiers));
-    QCoreApplication::postEvent(target,
-                                new QMouseEvent(QEvent::MouseButtonRelease, local, global, button,
-                                                buttons & ~button, modifiers));
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, local, global,
+                                                        button, buttons & ~button, modifiers));
 }
 
 void setTextColor(QWidget* widget, const QColor& color) {
@@ -164,8 +163,8 @@ void wAbout::applyAppearanceColours() {
     // readable on the window colour in force. The application's palette, not the window's
     // own: that one follows a change only on the next pass of the event loop.
     const QColor window = QApplication::palette(this).color(QPalette::Window);
-    setTextColor(StaticLink1, readableOn(dark ? QColor(0x80, 0x80, 0xFF) : QColor(0x00, 0x00, 0xFF),
-                                         window));
+    setTextColor(StaticLink1,
+                 readableOn(dark ? QColor(0x80, 0x80, 0xFF) : QColor(0x00, 0x00, 0xFF), window));
     setTextColor(lbBuilt, readableOn(QColor(0x88, 0x88, 0x88), window));
 }
 

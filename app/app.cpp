@@ -1,8 +1,10 @@
 #include "app.h"
 
+#include <QEvent>
 #include <QIcon>
 #include <QMetaObject>
 #include <QMetaProperty>
+#include <QTimer>
 
 #include <stdexcept>
 #include <typeinfo>
@@ -32,6 +34,28 @@ int& prepareStartup(int& argc) {
     return argc;
 }
 
+// Gives the application its window icon after the first paint of a window: reading the picture
+// is the run's first image read, which costs milliseconds (Qt looks up its image plugins then),
+// and nothing needs the icon before a window shows.
+class IconAfterFirstPaint : public QObject {
+  public:
+    explicit IconAfterFirstPaint(QCoreApplication* app) : QObject(app) {
+        app->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            QTimer::singleShot(0, parent(), [] {
+                QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/sevensegred48.png")));
+            });
+            deleteLater();
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 App::App(int& argc, char** argv)
@@ -42,8 +66,9 @@ App::App(int& argc, char** argv)
     initShellResources();
     // Ties the windows to the installed desktop entry (Wayland's app id, the task bar icon).
     setDesktopFileName(QString::fromLatin1(kDesktopId));
-    setWindowIcon(QIcon::fromTheme(QString::fromLatin1(kDesktopId),
-                                   QIcon(QStringLiteral(":/sevensegred48.png"))));
+    // The bundled icon (the installed theme icon's 48-pixel picture: no theme lookup), once a
+    // window has painted.
+    new IconAfterFirstPaint(this);
     theApp = this;
 }
 

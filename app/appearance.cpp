@@ -81,9 +81,9 @@ class PortalListener : public QObject {
     explicit PortalListener(std::function<void(std::optional<bool>)> changed)
         : changed_(std::move(changed)) {
         // QtDBus binds a bus signal to a slot only by its name.
-        QDBusConnection::sessionBus().connect(
-            kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"),
-            this, SLOT(settingChanged(QString, QString, QDBusVariant)));
+        QDBusConnection::sessionBus().connect(kPortalService, kPortalPath, kSettingsInterface,
+                                              QStringLiteral("SettingChanged"), this,
+                                              SLOT(settingChanged(QString, QString, QDBusVariant)));
     }
 
   public slots:
@@ -97,6 +97,12 @@ class PortalListener : public QObject {
     std::function<void(std::optional<bool>)> changed_;
 };
 #endif
+
+// True for the plain Fusion style, which ours refines without changing anything else.
+bool isPlainFusion(const QStyle* style) {
+    return style != nullptr && qobject_cast<const AppearanceStyle*>(style) == nullptr &&
+           style->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) == 0;
+}
 
 // Sets a flag for the lifetime of a scope.
 class Flag {
@@ -138,6 +144,12 @@ AppearanceKeeper::AppearanceKeeper(QObject* parent)
 #endif
     dark_ = decide();
     Flag busy(applying_);
+    // Plain Fusion (Qt's choice where the desktop names no style) gets our edges and focus
+    // ring in either appearance; a desktop's own style is left to draw its own.
+    if (isPlainFusion(QApplication::style())) {
+        QApplication::setStyle(new AppearanceStyle);
+        platformPalette_ = QGuiApplication::palette();
+    }
     if (isDarkPalette(platformPalette_) != dark_) {
         install(dark_);
     }
@@ -200,7 +212,12 @@ void AppearanceKeeper::install(bool dark) {
     if (!installed_) {
         replacedPalette_ = QGuiApplication::palette();
         replacedToolTipPalette_ = QToolTip::palette();
-        replacedStyle_ = QApplication::style() != nullptr ? QApplication::style()->name() : QString();
+        // Empty when our style is in force already and stays on the way back.
+        const QStyle* current = QApplication::style();
+        replacedStyle_ =
+            current != nullptr && qobject_cast<const AppearanceStyle*>(current) == nullptr
+                ? current->name()
+                : QString();
     }
     if (qobject_cast<AppearanceStyle*>(QApplication::style()) == nullptr) {
         // The style goes first: a new style resets the palettes the widgets start from.
@@ -214,8 +231,14 @@ void AppearanceKeeper::install(bool dark) {
 }
 
 void AppearanceKeeper::restore() {
-    QStyle* style = replacedStyle_.isEmpty() ? nullptr : QStyleFactory::create(replacedStyle_);
-    QApplication::setStyle(style != nullptr ? style : QStyleFactory::create(QStringLiteral("Fusion")));
+    if (!replacedStyle_.isEmpty()) {
+        QStyle* style = QStyleFactory::create(replacedStyle_);
+        if (style == nullptr || isPlainFusion(style)) {
+            delete style;
+            style = new AppearanceStyle;
+        }
+        QApplication::setStyle(style);
+    }
     QApplication::setPalette(replacedPalette_);
     QToolTip::setPalette(replacedToolTipPalette_);
     installed_ = false;

@@ -18,7 +18,8 @@ void setDarkAppearanceOverride(std::optional<bool> dark);
 // The answer comes from the override, else the portal's colour-scheme setting (followed
 // through its SettingChanged signal), else the platform's own palette. When the platform's
 // palette already matches the answer it is left alone; otherwise Fusion with our own palette
-// for that appearance replaces it until the answer changes back.
+// for that appearance replaces it until the answer changes back. Plain Fusion, the platform's
+// style where the desktop names none, gives way to ours (AppearanceStyle) in either case.
 class AppearanceKeeper : public QObject {
     Q_OBJECT
 

@@ -11,9 +11,7 @@ double linearChannel(int value) {
 }
 
 QColor mix(const QColor& from, const QColor& to, double t) {
-    auto channel = [t](int a, int b) {
-        return static_cast<int>(std::lround(a + (b - a) * t));
-    };
+    auto channel = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
     return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
                   channel(from.blue(), to.blue()));
 }
@@ -62,7 +60,9 @@ Roles darkRoles() {
     r.brightText = QColor(0xFF, 0x70, 0x70);
     r.light = QColor(0x4A, 0x4A, 0x4A);
     r.midlight = QColor(0x3A, 0x3A, 0x3A);
-    r.mid = QColor(0x7C, 0x7C, 0x7C);
+    // Bright enough that an antialiased 1 px edge, partly covering its pixels at fractional
+    // scales, still shows at 3:1.
+    r.mid = QColor(0x90, 0x90, 0x90);
     r.dark = QColor(0x14, 0x14, 0x14);
     r.shadow = QColor(0x00, 0x00, 0x00);
     r.highlight = QColor(0x7C, 0xB0, 0xF2);
@@ -88,7 +88,7 @@ Roles lightRoles() {
     r.brightText = QColor(0xFF, 0xFF, 0xFF);
     r.light = QColor(0xFF, 0xFF, 0xFF);
     r.midlight = QColor(0xCA, 0xCA, 0xCA);
-    r.mid = QColor(0x76, 0x76, 0x76);
+    r.mid = QColor(0x5E, 0x5E, 0x5E);
     r.dark = QColor(0x9F, 0x9F, 0x9F);
     r.shadow = QColor(0x76, 0x76, 0x76);
     r.highlight = QColor(0x1F, 0x6F, 0xB0);
@@ -165,8 +165,41 @@ QColor outlineColour(bool dark) {
     return dark ? QColor(0xA0, 0xA0, 0xA0) : QColor(0x00, 0x00, 0x00);
 }
 
-QColor frameEdgeColour(const QPalette& palette) {
-    return readableOn(palette.color(QPalette::Mid), palette.color(QPalette::Window), 3.0);
+QColor frameEdgeColour(const QPalette& palette, double coverage) {
+    const QColor window = palette.color(QPalette::Window);
+    auto holds = [&window, coverage](const QColor& edge) {
+        return contrastRatio(mix(window, edge, coverage), window) >= 3.0;
+    };
+    for (const QPalette::ColorRole role : {QPalette::Mid, QPalette::Dark, QPalette::Shadow}) {
+        if (holds(palette.color(role))) {
+            return palette.color(role);
+        }
+    }
+    const QColor mid = palette.color(QPalette::Mid);
+    const QColor white(0xFF, 0xFF, 0xFF);
+    const QColor black(0x00, 0x00, 0x00);
+    const QColor towards =
+        contrastRatio(white, window) >= contrastRatio(black, window) ? white : black;
+    constexpr int steps = 64;
+    for (int k = 1; k < steps; ++k) {
+        const QColor candidate = mix(mid, towards, static_cast<double>(k) / steps);
+        if (holds(candidate)) {
+            return candidate;
+        }
+    }
+    return towards;
+}
+
+QColor focusRingColour(const QPalette& palette) {
+    const QColor highlight = palette.color(QPalette::Highlight);
+    // Default buttons' faces are tinted towards the highlight, which brings them nearer it.
+    const QColor tintedFace = mix(palette.color(QPalette::Button), highlight, 0.15);
+    QColor ring = highlight;
+    for (const QColor& under :
+         {palette.color(QPalette::Button), tintedFace, palette.color(QPalette::Window)}) {
+        ring = readableOn(ring, under, 3.0);
+    }
+    return ring;
 }
 
 bool isDarkPalette(const QPalette& palette) {

@@ -23,9 +23,18 @@ QPalette appearancePalette(bool dark);
 QColor unlitLedColour(bool dark);
 QColor outlineColour(bool dark);
 
-// The edge of a frame we draw ourselves: the palette's Mid, moved as far as needed to keep
-// 3:1 against its Window (Fusion's own light Mid is fainter than that).
-QColor frameEdgeColour(const QPalette& palette);
+// The edge of frames, fields and indicators: the palette's Mid, else the first of its darker
+// shades (Dark, Shadow), else Mid moved as far as needed, that keeps 3:1 against the window
+// even where antialiasing lets it cover only `coverage` of a pixel (Fusion's own light shades
+// fall short). A one-pixel line at scale 1.25 covers at most three quarters of a pixel where
+// it falls between pixels; a round indicator's edge, also blended with the base inside, less.
+constexpr double kLineEdgeCoverage = 0.7;
+constexpr double kRoundEdgeCoverage = 0.6;
+QColor frameEdgeColour(const QPalette& palette, double coverage = kLineEdgeCoverage);
+
+// The keyboard focus ring: the palette's Highlight, moved as far as needed to keep 3:1 against
+// the window and the button faces it is drawn on, plain or tinted as default buttons are.
+QColor focusRingColour(const QPalette& palette);
 
 // True when a palette shows light text on a darker window.
 bool isDarkPalette(const QPalette& palette);

@@ -254,8 +254,12 @@ class RecordingReporter : public benchmark::ConsoleReporter {
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            // CPU time per iteration in the run's unit, converted to nanoseconds.
-            times_[run.benchmark_name()] =
+            // CPU time per iteration in nanoseconds; with --benchmark_repetitions the median,
+            // which is reported after the single runs.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") {
+                continue;
+            }
+            times_[run.run_name.str()] =
                 run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
         ConsoleReporter::ReportRuns(runs);

@@ -7,6 +7,7 @@
 #include "build_moment.h"
 #include "command_line.h"
 #include "main_window.h"
+#include "termination_signals.h"
 
 int main(int argc, char** argv) {
     // Read before the application object exists: it would need a display.
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
 
     setBuildMoment(programBuildMoment());
     App app(argc, argv);
+    // A logout, a shutdown or Ctrl+C closes the window as the user would.
+    installTerminationSignals(app);
     app.Event_Opening();
     Main::instance();
     const int status = App::exec();

@@ -80,8 +80,8 @@ std::string mergeMessage(DisplayKind display, const MergeResult& result) {
 }
 
 std::string noEntryMessage(DisplayKind display, std::string_view typed) {
-    const std::string what = typed == " " ? std::string("a space")
-                                          : "\u201C" + std::string(typed) + "\u201D";
+    const std::string what =
+        typed == " " ? std::string("a space") : "\u201C" + std::string(typed) + "\u201D";
     return "The " + std::string(setNoun(display)) + " set has no entry for " + what + ".";
 }
 

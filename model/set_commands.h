@@ -16,9 +16,9 @@ std::string_view setNoun(DisplayKind display);
 
 // What adding the missing entries of one set to another did.
 struct MergeResult {
-    std::size_t added = 0;     // entries appended, in the order of the source set
-    std::size_t present = 0;   // source entries whose name the target already had
-    std::size_t leftOut = 0;   // missing entries that did not fit (the target was full)
+    std::size_t added = 0;    // entries appended, in the order of the source set
+    std::size_t present = 0;  // source entries whose name the target already had
+    std::size_t leftOut = 0;  // missing entries that did not fit (the target was full)
     bool operator==(const MergeResult&) const = default;
 };
 

@@ -42,8 +42,11 @@ constexpr Prefix sourcePrefix(char first, char second) {
     return {};
 }
 
+// Larger than any digit of the bases read (2, 10, 16), so "not a digit" fails `< base`.
+constexpr int kNotADigit = 64;
+
 int digitValue(char c, int base) {
-    int value = 64;
+    int value = kNotADigit;
     if (c >= '0' && c <= '9') {
         value = c - '0';
     } else if (base == 16) {
@@ -185,9 +188,9 @@ std::string CleanInputString(std::string_view text) {
     // One pass: spaces are dropped as they come, so a prefix is looked for at the next two
     // characters that are not spaces. A CR or LF yields at most two characters, and so does a
     // lone h or b at the start or after a comma.
-    const auto grows = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r') +
-                                                std::count(text.begin(), text.end(), '\n') +
-                                                std::count(text.begin(), text.end(), ','));
+    const auto grows =
+        static_cast<std::size_t>(std::ranges::count(text, '\r') + std::ranges::count(text, '\n') +
+                                 std::ranges::count(text, ','));
     std::string result(text.size() + grows + 1, '\0');
     std::size_t out = 0;
     const auto nextNonSpace = [&text](std::size_t pos) {
@@ -242,7 +245,7 @@ std::int64_t readDigitValue(std::string_view text) {
 }
 
 std::optional<std::array<std::int64_t, kMatrixSize>> readMatrixValues(std::string_view text) {
-    if (std::count(text.begin(), text.end(), ',') != kMatrixSize - 1) {
+    if (std::ranges::count(text, ',') != kMatrixSize - 1) {
         return std::nullopt;
     }
     std::array<std::int64_t, kMatrixSize> values{};

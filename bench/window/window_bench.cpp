@@ -1,6 +1,8 @@
-// Start-up to the first paint, one full paint and one press of the main window, each beside
-// two baselines in the same run: an empty 900 x 450 window and one holding the same 29 plain
-// controls without any logic. Run under QT_QPA_PLATFORM=offscreen; the ratios come last.
+// Start-up to the first paint, one full paint, one press and a stroke across the 64 matrix LEDs
+// of the main window, each beside two baselines in the same run: an empty 900 x 450 window and
+// one holding the same 29 plain controls without any logic. Every benchmark runs at scale 1
+// and 2 (QT_SCALE_FACTOR, or the pixel ratio of the picture painted into). Run under
+// QT_QPA_PLATFORM=offscreen; the ratios come last.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -12,6 +14,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -100,10 +103,10 @@ class PlainControlsWindow : public ProbeWindow {
 };
 
 template <typename Done>
-void runEventsUntil(Done done) {
+void runEventsUntil(Done done, int timeoutMs = 5000) {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < 5000) {
+    while (!done() && timer.elapsed() < timeoutMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
 }
@@ -112,8 +115,29 @@ double seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// The scale of the benchmark's argument for the applications made while it lives: Qt reads
+// QT_SCALE_FACTOR when the application object is made.
+class Scale {
+  public:
+    explicit Scale(const benchmark::State& state) : factor_(static_cast<int>(state.range(0))) {
+        if (factor_ != 1) {
+            qputenv("QT_SCALE_FACTOR", QByteArray::number(factor_));
+        } else {
+            qunsetenv("QT_SCALE_FACTOR");
+        }
+    }
+    ~Scale() { qunsetenv("QT_SCALE_FACTOR"); }
+    Scale(const Scale&) = delete;
+    Scale& operator=(const Scale&) = delete;
+    int factor() const { return factor_; }
+
+  private:
+    int factor_;
+};
+
 template <typename Window>
 void startupBaseline(benchmark::State& state) {
+    const Scale scale(state);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         auto app = std::make_unique<QApplication>(argcValue, argvValues);
@@ -135,6 +159,7 @@ void BM_Startup_PlainControls(benchmark::State& state) {
 }
 
 void BM_Startup_Main(benchmark::State& state) {
+    const Scale scale(state);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         auto app = std::make_unique<App>(argcValue, argvValues);
@@ -149,6 +174,7 @@ void BM_Startup_Main(benchmark::State& state) {
 
 template <typename Window>
 void paintBaseline(benchmark::State& state) {
+    const Scale scale(state);
     QApplication app(argcValue, argvValues);
     Window window;
     window.show();
@@ -182,16 +208,20 @@ struct OpenMain {
 };
 
 void BM_Paint_Main(benchmark::State& state) {
+    const Scale scale(state);
     OpenMain open;
     for (auto _ : state) {
         open.window->repaint();
     }
 }
 
-// The LED drawing alone (the paint handler into an image), for the share of the full paint.
+// The LED drawing alone (the paint handler into an image of the scale's pixel ratio), for the
+// share of the full paint.
 void BM_Paint_MainLedsOnly(benchmark::State& state) {
     OpenMain open;
-    QImage canvas(900, 450, QImage::Format_ARGB32_Premultiplied);
+    const int ratio = static_cast<int>(state.range(0));
+    QImage canvas(900 * ratio, 450 * ratio, QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(ratio);
     for (auto _ : state) {
         QPainter painter(&canvas);
         open.window->Event_Paint(painter);
@@ -210,6 +240,7 @@ void pressUntilPainted(benchmark::State& state, Window* window, Paints paints) {
 
 template <typename Window>
 void pressBaseline(benchmark::State& state) {
+    const Scale scale(state);
     QApplication app(argcValue, argvValues);
     Window window;
     window.show();
@@ -226,20 +257,64 @@ void BM_Press_PlainControls(benchmark::State& state) {
 }
 
 void BM_Press_Main(benchmark::State& state) {
+    const Scale scale(state);
     OpenMain open;
     pressUntilPainted(state, open.window, [&] { return open.window->paintCount(); });
 }
 
-BENCHMARK(BM_Startup_EmptyWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Startup_PlainControls)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Startup_Main)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Paint_EmptyWindow)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Paint_PlainControls)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Paint_Main)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Paint_MainLedsOnly)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Press_EmptyWindow)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Press_PlainControls)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Press_Main)->Unit(benchmark::kMicrosecond);
+// A stroke across all 64 matrix LEDs, row by row and back along the next: the press, one move
+// into each further LED and the release, each up to the repaint it asked for. The ratios take
+// its time per LED, to set beside a single press. The matrix starts dark, so every LED entered
+// changes; the next stroke begins on a lit LED and darkens them all again.
+constexpr int kStrokeLeds = 64;
+
+void BM_Stroke64_Main(benchmark::State& state) {
+    const Scale scale(state);
+    OpenMain open;
+    Main* window = open.window;
+    window->bMtClear_Pressed();
+    auto led = [](int k) {
+        const int row = k / 8;
+        const int column = row % 2 == 0 ? k % 8 : 7 - k % 8;
+        return QPoint(550 + 34 * column, 50 + 34 * row);
+    };
+    auto untilPainted = [window](auto act) {
+        const std::uint64_t before = window->paintCount();
+        act();
+        runEventsUntil([&] { return window->paintCount() > before; });
+    };
+    runEventsUntil([] { return false; }, 50);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        untilPainted([&] { QTest::mousePress(window, Qt::LeftButton, {}, led(0)); });
+        for (int k = 1; k < kStrokeLeds; ++k) {
+            untilPainted([&] {
+                const QPoint to = led(k);
+                QMouseEvent move(QEvent::MouseMove, to, window->mapToGlobal(to), Qt::NoButton,
+                                 Qt::LeftButton, {});
+                QApplication::sendEvent(window, &move);
+            });
+        }
+        QTest::mouseRelease(window, Qt::LeftButton, {}, led(kStrokeLeds - 1));
+        state.SetIterationTime(seconds(start));
+    }
+}
+
+void scales(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgName("scale")->Arg(1)->Arg(2);
+}
+
+BENCHMARK(BM_Startup_EmptyWindow)->Apply(scales)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup_PlainControls)->Apply(scales)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup_Main)->Apply(scales)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Paint_EmptyWindow)->Apply(scales)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Paint_PlainControls)->Apply(scales)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Paint_Main)->Apply(scales)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Paint_MainLedsOnly)->Apply(scales)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Press_EmptyWindow)->Apply(scales)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Press_PlainControls)->Apply(scales)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Press_Main)->Apply(scales)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Stroke64_Main)->Apply(scales)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Keeps the time per iteration of every run, for the ratios printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -252,7 +327,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
             }
             // With repetitions the median stands for the run; otherwise the one iteration run.
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const std::string& name = run.run_name.function_name;
+            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
             if (median || (run.run_type == Run::RT_Iteration && !medians.count(name))) {
                 seconds[name] = run.GetAdjustedRealTime() / perSecond(run.time_unit);
             }
@@ -263,21 +338,29 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
 
     void printRatios() const {
-        std::printf("\nRatios (real time per iteration):\n");
-        for (const char* group : {"Startup", "Paint", "Press"}) {
-            const std::string prefix = std::string("BM_") + group + "_";
-            const auto main = seconds.find(prefix + "Main");
-            if (main == seconds.end()) {
-                continue;
-            }
-            for (const char* baseline : {"EmptyWindow", "PlainControls"}) {
-                const auto base = seconds.find(prefix + baseline);
-                if (base != seconds.end() && base->second > 0) {
-                    std::printf("  %-8s Main / %-13s = %6.2f   (%.3f ms vs %.3f ms)\n", group,
-                                baseline, main->second / base->second, main->second * 1e3,
-                                base->second * 1e3);
+        std::printf("\nRatios (real time per iteration; the stroke's per LED):\n");
+        for (const char* scale : {"scale:1", "scale:2"}) {
+            auto time = [&](const std::string& name) {
+                const auto found = seconds.find("BM_" + name + "/" + scale);
+                return found != seconds.end() ? found->second : 0.0;
+            };
+            auto ratio = [&](const char* what, const std::string& main, const std::string& base,
+                             double perMain = 1.0) {
+                const double m = time(main) / perMain;
+                const double b = time(base);
+                if (m > 0 && b > 0) {
+                    std::printf("  %s %-9s %-20s / %-22s = %6.2f   (%.3f ms vs %.3f ms)\n", scale,
+                                what, main.c_str(), base.c_str(), m / b, m * 1e3, b * 1e3);
                 }
+            };
+            for (const char* group : {"Startup", "Paint", "Press"}) {
+                const std::string prefix = std::string(group) + "_";
+                ratio(group, prefix + "Main", prefix + "PlainControls");
+                ratio(group, prefix + "Main", prefix + "EmptyWindow");
             }
+            // The stroke's time per LED.
+            ratio("Stroke", "Stroke64_Main", "Press_Main", kStrokeLeds);
+            ratio("Stroke", "Stroke64_Main", "Press_PlainControls", kStrokeLeds);
         }
     }
 

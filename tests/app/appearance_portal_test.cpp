@@ -5,9 +5,13 @@
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusError>
+#include <QDBusMessage>
 #include <QDBusVariant>
 #include <QPalette>
+#include <QSignalSpy>
+#include <QTest>
 
+#include "app.h"
 #include "appearance.h"
 
 namespace {
@@ -94,6 +98,44 @@ TEST_F(PortalTest, AnOlderPortalIsAskedThroughRead) {
                            QStringLiteral("Read org.freedesktop.appearance color-scheme")}));
 }
 
+// The portal's SettingChanged signal, as a real portal sends it.
+void announce(const QString& nameSpace, const QString& key, uint value) {
+    QDBusMessage signal = QDBusMessage::createSignal(
+        kPath, QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"));
+    signal << nameSpace << key << QVariant::fromValue(QDBusVariant(QVariant::fromValue(value)));
+    ASSERT_TRUE(QDBusConnection::sessionBus().send(signal));
+}
+
+TEST_F(PortalTest, TheApplicationFollowsSettingChangedWhileItRuns) {
+    App* app = App::instance();
+    ASSERT_NE(app, nullptr);
+    usePalette(false);
+    portal.scheme = 2;
+    app->refreshAppearance();
+    ASSERT_FALSE(app->darkAppearance());
+    QSignalSpy changed(app, &App::appearanceChanged);
+    const QString appearance = QStringLiteral("org.freedesktop.appearance");
+
+    announce(appearance, QStringLiteral("color-scheme"), 1);
+    ASSERT_TRUE(changed.wait(3000));
+    EXPECT_TRUE(changed.at(0).at(0).toBool());
+    EXPECT_TRUE(app->darkAppearance());
+    EXPECT_EQ(app->cDefault, QColor(0x2B2B2B));
+
+    // Other settings, and a repeat of the same value, change nothing.
+    announce(appearance, QStringLiteral("contrast"), 1);
+    announce(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("color-scheme"), 2);
+    announce(appearance, QStringLiteral("color-scheme"), 1);
+    QTest::qWait(300);
+    EXPECT_EQ(changed.count(), 1);
+
+    // No preference leaves it to the (light) palette.
+    announce(appearance, QStringLiteral("color-scheme"), 0);
+    ASSERT_TRUE(changed.wait(3000));
+    EXPECT_FALSE(changed.at(1).at(0).toBool());
+    EXPECT_EQ(app->cDefault, QColor(0xDBDBDB));
+}
+
 TEST(NoPortal, ThePaletteDecides) {
     ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
     usePalette(true);
@@ -103,7 +145,7 @@ TEST(NoPortal, ThePaletteDecides) {
 }
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    App app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "control_table.h"
 
@@ -81,7 +83,9 @@ class View {
     int deviceX(double x) const { return window_.x + int(std::floor(x * scale_)); }
     int deviceY(double y) const { return window_.y + int(std::floor(y * scale_)); }
     // The colour at the centre of a content pixel.
-    uint32_t at(double x, double y) const { return image_.pixel(deviceX(x + 0.5), deviceY(y + 0.5)); }
+    uint32_t at(double x, double y) const {
+        return image_.pixel(deviceX(x + 0.5), deviceY(y + 0.5));
+    }
 
     // The text in a box against its background: the most frequent colour of the box is the
     // background, the pixel farthest from it in contrast is the ink.
@@ -206,9 +210,9 @@ class Program {
         uint32_t last = 0;
         if (waitUntil([&] { return (last = view().at(x, y)) == colour; }, 5s, 100ms))
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "pixel at content (" << x << "," << y << ") is "
-                                             << hexColour(last) << ", expected "
-                                             << hexColour(colour);
+        return ::testing::AssertionFailure()
+               << "pixel at content (" << x << "," << y << ") is " << hexColour(last)
+               << ", expected " << hexColour(colour);
     }
 
     // The visible About windows of the program.
@@ -261,8 +265,8 @@ struct Threshold {
     std::printf("[contrast] %-40s %s\n", t.what, describe(t.measure).c_str());
     if (t.measure.ratio + 1e-9 >= t.minimum)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << t.what << ": " << describe(t.measure) << ", below "
-                                         << t.minimum << ":1";
+    return ::testing::AssertionFailure()
+           << t.what << ": " << describe(t.measure) << ", below " << t.minimum << ":1";
 }
 
 void save(Session& s, const std::string& window, const std::string& name) {
@@ -275,6 +279,10 @@ struct LookCase {
     double scale;
     const char* screen;
 };
+
+void PrintTo(const LookCase& c, std::ostream* out) {
+    *out << (c.dark ? "dark" : "light") << " at " << c.scale << " on " << c.screen;
+}
 
 std::string lookName(const LookCase& c) {
     std::string scale = scaleText(c.scale);
@@ -297,12 +305,8 @@ TEST_P(Look, TextsAndEdgesAreReadableAndNothingIsClipped) {
     Program app(s, c.scale, unlit);
     View v = app.view();
 
-    // Fusion's own light look, kept as it was, draws field edges at about 2:1.
-    const char* fusionLight = c.dark ? nullptr : "Fusion's light field edge";
-    // At fractional scales Qt paints a text area's viewport over the left and top edges of
-    // its frame, in either appearance; its right edge stands for it there.
-    const bool fractional = c.scale != std::floor(c.scale);
     const Box mt = control("mtOUt");
+    const Box opener = {255, 394, 56, 25};  // "Code", a button that is not a default one
     const std::vector<Threshold> main = {
         {"\"Format:\" label", v.text(control("lOutputRG")), 4.5},
         {"status text", v.text(control("lStatus")), 4.5},
@@ -313,14 +317,18 @@ TEST_P(Look, TextsAndEdgesAreReadableAndNothingIsClipped) {
         {"button caption on its face", v.text(inset(control("bD1Export"), 3)), 4.5},
         {"button edge on the window",
          v.edge(control("bD1Export").x - 3, 356, control("bD1Export").x + 1, 356), 3.0},
+        // At 1.25 this one starts half-way into a device pixel.
+        {"button edge at a half pixel",
+         v.edge(control("bMtImport").x - 3, 356, control("bMtImport").x + 1, 356), 3.0},
+        {"plain button edge on the window", v.edge(opener.x - 3, 406, opener.x + 1, 406), 3.0},
         {"field edge on the window",
-         v.edge(control("d1Out").x - 3, 356, control("d1Out").x + 1, 356), 3.0, fusionLight},
-        {"matrix field left edge on the window", v.edge(mt.x - 3, 364, mt.x + 1, 364), 3.0,
-         fusionLight != nullptr ? fusionLight
-                                : fractional ? "Qt's viewport covers it at fractional scales"
-                                             : nullptr},
+         v.edge(control("d1Out").x - 3, 356, control("d1Out").x + 1, 356), 3.0},
+        {"matrix field left edge on the window", v.edge(mt.x - 3, 364, mt.x + 1, 364), 3.0},
+        {"matrix field top edge on the window", v.edge(700, mt.y - 3, 700, mt.y + 1), 3.0},
         {"matrix field right edge on the window",
-         v.edge(mt.x + mt.width + 2, 364, mt.x + mt.width - 2, 364), 3.0, fusionLight},
+         v.edge(mt.x + mt.width + 2, 364, mt.x + mt.width - 2, 364), 3.0},
+        {"notation indicator edge on the window",
+         v.edge(control("rgOutput").x - 1, 406, control("rgOutput").x + 3, 406), 3.0},
         {"status bar edge on the window", v.edge(300, 420, 300, 425.5), 3.0},
         {"LED outline on the unlit fill", v.edge(kLedX, kLedY, kLedX + kLedOuter + 3, kLedY), 3.0},
         {"LED outline on the window", v.edge(kLedX + kLedOuter + 3, kLedY, kLedX, kLedY), 3.0},
@@ -328,15 +336,11 @@ TEST_P(Look, TextsAndEdgesAreReadableAndNothingIsClipped) {
     for (const Threshold& t : main) {
         EXPECT_TRUE(meets(t));
     }
-    if (c.dark) {
-        EXPECT_TRUE(meets({"notation indicator edge on the window",
-                           v.edge(control("rgOutput").x - 1, 406, control("rgOutput").x + 7, 406),
-                           3.0}));
-    }
     EXPECT_EQ(v.at(250, 200), v.text(control("lOutputRG")).background)
         << "the label's background is the window's";
     if (c.dark) {
-        EXPECT_LT(luminance(v.at(250, 200)), 0.05) << "a dark window: " << hexColour(v.at(250, 200));
+        EXPECT_LT(luminance(v.at(250, 200)), 0.05)
+            << "a dark window: " << hexColour(v.at(250, 200));
     }
 
     // Clipped text touches the box that cuts it: the side its alignment leaves open and the
@@ -386,14 +390,132 @@ TEST_P(Look, TextsAndEdgesAreReadableAndNothingIsClipped) {
     save(s, *about, "look-" + lookName(c) + "-about.png");
 }
 
-INSTANTIATE_TEST_SUITE_P(Appearance, Look,
-                         ::testing::Values(LookCase{false, 1.0, "1280x800x24"},
-                                           LookCase{true, 1.0, "1280x800x24"},
-                                           LookCase{false, 1.5, "1920x1080x24"},
-                                           LookCase{true, 1.5, "1920x1080x24"},
-                                           LookCase{false, 2.0, "2560x1600x24"},
-                                           LookCase{true, 2.0, "2560x1600x24"}),
-                         [](const auto& info) { return lookName(info.param); });
+INSTANTIATE_TEST_SUITE_P(
+    Appearance, Look,
+    ::testing::Values(LookCase{false, 1.0, "1280x800x24"}, LookCase{true, 1.0, "1280x800x24"},
+                      LookCase{false, 1.25, "1280x800x24"}, LookCase{true, 1.25, "1280x800x24"},
+                      LookCase{false, 1.5, "1920x1080x24"}, LookCase{true, 1.5, "1920x1080x24"},
+                      LookCase{false, 2.0, "2560x1600x24"}, LookCase{true, 2.0, "2560x1600x24"}),
+    [](const auto& info) { return lookName(info.param); });
+
+// What changed in a box of content pixels between two views of a window at scale 1: how many
+// pixels, the most frequent new colour, how many pixels took it, and its lowest contrast
+// against a pixel it replaced.
+struct Change {
+    int differing = 0;
+    uint32_t colour = 0;
+    int ofColour = 0;
+    double weakest = 0;
+};
+
+Change changeIn(const View& before, const View& after, Box b) {
+    std::map<uint32_t, int> counts;
+    Change change;
+    for (int y = int(b.y); y < int(b.y + b.height); ++y)
+        for (int x = int(b.x); x < int(b.x + b.width); ++x)
+            if (before.at(x, y) != after.at(x, y)) {
+                ++change.differing;
+                ++counts[after.at(x, y)];
+            }
+    if (counts.empty())
+        return change;
+    std::tie(change.colour, change.ofColour) = *std::max_element(
+        counts.begin(), counts.end(), [](auto& l, auto& r) { return l.second < r.second; });
+    change.weakest = 21;
+    for (int y = int(b.y); y < int(b.y + b.height); ++y)
+        for (int x = int(b.x); x < int(b.x + b.width); ++x)
+            if (before.at(x, y) != after.at(x, y) && after.at(x, y) == change.colour)
+                change.weakest = std::min(change.weakest, contrast(change.colour, before.at(x, y)));
+    return change;
+}
+
+std::string describe(const Change& c) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%d pixels changed, %d of them to %s, at least %.2f:1",
+                  c.differing, c.ofColour, hexColour(c.colour).c_str(), c.weakest);
+    return buf;
+}
+
+// The focused control shows a solid ring that stands out 3:1 from what it covers: the whole
+// of what changed, with at least `outline` pixels.
+::testing::AssertionResult ringed(const Change& c, int outline) {
+    if (c.differing >= outline && c.ofColour == c.differing && c.weakest >= 3.0)
+        return ::testing::AssertionSuccess() << describe(c);
+    return ::testing::AssertionFailure()
+           << describe(c) << "; wanted at least " << outline << ", all of one colour, 3:1";
+}
+
+class Focus : public E2ETest, public ::testing::WithParamInterface<bool> {};
+
+// Tab shows a ring on the focused button on the real X server, and Shift+Tab takes it back.
+// The window gives its first stop, "F" of the seven-segment display, the focus as it opens,
+// without a ring, so the first Tab rings "C" below it. Further on the ring is on the selected
+// notation button. Where the focus has left, the controls look as before any Tab, and nothing
+// else beside the displays changes.
+TEST_P(Focus, TabShowsARingOnTheFocusedButton) {
+    const bool dark = GetParam();
+    const char* const look = dark ? "dark" : "light";
+    SessionOptions options;
+    options.accessibility = false;
+    options.colorScheme = dark ? 1 : 2;
+    Session& s = newSession(options);
+    Program app(s, 1.0, dark ? kUnlitDark : kUnlitLight);
+    const View plain = app.view();
+    const Box fill = control("bD1All"), clear = control("bD1Clear");
+    const Box radio = control("rgOutput");
+    const Box displays[] = {{38, 36, 425, 267}, {536, 36, 269, 267}};
+    // At least a closed outline of a button's own size.
+    const int buttonOutline = int(2 * (fill.width + fill.height)) - 4;
+    std::optional<View> now;
+    auto waitFor = [&](Box box, std::chrono::milliseconds timeout) {
+        return waitUntil(
+            [&] {
+                now = app.view();
+                return changeIn(plain, *now, box).differing > 0;
+            },
+            timeout);
+    };
+
+    s.key("Tab");
+    ASSERT_TRUE(waitFor(clear, 5s)) << "the first Tab changed nothing on bD1Clear";
+    const Change ring = changeIn(plain, *now, clear);
+    std::printf("[focus] %s bD1Clear: %s\n", look, describe(ring).c_str());
+    EXPECT_TRUE(ringed(ring, buttonOutline));
+    EXPECT_EQ(changeIn(plain, *now, fill).differing, 0) << "bD1All, focused without a ring";
+    EXPECT_EQ(changeIn(plain, *now, displays[0]).differing, ring.differing)
+        << "only the button changed beside the seven-segment display";
+    EXPECT_EQ(changeIn(plain, *now, displays[1]).differing, 0);
+    save(s, app.window(), std::string("focus-button-") + look + ".png");
+
+    s.key("shift+Tab");
+    ASSERT_TRUE(waitFor(fill, 5s)) << "Shift+Tab changed nothing on bD1All";
+    const Change back = changeIn(plain, *now, fill);
+    std::printf("[focus] %s bD1All: %s\n", look, describe(back).c_str());
+    EXPECT_TRUE(ringed(back, buttonOutline));
+    EXPECT_EQ(back.colour, ring.colour) << "one focus colour";
+    EXPECT_EQ(changeIn(plain, *now, clear).differing, 0) << "bD1Clear once the focus left";
+
+    int tabs = 0;
+    while (changeIn(plain, *now, radio).differing == 0 && tabs < 30) {
+        s.key("Tab");
+        ++tabs;
+        waitFor(radio, 500ms);
+    }
+    const Change radioRing = changeIn(plain, *now, radio);
+    std::printf("[focus] %s notation after %d Tabs: %s\n", look, tabs, describe(radioRing).c_str());
+    ASSERT_GT(radioRing.differing, 0) << "no Tab reached the notation buttons";
+    // At least a closed outline around a three-letter caption.
+    EXPECT_TRUE(ringed(radioRing, 2 * (16 + 12)));
+    EXPECT_EQ(radioRing.colour, ring.colour) << "one focus colour";
+    for (const Box& area : displays) {
+        EXPECT_EQ(changeIn(plain, *now, area).differing, 0)
+            << "the displays and their buttons once the focus has left them";
+    }
+    save(s, app.window(), std::string("focus-radio-") + look + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearance, Focus, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Dark" : "Light"; });
 
 class Appearance : public E2ETest {};
 
@@ -428,7 +550,8 @@ TEST_F(Appearance, FollowsThePortalWhileRunning) {
         << "the field's base follows";
     EXPECT_TRUE(waitUntil([&] { return luminance(app.viewOf(*about).at(300, 140)) < 0.05; }, 5s))
         << "the open About box stays " << hexColour(app.viewOf(*about).at(300, 140));
-    EXPECT_TRUE(meets({"live dark: About build line", app.viewOf(*about).text({10, 235, 360, 20}), 4.5}));
+    EXPECT_TRUE(
+        meets({"live dark: About build line", app.viewOf(*about).text({10, 235, 360, 20}), 4.5}));
     save(s, app.window(), "live-dark.png");
 
     s.setColorScheme(2);
@@ -447,6 +570,10 @@ struct PlaceCase {
     const char* screen;
     int width, height;
 };
+
+void PrintTo(const PlaceCase& c, std::ostream* out) {
+    *out << c.scale << " on " << c.screen;
+}
 
 class Placement : public E2ETest, public ::testing::WithParamInterface<PlaceCase> {};
 
@@ -474,7 +601,8 @@ TEST_P(Placement, OpensOnTheScreen) {
     waitUntil(
         [&] {
             g = s.geometry(app.window());
-            return std::abs(g.x - frame->left - wantX) <= 1 && std::abs(g.y - frame->top - wantY) <= 1;
+            return std::abs(g.x - frame->left - wantX) <= 1 &&
+                   std::abs(g.y - frame->top - wantY) <= 1;
         },
         5s);
     const int frameX = g.x - frame->left, frameY = g.y - frame->top;
@@ -489,7 +617,8 @@ TEST_P(Placement, OpensOnTheScreen) {
     // title bar comes first).
     EXPECT_LT(g.x + int(control("lStatus").x * c.scale), c.width);
     if (frameHeight <= c.height) {
-        EXPECT_LT(g.y + int((control("lStatus").y + control("lStatus").height) * c.scale), c.height);
+        EXPECT_LT(g.y + int((control("lStatus").y + control("lStatus").height) * c.scale),
+                  c.height);
     }
     save(s, app.window(), "placement-" + scaleText(c.scale) + "-" + c.screen + ".png");
 }

@@ -42,7 +42,8 @@ class FakeSettings : public QObject, protected QDBusContext {
     // Changes the setting and announces it on the bus.
     bool change(uint scheme) {
         scheme_ = scheme;
-        QDBusMessage signal = QDBusMessage::createSignal(kPath, kSettings, QStringLiteral("SettingChanged"));
+        QDBusMessage signal =
+            QDBusMessage::createSignal(kPath, kSettings, QStringLiteral("SettingChanged"));
         signal << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
                << QVariant::fromValue(QDBusVariant(QVariant::fromValue(scheme_)));
         return QDBusConnection::sessionBus().send(signal);
@@ -103,8 +104,8 @@ bool readScheme(const char* text, uint& scheme) {
 }
 
 int setScheme(uint scheme) {
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kService, kControlPath, kControl, QStringLiteral("SetColorScheme"));
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kControlPath, kControl,
+                                                       QStringLiteral("SetColorScheme"));
     call << scheme;
     const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
     if (reply.type() != QDBusMessage::ReplyMessage) {
@@ -129,9 +130,9 @@ int main(int argc, char** argv) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     FakeSettings settings(scheme);
     Control control(settings);
-    if (!bus.registerObject(kPath, &settings,
-                            QDBusConnection::ExportAllSlots |
-                                QDBusConnection::ExportAllProperties) ||
+    if (!bus.registerObject(
+            kPath, &settings,
+            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties) ||
         !bus.registerObject(kControlPath, &control, QDBusConnection::ExportAllSlots) ||
         !bus.registerService(kService)) {
         std::fprintf(stderr, "cannot register the portal: %s\n",

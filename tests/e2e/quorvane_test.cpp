@@ -167,7 +167,7 @@ class Running {
     std::vector<A11yNode> mainNodes() {
         std::vector<A11yNode> out;
         for (auto& n : s_.accessibility())
-            if (n.depth > 2 && n.window == "Quorvane" && n.windowRole == "filler")
+            if (n.depth > 2 && n.window == "Quorvane" && n.windowRole == "frame")
                 out.push_back(std::move(n));
         return out;
     }

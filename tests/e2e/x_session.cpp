@@ -114,6 +114,33 @@ std::string unescape(const std::string& s) {
     return out;
 }
 
+// One line of e2e_atspi_probe's output; nothing for a line that is not a node.
+std::optional<A11yNode> parseNode(const std::string& line) {
+    std::vector<std::string> f;
+    size_t start = 0;
+    for (;;) {
+        size_t tab = line.find('\t', start);
+        f.push_back(line.substr(start, tab == std::string::npos ? tab : tab - start));
+        if (tab == std::string::npos)
+            break;
+        start = tab + 1;
+    }
+    if (f.size() < 6)
+        return std::nullopt;
+    A11yNode n;
+    n.depth = std::stoi(f[0]);
+    n.role = f[1];
+    n.name = unescape(f[2]);
+    n.text = unescape(f[3]);
+    if (!f[4].empty() &&
+        std::sscanf(f[4].c_str(), "%d,%d,%d,%d", &n.x, &n.y, &n.width, &n.height) == 4)
+        n.hasExtents = true;
+    n.states = f[5];
+    if (f.size() > 6)
+        n.ref = unescape(f[6]);
+    return n;
+}
+
 Image readPpm(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::string magic;
@@ -290,8 +317,8 @@ void Session::startXvfb(const std::string& screen) {
     o.captureStdout = false;
     const std::string number =
         startReporting(processes_,
-                       {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten",
-                        "tcp", "-dpi", "96", "-auth", serverAuth, "-noreset"},
+                       {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp",
+                        "-dpi", "96", "-auth", serverAuth, "-noreset"},
                        o, 15s);
     if (number.empty())
         throw std::runtime_error("Xvfb did not report a display number");
@@ -423,6 +450,24 @@ void Session::click(int x, int y) {
     check({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"});
 }
 
+void Session::drag(const std::vector<std::pair<int, int>>& points) {
+    if (points.empty())
+        return;
+    // One xdotool run: the events reach the server in order, a little apart so that the
+    // program sees the pointer pass every point with the button held.
+    std::vector<std::string> argv = {"xdotool"};
+    auto moveTo = [&](const std::pair<int, int>& p) {
+        argv.insert(argv.end(), {"mousemove", std::to_string(p.first), std::to_string(p.second),
+                                 "sleep", "0.05"});
+    };
+    moveTo(points.front());
+    argv.insert(argv.end(), {"mousedown", "1", "sleep", "0.05"});
+    for (size_t k = 1; k < points.size(); ++k)
+        moveTo(points[k]);
+    argv.insert(argv.end(), {"mouseup", "1"});
+    check(argv, 20s);
+}
+
 void Session::key(const std::string& keys) {
     check({"xdotool", "key", keys});
 }
@@ -476,33 +521,17 @@ std::vector<A11yNode> Session::accessibility() {
     std::string window, windowRole;
     int winX = 0, winY = 0;
     for (const auto& line : lines(r.output)) {
-        std::vector<std::string> f;
-        size_t start = 0;
-        for (;;) {
-            size_t tab = line.find('\t', start);
-            f.push_back(line.substr(start, tab == std::string::npos ? tab : tab - start));
-            if (tab == std::string::npos)
-                break;
-            start = tab + 1;
-        }
-        if (f.size() < 6)
+        std::optional<A11yNode> parsed = parseNode(line);
+        if (!parsed)
             continue;
-        A11yNode n;
-        n.depth = std::stoi(f[0]);
-        n.role = f[1];
-        n.name = unescape(f[2]);
-        n.text = unescape(f[3]);
-        if (!f[4].empty() &&
-            std::sscanf(f[4].c_str(), "%d,%d,%d,%d", &n.x, &n.y, &n.width, &n.height) == 4)
-            n.hasExtents = true;
-        n.states = f[5];
+        A11yNode& n = *parsed;
         if (n.depth == 2) {
             window = n.name;
             windowRole = n.role;
             winX = n.x;
             winY = n.y;
         } else if (n.depth > 2 && n.hasExtents) {
-            // Qt reports "window" coordinates on the screen: make them window-relative.
+            // The probe reads screen coordinates: make them window-relative.
             n.x -= winX;
             n.y -= winY;
         }
@@ -511,6 +540,57 @@ std::vector<A11yNode> Session::accessibility() {
         nodes.push_back(std::move(n));
     }
     return nodes;
+}
+
+std::vector<A11yNode> Session::accessibleChildren(const std::string& ref) {
+    std::vector<A11yNode> nodes;
+    RunResult r = run({E2E_ATSPI_PROBE, "children", ref}, env_, 20s);
+    if (!r.ok())
+        return nodes;
+    for (const auto& line : lines(r.output))
+        if (std::optional<A11yNode> n = parseNode(line))
+            nodes.push_back(std::move(*n));
+    return nodes;
+}
+
+void Session::listenAccessibilityEvents() {
+    if (a11yListener_)
+        return;
+    SpawnOptions o;
+    o.env = env_;
+    o.captureStdout = true;
+    o.logFile = dir_ + "/a11y-listener.log";
+    processes_.push_back(
+        std::make_unique<Process>(std::vector<std::string>{E2E_ATSPI_PROBE, "listen"}, o));
+    auto line = processes_.back()->readLine(10s);
+    if (!line || *line != "ready")
+        throw std::runtime_error("the accessibility listener did not start");
+    a11yListener_ = processes_.back().get();
+}
+
+std::vector<A11yEvent> Session::accessibilityEvents() {
+    if (!a11yListener_)
+        return a11yEvents_;
+    while (auto line = a11yListener_->readLine(20ms)) {
+        std::vector<std::string> f;
+        size_t start = 0;
+        for (;;) {
+            const size_t tab = line->find('\t', start);
+            f.push_back(line->substr(start, tab == std::string::npos ? tab : tab - start));
+            if (tab == std::string::npos)
+                break;
+            start = tab + 1;
+        }
+        if (f.size() < 4)
+            continue;
+        a11yEvents_.push_back({f[0], std::atoi(f[1].c_str()), unescape(f[2]), unescape(f[3])});
+    }
+    return a11yEvents_;
+}
+
+bool Session::accessibleAction(const std::string& ref, const std::string& action) {
+    RunResult r = run({E2E_ATSPI_PROBE, "action", ref, action}, env_, 10s);
+    return r.ok() && r.output.rfind("true", 0) == 0;
 }
 
 }  // namespace e2e

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -37,12 +38,21 @@ struct A11yNode {
     std::string windowRole;  // and its role ("frame", "alert", "dialog", "window" ...)
     int x = 0, y = 0, width = 0, height = 0;
     bool hasExtents = false;
+    std::string ref;  // the node on the bus, for accessibleChildren and accessibleAction
     bool has(const std::string& state) const;
 };
 
+// One event as a screen reader hears it (see e2e_atspi_probe listen).
+struct A11yEvent {
+    std::string kind;  // "focus", "state-changed:checked", "text-changed:insert" ...
+    int detail = 0;    // for a state: 1 set, 0 cleared
+    std::string ref;   // the node it came from (A11yNode::ref)
+    std::string text;  // inserted or removed text
+};
+
 struct SessionOptions {
-    bool accessibility = true;       // AT-SPI bus, so texts can be read from outside
-    std::optional<int> colorScheme;  // fake desktop portal: 1 dark, 2 light
+    bool accessibility = true;           // AT-SPI bus, so texts can be read from outside
+    std::optional<int> colorScheme;      // fake desktop portal: 1 dark, 2 light
     std::string screen = "1280x800x24";  // Xvfb's screen 0, WIDTHxHEIGHTxDEPTH
 };
 
@@ -91,6 +101,9 @@ class Session {
 
     // Input through XTEST, at root coordinates.
     void click(int x, int y);
+    // Presses the first button at the first point, moves through the others with the button
+    // held, and releases it at the last.
+    void drag(const std::vector<std::pair<int, int>>& points);
     void key(const std::string& keys);
     void keyDown(const std::string& keys);
     void keyUp(const std::string& keys);
@@ -107,6 +120,16 @@ class Session {
     // Accessibility tree of every application on the session (empty without the bus);
     // extents below a top-level window are relative to that window.
     std::vector<A11yNode> accessibility();
+    // The direct children of one node (depth 1), with their extents on the screen.
+    std::vector<A11yNode> accessibleChildren(const std::string& ref);
+    // Runs the node's action of that name (AT-SPI DoAction); false when the node has no such
+    // action or the program did not carry it out.
+    bool accessibleAction(const std::string& ref, const std::string& action);
+    // Registers for focus, checked and focused states and text changes of every program on
+    // the session, as a screen reader does. Programs started afterwards send them from the
+    // start. accessibilityEvents() gives everything heard since, in order.
+    void listenAccessibilityEvents();
+    std::vector<A11yEvent> accessibilityEvents();
 
   private:
     void startXvfb(const std::string& screen);
@@ -121,6 +144,8 @@ class Session {
     bool keep_ = false;
     std::vector<std::unique_ptr<Process>> processes_;  // ended in reverse order
     Process* clipboardOwner_ = nullptr;
+    Process* a11yListener_ = nullptr;
+    std::vector<A11yEvent> a11yEvents_;
     int shot_ = 0;
 };
 

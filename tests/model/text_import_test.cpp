@@ -169,9 +169,7 @@ TEST(ReadDigitValue, ReadsTheCleanedText) {
         "& b 11",
         "0",
         "",
-        std::string("\0"
-                    "5",
-                    2),
+        std::string(1, '\0') + "5",
         "9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9",
     };
     for (const std::string& text : cases) {

@@ -3,11 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QObject>
+#include <QStringList>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #if defined(__linux__)
 #include <linux/fs.h>
@@ -17,8 +16,6 @@
 #include <climits>
 #include <cstdlib>
 #include <ostream>
-
-extern char** environ;
 
 void PrintTo(const Row& row, std::ostream* os) {
     *os << "{" << row.key << ", " << row.value << "}";
@@ -188,74 +185,60 @@ QByteArray PrefsTest::readFile(const QString& path) {
 }
 
 namespace {
-int spawnAndWait(const std::vector<std::string>& args, bool quiet = false) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
+// Runs a program found in PATH to its end with this process's environment and standard
+// error; `quiet` drops its standard output. Its exit code, or -1 when it did not start or
+// did not exit normally.
+int runToEnd(const QStringList& argv, bool quiet = false) {
+    QProcess child;
+    child.setProgram(argv.first());
+    child.setArguments(argv.mid(1));
+    child.setProcessChannelMode(quiet ? QProcess::ForwardedErrorChannel
+                                      : QProcess::ForwardedChannels);
     if (quiet)
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (const auto& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+        child.setStandardOutputFile(QProcess::nullDevice());
+    child.start();
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit)
         return -1;
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return child.exitCode();
 }
 }  // namespace
 
-ShellConnection::ShellConnection(const QString& path) {
-    int toShell[2] = {-1, -1};
-    int fromShell[2] = {-1, -1};
-    if (::pipe2(toShell, O_CLOEXEC) != 0 || ::pipe2(fromShell, O_CLOEXEC) != 0)
-        return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, toShell[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, fromShell[1], STDOUT_FILENO);
-    const std::string file = QFile::encodeName(path).toStdString();
-    std::vector<char*> argv = {const_cast<char*>("sqlite3"), const_cast<char*>("-batch"),
-                               const_cast<char*>(file.c_str()), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "sqlite3", &actions, nullptr, argv.data(), environ) == 0)
-        pid_ = pid;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(toShell[0]);
-    ::close(fromShell[1]);
-    in_ = toShell[1];
-    out_ = fromShell[0];
+ShellConnection::ShellConnection(const QString& path) : shell_(std::make_unique<QProcess>()) {
+    // Its standard error stays this process's, as for any child.
+    shell_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    shell_->start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path});
+    if (!shell_->waitForStarted())
+        shell_.reset();
 }
 
 ShellConnection::~ShellConnection() {
-    if (in_ >= 0) {
-        const char quit[] = ".quit\n";
-        [[maybe_unused]] const auto written = ::write(in_, quit, sizeof quit - 1);
-        ::close(in_);
+    if (!shell_)
+        return;
+    shell_->write(".quit\n");
+    shell_->closeWriteChannel();
+    if (!shell_->waitForFinished(10000)) {
+        shell_->kill();
+        shell_->waitForFinished();
     }
-    if (out_ >= 0)
-        ::close(out_);
-    if (pid_ > 0)
-        ::waitpid(pid_, nullptr, 0);
+}
+
+bool ShellConnection::started() const {
+    return shell_ != nullptr;
 }
 
 bool ShellConnection::run(const std::string& sql) {
-    if (pid_ <= 0)
+    if (!shell_ || shell_->state() != QProcess::Running)
         return false;
     const std::string script = sql + ";\nSELECT 'ready';\n";
-    if (::write(in_, script.data(), script.size()) != static_cast<ssize_t>(script.size()))
+    if (shell_->write(script.data(), static_cast<qint64>(script.size())) !=
+        static_cast<qint64>(script.size()))
         return false;
-    std::string output;
-    char buffer[256];
-    while (output.find("ready\n") == std::string::npos) {
-        const ssize_t got = ::read(out_, buffer, sizeof buffer);
-        if (got <= 0)
+    QByteArray output;
+    while (!output.contains("ready\n")) {
+        // Whatever the shell wrote before it went away still counts.
+        if (shell_->bytesAvailable() == 0 && !shell_->waitForReadyRead(30000))
             return false;
-        output.append(buffer, static_cast<std::size_t>(got));
+        output += shell_->readAllStandardOutput();
     }
     return true;
 }
@@ -276,15 +259,16 @@ PrefsTest::Rerun PrefsTest::rerunWithoutRootIfNeeded() {
     char exe[PATH_MAX] = {};
     if (::realpath("/proc/self/exe", exe) == nullptr)
         return Rerun::Impossible;
-    const std::vector<std::string> asNobody = {"setpriv", "--reuid=65534", "--regid=65534",
-                                               "--clear-groups", exe};
-    auto listing = asNobody;
-    listing.push_back("--gtest_list_tests");
-    if (spawnAndWait(listing, true) != 0)
+    const QStringList asNobody = {QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
+                                  QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                                  QFile::decodeName(exe)};
+    if (runToEnd(asNobody + QStringList{QStringLiteral("--gtest_list_tests")}, true) != 0)
         return Rerun::Impossible;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    auto run = asNobody;
-    run.push_back(std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name());
-    EXPECT_EQ(spawnAndWait(run), 0) << "the test failed when run as user nobody";
+    const QString filter = QStringLiteral("--gtest_filter=") +
+                           QString::fromUtf8(info->test_suite_name()) + QLatin1Char('.') +
+                           QString::fromUtf8(info->name());
+    EXPECT_EQ(runToEnd(asNobody + QStringList{filter}), 0)
+        << "the test failed when run as user nobody";
     return Rerun::Done;
 }

@@ -3,6 +3,7 @@
 #include "preferences.h"
 
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -59,14 +60,12 @@ class ShellConnection {
     ShellConnection(const ShellConnection&) = delete;
     ShellConnection& operator=(const ShellConnection&) = delete;
 
-    bool started() const { return pid_ > 0; }
+    bool started() const;
     // Runs SQL and waits until the shell has finished it; false when the shell went away.
     bool run(const std::string& sql);
 
   private:
-    int pid_ = -1;
-    int in_ = -1;
-    int out_ = -1;
+    std::unique_ptr<QProcess> shell_;
 };
 
 class PrefsTest : public ::testing::Test {

@@ -183,7 +183,7 @@ TEST_F(PressTest, APressAsksForARedrawWithoutPaintingAtOnce) {
     const auto paints = window->paintCount();
     window->Event_MouseDown(110, 50);
     EXPECT_EQ(window->paintCount(), paints);
-    QTRY_VERIFY(window->paintCount() > paints);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->paintCount() > paints; }));
 }
 
 TEST_F(PressTest, ADoubleClickIsTwoPresses) {

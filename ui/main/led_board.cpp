@@ -54,6 +54,9 @@ LedBoard::LedBoard(const Colours& colours) : colours_(colours) {
                 {{display, index}, makeShape(geometry, colours_), QPoint(geometry.x, geometry.y)});
         }
     }
+    for (const std::int64_t display : {quorvane::kDigit1, quorvane::kDigit2, quorvane::kMatrix}) {
+        displayArea_[static_cast<std::size_t>(display - 1)] = displayBounds(display);
+    }
 }
 
 LedBoard::~LedBoard() = default;
@@ -79,12 +82,19 @@ const LedBoard::Element* LedBoard::find(std::int64_t display, int index) const {
     return &elements_[static_cast<std::size_t>(first + index)];
 }
 
+void LedBoard::setFill(Element& element, const QColor& colour) {
+    if (element.shape->fillColor() != colour) {
+        element.shape->setFillColor(colour);
+        changed_ += bounds(element.ref.display, element.ref.index);
+    }
+}
+
 void LedBoard::recolour(const quorvane::DisplayState& state, std::int64_t which) {
     for (Element& element : elements_) {
         if (quorvane::selects(which, element.ref.display)) {
-            element.shape->setFillColor(isLitIn(state, element.ref.display, element.ref.index)
-                                            ? colours_.lit
-                                            : colours_.unlit);
+            setFill(element, isLitIn(state, element.ref.display, element.ref.index)
+                                 ? colours_.lit
+                                 : colours_.unlit);
         }
     }
 }
@@ -92,16 +102,41 @@ void LedBoard::recolour(const quorvane::DisplayState& state, std::int64_t which)
 void LedBoard::setColours(const Colours& colours, const quorvane::DisplayState& state) {
     colours_ = colours;
     for (Element& element : elements_) {
-        element.shape->setBorderColor(colours_.border);
+        if (element.shape->borderColor() != colours_.border) {
+            element.shape->setBorderColor(colours_.border);
+            changed_ += bounds(element.ref.display, element.ref.index);
+        }
     }
     recolour(state, quorvane::kAllDisplays);
 }
 
+QRegion LedBoard::takeChangedArea() {
+    QRegion area;
+    area.swap(changed_);
+    return area;
+}
+
 void LedBoard::paint(QPainter& painter) const {
     painter.setRenderHint(QPainter::Antialiasing);
-    forEachElement([&painter](std::int64_t, int, const RectShape& shape, QPoint at) {
-        shape.draw(painter, static_cast<double>(at.x()), static_cast<double>(at.y()));
+    // Each display clipped to its own area, which holds all its pixels: the window's clip
+    // leaves out the opaque controls, and a clip of several rectangles makes every copied
+    // picture go through the slow span-by-span path; within a display it is one rectangle.
+    std::int64_t clipped = 0;
+    forEachElement([&](std::int64_t display, int, const RectShape& shape, QPoint at) {
+        if (display != clipped) {
+            if (clipped != 0) {
+                painter.restore();
+            }
+            painter.save();
+            painter.setClipRect(displayArea_[static_cast<std::size_t>(display - 1)],
+                                Qt::IntersectClip);
+            clipped = display;
+        }
+        pictures_.draw(painter, shape, static_cast<double>(at.x()), static_cast<double>(at.y()));
     });
+    if (clipped != 0) {
+        painter.restore();
+    }
 }
 
 void LedBoard::paintDisplay(QPainter& painter, std::int64_t display, const QRectF& target) const {

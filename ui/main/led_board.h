@@ -4,7 +4,9 @@
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
+#include <QRegion>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "display_state.h"
 #include "led_geometry.h"
 #include "led_shapes.h"
+#include "shape_image_cache.h"
 
 class QPainter;
 
@@ -55,7 +58,12 @@ class LedBoard {
     void setColours(const Colours& colours, const quorvane::DisplayState& state);
     const Colours& colours() const { return colours_; }
 
-    // Draws every element, antialiased.
+    // The window area of every element whose colours changed since the last call (through
+    // recolour or setColours), which it then forgets: what a partial repaint must cover.
+    QRegion takeChangedArea();
+
+    // Draws every element, antialiased, from ready-made pictures of their shapes where the
+    // painter allows (the pixels are those of drawing each shape directly).
     void paint(QPainter& painter) const;
     // Draws the elements of one display scaled to fit `target`, keeping their proportions
     // (small pictures of patterns drawn by the same code as the window).
@@ -85,6 +93,13 @@ class LedBoard {
     const Element* find(std::int64_t display, int index) const;
     static int firstIndexOf(std::int64_t display);
 
+    void setFill(Element& element, const QColor& colour);
+
     Colours colours_;
     std::vector<Element> elements_;
+    QRegion changed_;
+    // displayBounds of the three displays, which never change.
+    std::array<QRect, 3> displayArea_{};
+    // Pictures of the shapes' layers; what is kept depends only on geometry and colours.
+    mutable ShapeImageCache pictures_;
 };

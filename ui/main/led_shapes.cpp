@@ -58,41 +58,71 @@ QPainterPath RectShape::outlinePath(double grow) const {
     return path;
 }
 
-void RectShape::draw(QPainter& painter, double x, double y) const {
-    // Only the world transform (and, if not opaque, the opacity) changes, so they are put back
-    // by hand: a full save()/restore() per shape costs more than the drawing on small shapes.
-    const QTransform base = painter.worldTransform();
+QTransform RectShape::placement(const QTransform& base, double x, double y) const {
     QTransform placed = base;
     placed.translate(x + offset_.x(), y + offset_.y());
     placed.rotateRadians(rotation_);
     placed.scale(scale_, scale_);
-    painter.setWorldTransform(placed);
-    const double baseOpacity = painter.opacity();
-    if (opacity_ != 1.0) {
-        painter.setOpacity(baseOpacity * opacity_);
-    }
-    const bool opaque =
-        fillColor_.alpha() == 255 && borderColor_.alpha() == 255 && painter.opacity() == 1.0;
+    return placed;
+}
+
+RectShape::Layers RectShape::layers(double opacity) const {
+    Layers result;
+    const bool opaque = fillColor_.alpha() == 255 && borderColor_.alpha() == 255 && opacity == 1.0;
     if (borderWidth_ > 0.0 && opaque) {
         // The border centred on the outline, as the outline grown by half its width in the
         // border colour with the outline shrunk by as much filled on top: two plain fills cost
         // far less than stroking and give the same pixels when nothing shows through.
         const double half = borderWidth_ / 2.0;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(borderColor_);
-        drawOutline(painter, half);
+        result.items[result.count++] = {half, true, borderColor_, QColor(), 0.0};
         if (width_ > borderWidth_ && height_ > borderWidth_) {
-            painter.setBrush(fillColor_);
-            drawOutline(painter, -half);
+            result.items[result.count++] = {-half, true, fillColor_, QColor(), 0.0};
         }
     } else {
-        painter.setBrush(fillColor_);
+        result.items[result.count++] = {0.0, true, fillColor_, QColor(), 0.0};
         if (borderWidth_ > 0.0) {
-            painter.setPen(QPen(borderColor_, borderWidth_));
-        } else {
-            painter.setPen(Qt::NoPen);
+            result.items[result.count++] = {0.0, false, QColor(), borderColor_, borderWidth_};
         }
-        drawOutline(painter, 0.0);
+    }
+    return result;
+}
+
+void RectShape::drawLayer(QPainter& painter, const Layer& layer) const {
+    if (layer.filled) {
+        painter.setBrush(layer.brush);
+    } else {
+        painter.setBrush(Qt::NoBrush);
+    }
+    if (layer.penWidth > 0.0) {
+        painter.setPen(QPen(layer.pen, layer.penWidth));
+    } else {
+        painter.setPen(Qt::NoPen);
+    }
+    drawOutline(painter, layer.grow);
+}
+
+QRectF RectShape::layerBounds(const Layer& layer) const {
+    // A shrunk outline whose size turns negative is drawn mirrored, so the reach of the grow
+    // counts either way; a whole pen width covers its joins.
+    const double reach = std::abs(layer.grow) + std::max(0.0, layer.penWidth);
+    return centredRect(std::abs(width_), std::abs(height_), reach);
+}
+
+RectShape::Outline RectShape::outline() const {
+    return {0, width_, height_, 0.0, 0.0};
+}
+
+void RectShape::draw(QPainter& painter, double x, double y) const {
+    // Only the world transform (and, if not opaque, the opacity) changes, so they are put back
+    // by hand: a full save()/restore() per shape costs more than the drawing on small shapes.
+    const QTransform base = painter.worldTransform();
+    painter.setWorldTransform(placement(base, x, y));
+    const double baseOpacity = painter.opacity();
+    if (opacity_ != 1.0) {
+        painter.setOpacity(baseOpacity * opacity_);
+    }
+    for (const Layer& layer : layers(painter.opacity())) {
+        drawLayer(painter, layer);
     }
     painter.setOpacity(baseOpacity);
     painter.setWorldTransform(base);
@@ -113,6 +143,10 @@ void RoundRectShape::drawOutline(QPainter& painter, double grow) const {
     painter.drawRoundedRect(centredRect(width(), height(), grow), rx, ry, Qt::AbsoluteSize);
 }
 
+RectShape::Outline RoundRectShape::outline() const {
+    return {1, width(), height(), cornerWidth_, cornerHeight_};
+}
+
 QPainterPath RoundRectShape::outlinePath(double grow) const {
     const double rx = std::max(0.0, cornerWidth_ / 2.0 + grow);
     const double ry = std::max(0.0, cornerHeight_ / 2.0 + grow);
@@ -126,6 +160,10 @@ OvalShape::~OvalShape() = default;
 
 void OvalShape::drawOutline(QPainter& painter, double grow) const {
     painter.drawEllipse(centredRect(width(), height(), grow));
+}
+
+RectShape::Outline OvalShape::outline() const {
+    return {2, width(), height(), 0.0, 0.0};
 }
 
 QPainterPath OvalShape::outlinePath(double grow) const {

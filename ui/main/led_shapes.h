@@ -4,6 +4,10 @@
 #include <QObject>
 #include <QPainterPath>
 #include <QPointF>
+#include <QRectF>
+#include <QTransform>
+
+#include <array>
 
 class QPainter;
 
@@ -55,6 +59,46 @@ class RectShape : public QObject {
     // Draws the shape centred on (x, y), turned about that centre: fill, then border.
     void draw(QPainter& painter, double x, double y) const;
 
+    // One painting operation of draw(): the outline grown by `grow` (shrunk when negative),
+    // filled with `brush` when `filled`, and outlined by a pen of `penWidth` in `pen` when
+    // penWidth > 0.
+    struct Layer {
+        double grow = 0.0;
+        bool filled = false;
+        QColor brush;
+        QColor pen;
+        double penWidth = 0.0;
+    };
+    // The layers draw() paints, bottom first, under a painter whose opacity (the shape's own
+    // included) is `opacity`: two plain fills when nothing shows through, else the fill and
+    // then the pen (the two calls that one fill-and-pen drawing makes).
+    struct Layers {
+        std::array<Layer, 2> items{};
+        int count = 0;
+        const Layer* begin() const { return items.data(); }
+        const Layer* end() const { return items.data() + count; }
+    };
+    Layers layers(double opacity) const;
+    // The world transform under which draw() paints the shape centred on (x, y) over `base`.
+    QTransform placement(const QTransform& base, double x, double y) const;
+    // Paints one layer; the painter is already placed and has its opacity.
+    void drawLayer(QPainter& painter, const Layer& layer) const;
+    // The area, in the shape's own unturned coordinates, that a layer's pixels lie in, with
+    // room for the pen's joins; antialiasing may add one device pixel around it.
+    QRectF layerBounds(const Layer& layer) const;
+
+    // Everything besides size that decides the outline: its kind and corner sizes. A subclass
+    // that draws another outline reports its own kind and settings, so that pictures made of
+    // one outline are never taken for another's.
+    struct Outline {
+        int kind = 0;
+        double width = 0.0;
+        double height = 0.0;
+        double cornerWidth = 0.0;
+        double cornerHeight = 0.0;
+    };
+    virtual Outline outline() const;
+
   protected:
     // Draws the outline centred on (0, 0), grown by `grow` on every side (shrunk when
     // negative), with the painter already placed and turned.
@@ -89,6 +133,8 @@ class RoundRectShape : public RectShape {
     double cornerHeight() const { return cornerHeight_; }
     void setCornerHeight(double value) { cornerHeight_ = value; }
 
+    Outline outline() const override;
+
   protected:
     void drawOutline(QPainter& painter, double grow) const override;
     QPainterPath outlinePath(double grow) const override;
@@ -105,6 +151,8 @@ class OvalShape : public RectShape {
   public:
     explicit OvalShape(QObject* parent = nullptr);
     ~OvalShape() override;
+
+    Outline outline() const override;
 
   protected:
     void drawOutline(QPainter& painter, double grow) const override;

@@ -36,8 +36,22 @@ void Main::buildDisplayViews() {
                 [this, display](int element, bool shift, bool control) {
                     pressElement(display, element, shift, control);
                 });
-        connect(view, &DisplayView::markMoved, this, [this] { update(); });
-        connect(view, &DisplayView::focusChanged, this, [this] { update(); });
+        // The mark is drawn inside its element's bounds: a move redraws where it was and where
+        // it is, a change of focus where it is. The views lose the focus once more while the
+        // window is destroyed, after its board has gone: existing() is no longer this window.
+        connect(view, &DisplayView::markMoved, this,
+                [this, display, shown = view->markedElement()](int element) mutable {
+                    if (existing() == this && board_) {
+                        update(QRegion(board_->bounds(display, shown)) +
+                               board_->bounds(display, element));
+                    }
+                    shown = element;
+                });
+        connect(view, &DisplayView::focusChanged, this, [this, view] {
+            if (existing() == this && board_) {
+                update(board_->bounds(view->display(), view->markedElement()));
+            }
+        });
         connect(view, &DisplayView::characterTyped, this, [this, display](const QString& text) {
             if (display != quorvane::kMatrix) {
                 emit characterTyped(display, text);

@@ -13,20 +13,24 @@
 #include <QTimer>
 
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "about_window.h"
 #include "app.h"
 #include "control_table.h"
 #include "display_edit.h"
+#include "led_board.h"
 #include "main_window.h"
 #include "mask_text.h"
 #include "matrix_transforms.h"
 #include "popover.h"
 #include "preferences.h"
 #include "store_keys.h"
+#include "stored_value_text.h"
 #include "rectangle_control.h"
 #include "text_import.h"
+#include "wiring.h"
 
 namespace {
 
@@ -105,7 +109,10 @@ void Main::selectNotation(int index) {
 void Main::refresh(std::int64_t which) {
     UpdateFills(which);
     CalculateMasks(which);
-    update();
+    // Only the elements whose colours changed are drawn again; the fields redraw themselves.
+    if (board_) {
+        update(board_->takeChangedArea());
+    }
 }
 
 void Main::CalculateMasks(std::int64_t which) {
@@ -120,7 +127,9 @@ void Main::CalculateMasks(std::int64_t which) {
     }
 
     if (quorvane::selects(which, kDigit1)) {
-        const QString text = toQString(quorvane::d1Text(state_, notation));
+        const QString text = toQString(
+            storeMode ? quorvane::d1Text(state_, notation)
+                      : quorvane::digitText(state_, d1Wiring_, notation));
         if (storeMode) {
             store->setStringValue(quorvane::keys::kDigit1, text);
         } else {
@@ -128,7 +137,9 @@ void Main::CalculateMasks(std::int64_t which) {
         }
     }
     if (quorvane::selects(which, kDigit2)) {
-        const QString text = toQString(quorvane::d2Text(state_, notation));
+        const QString text = toQString(
+            storeMode ? quorvane::d2Text(state_, notation)
+                      : quorvane::digitText(state_, d2Wiring_, notation));
         if (storeMode) {
             store->setStringValue(quorvane::keys::kDigit2, text);
         } else {
@@ -136,7 +147,9 @@ void Main::CalculateMasks(std::int64_t which) {
         }
     }
     if (quorvane::selects(which, kMatrix)) {
-        const QString text = toQString(quorvane::mtText(state_.mtbm, notation));
+        const QString text = toQString(
+            storeMode ? quorvane::mtText(state_.mtbm, notation)
+                      : quorvane::matrixText(state_.mtbm, mtWiring_, notation));
         if (storeMode) {
             store->setStringValue(quorvane::keys::kMatrix, text);
         } else {
@@ -162,19 +175,24 @@ QString Main::GetClipboard() {
     return offered->text().trimmed();
 }
 
+// The stored patterns keep the built-in order; what the user types or pastes follows the
+// display's wiring.
 void Main::ImportD1(const QString& text) {
-    quorvane::ImportD1(state_, text.toStdString());
+    quorvane::importDigit(state_, restoring_ ? quorvane::DigitWiring::builtIn(quorvane::DisplayKind::Digit1) : d1Wiring_,
+                          text.toStdString());
     refresh(kDigit1);
 }
 
 void Main::ImportD2(const QString& text) {
-    quorvane::ImportD2(state_, text.toStdString());
+    quorvane::importDigit(state_, restoring_ ? quorvane::DigitWiring::builtIn(quorvane::DisplayKind::Digit2) : d2Wiring_,
+                          text.toStdString());
     refresh(kDigit2);
 }
 
 bool Main::ImportMT(const QString& text) {
     lStatus->clear();
-    if (!quorvane::ImportMT(state_.mtbm, text.toStdString())) {
+    if (!quorvane::importMatrix(state_.mtbm, restoring_ ? quorvane::MatrixWiring{} : mtWiring_,
+                                text.toStdString())) {
         lStatus->setText(toQString(std::string(quorvane::kMatrixImportError)));
         return false;
     }
@@ -361,19 +379,30 @@ void Main::Event_Opening() {
     setWindowTitle(QStringLiteral("Quorvane"));
 
     classPreferences* store = preferences();
+    // The notation and the three patterns in one read of the store; keys without a row take
+    // their defaults (-1 and "0").
+    const std::map<QString, QString> stored =
+        store != nullptr
+            ? store->getStringValues({quorvane::keys::kNotation, quorvane::keys::kDigit1,
+                                      quorvane::keys::kDigit2, quorvane::keys::kMatrix})
+            : std::map<QString, QString>();
     {
         // Restoring is no change of notation: nothing is stored and no text is rewritten here.
         const QSignalBlocker quiet(rgOutputGroup);
-        const float stored = store != nullptr ? store->getSingleValue(quorvane::keys::kNotation, -1.0f) : -1.0f;
-        selectNotation(notationIndex(stored));
+        const auto notation = stored.find(quorvane::keys::kNotation);
+        selectNotation(notationIndex(notation != stored.end()
+                                         ? quorvane::stored_text::readSingle(notation->second)
+                                         : -1.0f));
     }
 
     buildShapes();
+    restoreWirings();
 
-    auto storedText = [store](const QString& key) {
-        return store != nullptr ? store->getStringValue(key, QStringLiteral("0"))
-                                : QStringLiteral("0");
+    auto storedText = [&stored](const QString& key) {
+        const auto found = stored.find(key);
+        return found != stored.end() ? found->second : QStringLiteral("0");
     };
+    restoring_ = true;
     d1Out->setText(storedText(quorvane::keys::kDigit1));
     ImportD1(d1Out->text());
     d2Out->setText(storedText(quorvane::keys::kDigit2));
@@ -384,10 +413,25 @@ void Main::Event_Opening() {
         // field: it would disagree with the all-off matrix and be exported as such.
         CalculateMasks(kMatrix);
     }
+    restoring_ = false;
+    // The fields show the patterns through the wirings.
+    CalculateMasks(kAllDisplays);
 
     lProgInfo->setText(fromView(quorvane::controls::kVersionText));
     lStatus->setText(fromView(quorvane::controls::kWelcomeText));
-    rememberStoredTexts();
+    // The pattern texts as read, so that only what this window changes is saved.
+    storedTexts_.clear();
+    for (const QString& key :
+         {quorvane::keys::kDigit1, quorvane::keys::kDigit2, quorvane::keys::kMatrix}) {
+        if (const auto found = stored.find(key); found != stored.end()) {
+            storedTexts_[key] = found->second;
+        }
+    }
+    // A key without a row holds what this window started with: a pattern left unchanged must
+    // not overwrite what another window saves meanwhile (the close writes keys still missing).
+    for (auto& [key, text] : patternTexts()) {
+        storedTexts_.emplace(key, text);
+    }
 }
 
 void Main::Event_Closing() {

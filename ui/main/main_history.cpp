@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "app.h"
+#include "led_board.h"
 #include "main_window.h"
 #include "mask_text.h"
 #include "preferences.h"
@@ -125,7 +126,10 @@ void Main::showStatus(const QString& text) {
 void Main::showMatrixPreview(const quorvane::MatrixState& frame) {
     matrixPreview_ = frame;
     UpdateFills(quorvane::kMatrix);
-    update();
+    // The LEDs that the frame shows otherwise than before.
+    if (board_) {
+        update(board_->takeChangedArea());
+    }
 }
 
 void Main::endMatrixPreview() {
@@ -134,7 +138,9 @@ void Main::endMatrixPreview() {
     }
     matrixPreview_.reset();
     UpdateFills(quorvane::kMatrix);
-    update();
+    if (board_) {
+        update(board_->takeChangedArea());
+    }
     emit matrixPreviewEnded();
 }
 
@@ -169,7 +175,13 @@ std::vector<std::pair<QString, QString>> Main::patternTexts() const {
 void Main::rememberStoredTexts() {
     storedTexts_.clear();
     if (classPreferences* store = preferences()) {
-        storedTexts_ = store->getStringValues({quorvane::keys::kDigit1, quorvane::keys::kDigit2, quorvane::keys::kMatrix});
+        storedTexts_ = store->getStringValues(
+            {quorvane::keys::kDigit1, quorvane::keys::kDigit2, quorvane::keys::kMatrix});
+    }
+    // A key the file lacks was read as the blank pattern: only a change of it is this
+    // window's work, so an untouched display never overwrites another window's save.
+    for (auto& [key, text] : patternTexts()) {
+        storedTexts_.try_emplace(key, text);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -26,11 +27,16 @@
 #include <stdexcept>
 
 #include "app.h"
+#include "code_panel.h"
 #include "control_table.h"
 #include "display_view.h"
+#include "font_fit.h"
+#include "led_accessible.h"
 #include "led_board.h"
 #include "led_shapes.h"
+#include "long_text_guard.h"
 #include "rectangle_control.h"
+#include "set_panel.h"
 #include "window_placement.h"
 
 namespace {
@@ -112,27 +118,16 @@ QFont Main::layoutFont(const QFont& platformFont) {
     const table::Rect widestField = table::find("d2Out")->geometry;
     const QString versionText = QString::fromUtf8(table::kVersionText.data(),
                                                   static_cast<qsizetype>(table::kVersionText.size()));
-    const QString matrixList =
+    FontFit fit;
+    fit.lines = {{versionText, double(versionBox.width)},
+                 {QStringLiteral("0b0111111111111111"), double(widestField.width - kFieldPadding)}};
+    fit.boxText =
         QString::fromStdString(quorvane::mtText(quorvane::MatrixState{}, quorvane::Notation::Bin));
-    QTextDocument document;
-    document.setDocumentMargin(kMatrixTextMargin);
-    document.setPlainText(matrixList);
-    QTextOption wrapping = document.defaultTextOption();
-    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    document.setDefaultTextOption(wrapping);
-    for (int pixels = largest; pixels > kSmallestFontPixels; --pixels) {
-        font.setPixelSize(pixels);
-        const QFontMetricsF metrics(font);
-        document.setDefaultFont(font);
-        document.setTextWidth(kMatrixTextWidth);
-        if (metrics.horizontalAdvance(versionText) <= versionBox.width &&
-            metrics.horizontalAdvance(QStringLiteral("0b0111111111111111")) + kFieldPadding <=
-                widestField.width &&
-            document.size().height() <= kMatrixTextHeight) {
-            return font;
-        }
-    }
-    font.setPixelSize(kSmallestFontPixels);
+    fit.boxWidth = kMatrixTextWidth;
+    fit.boxHeight = kMatrixTextHeight;
+    fit.boxMargin = kMatrixTextMargin;
+    // Measured once at the largest size and scaled: only the sizes that may fit are laid out.
+    font.setPixelSize(fit.largestFitting(platformFont, largest, kSmallestFontPixels));
     return font;
 }
 
@@ -177,7 +172,16 @@ Main::Main()
     Event_Opening();
     buildDisplayViews();
     buildSidePanel();
+    {
+        auto* sets = new SetPanel(this, nullptr);
+        auto* code = new CodePanel(this, nullptr);
+        code->setSetPanel(sets);
+        addSidePage(code, QStringLiteral("Code"), bCode);
+        addSidePage(sets, QStringLiteral("Sets"), bSets);
+    }
+    restoreSidePage();
     setFocusOrder();
+    installLedAccessibility(*this);
     // The LEDs and the status bar follow a change of appearance; the controls follow it
     // through their palettes.
     connect(App::instance(), &App::appearanceChanged, this, [this] {
@@ -191,6 +195,13 @@ Main::Main()
 Main::~Main() {
     if (s_instance == this) {
         s_instance = nullptr;
+    }
+    // The base class hides and deletes the children after the board is gone; their focus
+    // and mark signals must not reach it then.
+    for (DisplayView* view : views_) {
+        if (view != nullptr) {
+            QObject::disconnect(view, nullptr, this, nullptr);
+        }
     }
 }
 
@@ -389,6 +400,27 @@ void Main::wireControls() {
                              static_cast<QObject*>(mtOUt), static_cast<QObject*>(lProgInfo)}) {
         watched->installEventFilter(this);
     }
+    // A paste far longer than any mask would freeze the field; it is applied as Return would
+    // apply the field, without entering it (see long_text_guard.h).
+    auto applyAtOnce = [this](std::int64_t display) {
+        return [this, display](const QString& text) {
+            const quorvane::DisplayState before = state_;
+            if (display == quorvane::kDigit1) {
+                ImportD1(text);
+            } else if (display == quorvane::kDigit2) {
+                ImportD2(text);
+            } else if (!ImportMT(text)) {
+                return;  // the status line shows why; the field keeps what it held
+            }
+            lStatus->setText(QStringLiteral("Applied the pasted text at once: its %1 characters "
+                                            "are too many to show in the field.")
+                                 .arg(QLocale().toString(static_cast<qlonglong>(text.size()))));
+            noteChange(before);
+        };
+    };
+    new LongTextGuard(d1Out, applyAtOnce(quorvane::kDigit1));
+    new LongTextGuard(d2Out, applyAtOnce(quorvane::kDigit2));
+    new LongTextGuard(mtOUt, applyAtOnce(quorvane::kMatrix));
 }
 
 void Main::setFocusOrder() {

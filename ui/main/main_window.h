@@ -17,6 +17,7 @@
 #include "display_state.h"
 #include "history.h"
 #include "stroke.h"
+#include "wiring.h"
 #include "mask_text.h"
 
 class QAbstractButton;
@@ -153,6 +154,13 @@ class Main : public QWidget {
     QWidget* openSidePage() const;
     static constexpr int kSidePanelWidth = 470;
 
+    // How each display is wired to the firmware: its mask field, export, import, Return and
+    // the code follow it; the stored patterns keep the built-in order.
+    const quorvane::DigitWiring& digitWiring(std::int64_t display) const;
+    const quorvane::MatrixWiring& matrixWiring() const { return mtWiring_; }
+    void setDigitWiring(std::int64_t display, const quorvane::DigitWiring& wiring);
+    void setMatrixWiring(const quorvane::MatrixWiring& wiring);
+
     // The notation chosen in the window (binary, hexadecimal or decimal).
     quorvane::Notation notation() const { return selectedNotation(); }
     // Shows a text in the status line.
@@ -177,6 +185,8 @@ class Main : public QWidget {
     void characterTyped(std::int64_t display, const QString& text);
     // The matrix preview ended (by endMatrixPreview or by a change of the displays).
     void matrixPreviewEnded();
+    // After a display's wiring changed.
+    void wiringChanged(std::int64_t display);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -281,6 +291,14 @@ class Main : public QWidget {
 
     QPointer<wAbout> oPopoverReference;
 
+    quorvane::DigitWiring d1Wiring_ = quorvane::DigitWiring::builtIn(quorvane::DisplayKind::Digit1);
+    quorvane::DigitWiring d2Wiring_ = quorvane::DigitWiring::builtIn(quorvane::DisplayKind::Digit2);
+    quorvane::MatrixWiring mtWiring_;
+    // While the stored patterns are read: they are in the built-in order.
+    bool restoring_ = false;
+    std::array<QLabel*, 3> wiringMarks_{};
+    void restoreWirings();
+    void showWiring(std::int64_t display);
     quorvane::History history_;
     std::array<DisplayView*, 3> views_{};
     quorvane::Stroke stroke_;
@@ -291,7 +309,8 @@ class Main : public QWidget {
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
     QTimer* autosave_ = nullptr;
-    // The pattern texts as this window last read or wrote them; a missing key had no row.
+    // The pattern texts as this window last read or wrote them (for a key without a row, the
+    // text it started with).
     std::map<QString, QString> storedTexts_;
     bool autosaveFailureShown_ = false;
 

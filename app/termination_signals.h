@@ -1,0 +1,13 @@
+#pragma once
+
+class QApplication;
+
+// SIGTERM, SIGHUP and SIGINT (a logout, a shutdown, Ctrl+C in a terminal) close every window
+// through its normal closing path, so that what the windows hold is stored before the program
+// ends; the program then ends as after the user's own close. The handler only writes a byte to
+// a pipe; the work happens in the event loop. A signal that was ignored when the program
+// started (nohup, a background job) stays ignored.
+//
+// Installs once per process, after `app` exists; false when the pipe or a handler could not be
+// set up (the signals then keep their default effect).
+bool installTerminationSignals(QApplication& app);

@@ -1,0 +1,214 @@
+#include "code_sheet.h"
+
+#include <vector>
+
+namespace quorvane {
+
+namespace {
+
+std::size_t slot(DisplayKind display) {
+    switch (display) {
+        case DisplayKind::Digit2:
+            return 1;
+        case DisplayKind::Matrix:
+            return 2;
+        case DisplayKind::Digit1:
+            break;
+    }
+    return 0;
+}
+
+const DigitWiring& digitWiring(const CodeSheet& sheet, DisplayKind digit) {
+    return digit == DisplayKind::Digit2 ? sheet.wirings.digit2 : sheet.wirings.digit1;
+}
+
+std::string joined(const std::array<std::string, 3>& parts) {
+    return parts[0] + "\n" + parts[1] + "\n" + parts[2];
+}
+
+std::string digitSet(const CodeSheet& sheet, DisplayKind digit, const PatternSet& set) {
+    const DigitWiring& wiring = digitWiring(sheet, digit);
+    std::vector<DigitCodeEntry> entries;
+    if (set.display() == digit) {
+        entries.reserve(set.size());
+        for (const PatternEntry& entry : set.entries()) {
+            const std::uint32_t mask = digit == DisplayKind::Digit2 ? entry.pattern.digit2Mask()
+                                                                    : entry.pattern.digit1Mask();
+            entries.push_back({entry.name, wiring.toNumber(mask)});
+        }
+    }
+    return digitSetCode(sheet.style, sheetName(sheet, digit), digit, entries);
+}
+
+}  // namespace
+
+std::string_view codeExportKey(CodeExport exported) {
+    return exported == CodeExport::Sets ? "sets" : "patterns";
+}
+
+std::optional<CodeExport> codeExportFromKey(std::string_view key) {
+    if (key == "patterns") {
+        return CodeExport::Patterns;
+    }
+    if (key == "sets") {
+        return CodeExport::Sets;
+    }
+    return std::nullopt;
+}
+
+std::string codeNameFromText(std::string_view text) {
+    for (const CodeLanguage language : kCodeLanguages) {
+        if (isValidCodeName(language, text)) {
+            return std::string(text);
+        }
+    }
+    return {};
+}
+
+std::string_view flagText(bool value) {
+    return value ? "1" : "0";
+}
+
+std::optional<bool> flagFromText(std::string_view text) {
+    if (text == "1") {
+        return true;
+    }
+    if (text == "0") {
+        return false;
+    }
+    return std::nullopt;
+}
+
+std::string_view defaultSheetName(const CodeSheet& sheet, DisplayKind display) {
+    return sheet.exported == CodeExport::Sets
+               ? defaultSetCodeName(display, sheet.wirings.matrix.lines)
+               : defaultCodeName(display, sheet.wirings.matrix.lines);
+}
+
+std::string sheetName(const CodeSheet& sheet, DisplayKind display) {
+    const std::string& given = sheet.names[slot(display)];
+    if (!given.empty() && isValidCodeName(sheet.style.language, given)) {
+        return given;
+    }
+    return std::string(defaultSheetName(sheet, display));
+}
+
+std::string patternsCode(const CodeSheet& sheet, const DisplayState& state) {
+    const auto digit = [&](DisplayKind kind) {
+        const DigitWiring& wiring = digitWiring(sheet, kind);
+        return digitCode(sheet.style, sheetName(sheet, kind), kind, digitNumber(state, wiring));
+    };
+    return joined({digit(DisplayKind::Digit1), digit(DisplayKind::Digit2),
+                   matrixCode(sheet.style, sheetName(sheet, DisplayKind::Matrix),
+                              matrixNumbers(state.mtbm, sheet.wirings.matrix))});
+}
+
+std::string setsCode(const CodeSheet& sheet, const PatternSet& digit1, const PatternSet& digit2,
+                     const PatternSet& matrix) {
+    std::vector<MatrixCodeEntry> frames;
+    if (matrix.display() == DisplayKind::Matrix) {
+        frames.reserve(matrix.size());
+        for (const PatternEntry& entry : matrix.entries()) {
+            frames.push_back(
+                {entry.name, sheet.wirings.matrix.toNumbers(entry.pattern.matrixRows())});
+        }
+    }
+    return joined({digitSet(sheet, DisplayKind::Digit1, digit1),
+                   digitSet(sheet, DisplayKind::Digit2, digit2),
+                   matrixSetCode(sheet.style, sheetName(sheet, DisplayKind::Matrix), frames)});
+}
+
+PastePlan planPaste(const PasteResult& read, std::optional<DisplayKind> focusedDigit) {
+    PastePlan plan;
+    if (!read.code) {
+        plan.error = read.error.empty() ? "found no values" : read.error;
+        return plan;
+    }
+    if (focusedDigit && *focusedDigit != DisplayKind::Digit1 &&
+        *focusedDigit != DisplayKind::Digit2) {
+        focusedDigit.reset();
+    }
+    const PastedCode& code = *read.code;
+    const auto asSet = [&plan](PasteTarget target, std::size_t entries) {
+        plan.entries = entries;
+        if (entries > kMaxSetEntries) {
+            plan.error = "found " + std::to_string(entries) + " entries; a set holds at most " +
+                         std::to_string(kMaxSetEntries);
+        } else {
+            plan.target = target;
+        }
+    };
+    if (code.grouped) {
+        if (code.groups.empty()) {
+            plan.error = "found no values";
+        } else if (code.groups.front().size() == 1) {
+            asSet(PasteTarget::DigitSet, code.groups.size());
+            plan.digit = focusedDigit;
+        } else {
+            asSet(PasteTarget::MatrixSet, code.groups.size());
+        }
+        return plan;
+    }
+    constexpr std::size_t perFrame = kMatrixSize;
+    const std::size_t count = code.values.size();
+    if (count == 1) {
+        plan.target = PasteTarget::Digit;
+        plan.digit = focusedDigit;
+    } else if (count == perFrame) {
+        plan.target = PasteTarget::Matrix;
+    } else if (focusedDigit && count > 1) {
+        asSet(PasteTarget::DigitSet, count);
+        plan.digit = focusedDigit;
+    } else if (count > perFrame && count % perFrame == 0) {
+        asSet(PasteTarget::MatrixSet, count / perFrame);
+    } else {
+        // Closest to the matrix's pattern; its message names the count.
+        plan.error = fitPaste(read, DisplayKind::Matrix, PasteUse::Pattern).error;
+    }
+    return plan;
+}
+
+std::optional<PatternSet> pastedDigitSet(const DigitWiring& wiring, const PasteFit& fit) {
+    if (!fit.fits() || fit.patterns.size() > kMaxSetEntries) {
+        return std::nullopt;
+    }
+    PatternSet set(wiring.digit());
+    for (const auto& numbers : fit.patterns) {
+        if (numbers.size() != 1) {
+            return std::nullopt;
+        }
+        const std::uint32_t mask = wiring.toMask(numbers.front());
+        const Pattern pattern = wiring.digit() == DisplayKind::Digit2
+                                    ? Pattern::digit2(static_cast<std::uint16_t>(mask))
+                                    : Pattern::digit1(static_cast<std::uint8_t>(mask));
+        if (!set.add(pattern)) {
+            return std::nullopt;
+        }
+    }
+    return set;
+}
+
+std::optional<PatternSet> pastedMatrixSet(const MatrixWiring& wiring, const PasteFit& fit) {
+    if (!fit.fits() || fit.patterns.size() > kMaxSetEntries) {
+        return std::nullopt;
+    }
+    PatternSet set(DisplayKind::Matrix);
+    for (const auto& values : fit.patterns) {
+        if (values.size() != kMatrixSize) {
+            return std::nullopt;
+        }
+        MatrixNumbers numbers{};
+        for (std::size_t k = 0; k < numbers.size(); ++k) {
+            if (values[k] > 0xFF) {
+                return std::nullopt;
+            }
+            numbers[k] = static_cast<std::uint8_t>(values[k]);
+        }
+        if (!set.add(Pattern::matrix(wiring.toRows(numbers)))) {
+            return std::nullopt;
+        }
+    }
+    return set;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "code_paste.h"
+#include "code_text.h"
+#include "display_kind.h"
+#include "display_state.h"
+#include "pattern_set.h"
+#include "wiring.h"
+
+namespace quorvane {
+
+// The code of all three displays at once, as the code panel shows it: each display's current
+// pattern, or each display's set, through that display's wiring, one declaration after
+// another in the order seven-segment, fifteen-segment, matrix, with a blank line between.
+
+// What the code holds.
+enum class CodeExport : std::uint8_t { Patterns, Sets };
+
+// Stable keys for the preferences file: "patterns", "sets".
+std::string_view codeExportKey(CodeExport exported);
+std::optional<CodeExport> codeExportFromKey(std::string_view key);
+
+// A stored array name: the text when some language accepts it as a name (the language may
+// have changed since), else empty, which means the default name.
+std::string codeNameFromText(std::string_view text);
+
+// A yes/no choice in the preferences file: "1" or "0"; nothing for any other text.
+std::string_view flagText(bool value);
+std::optional<bool> flagFromText(std::string_view text);
+
+struct DisplayWirings {
+    DigitWiring digit1 = DigitWiring::builtIn(DisplayKind::Digit1);
+    DigitWiring digit2 = DigitWiring::builtIn(DisplayKind::Digit2);
+    MatrixWiring matrix;
+    bool operator==(const DisplayWirings&) const = default;
+};
+
+struct CodeSheet {
+    CodeStyle style;
+    CodeExport exported = CodeExport::Patterns;
+    // The user's name for each display's array (index selectorOf(display) - 1); empty for
+    // the default name.
+    std::array<std::string, 3> names;
+    DisplayWirings wirings;
+    bool operator==(const CodeSheet&) const = default;
+};
+
+// The name the code gives when the user gave none: defaultCodeName or defaultSetCodeName for
+// what is exported and the matrix wiring's lines.
+std::string_view defaultSheetName(const CodeSheet& sheet, DisplayKind display);
+// The user's name when the sheet's language accepts it, else the default name.
+std::string sheetName(const CodeSheet& sheet, DisplayKind display);
+
+// The three current patterns of `state`.
+std::string patternsCode(const CodeSheet& sheet, const DisplayState& state);
+// The three sets, each one array with the entry names as comments. A set of another display
+// than its place says is written as an empty set.
+std::string setsCode(const CodeSheet& sheet, const PatternSet& digit1, const PatternSet& digit2,
+                     const PatternSet& matrix);
+
+// Where a pasted text goes.
+// - A flat list of one value is a digit's pattern (the focused digit's, else the caller asks),
+//   of eight values the matrix's pattern.
+// - A grouped list is a set: groups of one value a digit set, any other groups a matrix set
+//   (fitPaste checks every group).
+// - Any other flat list is the set of the focused digit (as digit sets are written), else, as
+//   a multiple of eight, a matrix set (as assembler writes one); else it is refused with the
+//   matrix's message ("found 7 values; the matrix needs 8").
+// A set of more than kMaxSetEntries entries is refused.
+enum class PasteTarget : std::uint8_t { Digit, Matrix, DigitSet, MatrixSet };
+
+struct PastePlan {
+    std::optional<PasteTarget> target;
+    // The digit of a digit set when the list alone decided it (the focused digit); else the
+    // caller chooses.
+    std::optional<DisplayKind> digit;
+    std::size_t entries = 0;  // for a set: the number of entries found
+    // Why nothing can be pasted, for the status line, when there is no target.
+    std::string error;
+};
+PastePlan planPaste(const PasteResult& read,
+                    std::optional<DisplayKind> focusedDigit = std::nullopt);
+
+// The set of the patterns in `fit` (numbers in the display's wiring), each entry with the
+// set's default name; nothing when `fit` does not fit or holds more than kMaxSetEntries.
+std::optional<PatternSet> pastedDigitSet(const DigitWiring& wiring, const PasteFit& fit);
+std::optional<PatternSet> pastedMatrixSet(const MatrixWiring& wiring, const PasteFit& fit);
+
+}  // namespace quorvane

@@ -1,0 +1,298 @@
+// The code panel of the real binary, driven from outside: opened with its button, a wiring
+// chosen in its controls, code and masks read from the X clipboard, declarations pasted back
+// and seen in the painted LEDs, and the choices found again after a restart.
+#include "e2e_fixture.h"
+
+#include "control_table.h"
+#include "led_geometry.h"
+
+#include <sys/wait.h>
+
+#include <functional>
+#include <thread>
+
+#ifndef QUORVANE_BIN
+#error "QUORVANE_BIN must name the program under test"
+#endif
+
+namespace {
+
+using namespace e2e;
+
+constexpr uint32_t kLit = 0xFF0000;
+constexpr uint32_t kUnlit = 0xDBDBDB;
+constexpr int kWidth = 900;
+constexpr int kWidthWithPanel = 900 + 470;
+
+struct Point {
+    int x, y;
+};
+Point centreOf(std::string_view control) {
+    const quorvane::controls::Control* row = quorvane::controls::find(control);
+    return row != nullptr ? Point{row->geometry.centreX(), row->geometry.centreY()} : Point{-1, -1};
+}
+Point led(int i, int j) {
+    const auto& e = quorvane::board::matrixGeometry(i, j);
+    return {e.x, e.y};
+}
+Point digit1(int k) {
+    return {quorvane::board::kDigit1Geometry[static_cast<std::size_t>(k)].x,
+            quorvane::board::kDigit1Geometry[static_cast<std::size_t>(k)].y};
+}
+Point digit2(int k) {
+    return {quorvane::board::kDigit2Geometry[static_cast<std::size_t>(k)].x,
+            quorvane::board::kDigit2Geometry[static_cast<std::size_t>(k)].y};
+}
+const Point kCode{283, 406};  // the side panel's "Code" opener, right of the Format row
+
+// One run of the program with its main window (with or without the side panel) found.
+class Running {
+  public:
+    explicit Running(Session& s) : s_(s), p_(s.start({QUORVANE_BIN}, nextLogName())) {
+        if (!waitUntil([&] { return findWindow(); }, 30s, 100ms))
+            throw std::runtime_error("the main window did not appear");
+        s_.activate(window_);
+        if (!waitUntil([&] { return node("Copy code", "push button", false).has_value(); }, 15s))
+            throw std::runtime_error("the code panel is not on the accessibility bus");
+    }
+
+    Process& process() { return p_; }
+    // The content geometry now (the window grows while the side panel is open).
+    Geometry geometry() { return s_.geometry(window_); }
+    ::testing::AssertionResult hasWidth(int width) {
+        int last = 0;
+        if (waitUntil([&] { return (last = geometry().width) == width; }, 5s, 100ms))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "the window is " << last << " px wide, not " << width;
+    }
+
+    void press(Point c) {
+        const Geometry g = geometry();
+        s_.click(g.x + c.x, g.y + c.y);
+    }
+
+    // The visible node of the main window with this name (and role, when given).
+    std::optional<A11yNode> node(const std::string& name, const std::string& role = "",
+                                 bool mustShow = true) {
+        for (auto& n : s_.accessibility())
+            if (n.depth > 2 && n.window == "Quorvane" && n.name == name &&
+                (role.empty() || n.role == role) &&
+                (!mustShow || (n.hasExtents && n.width > 0 && n.has("showing"))))
+                return n;
+        return std::nullopt;
+    }
+    // Presses the middle of a named control.
+    void pressNamed(const std::string& name, const std::string& role = "") {
+        std::optional<A11yNode> n;
+        if (!waitUntil([&] { return (n = node(name, role)).has_value(); }, 5s))
+            throw std::runtime_error("no visible control named " + name);
+        press({n->x + n->width / 2, n->y + n->height / 2});
+    }
+    // Opens a combo box's list with the pointer and moves down to the wanted item.
+    void chooseInCombo(const std::string& name, int stepsDown) {
+        pressNamed(name, "combo box");
+        std::this_thread::sleep_for(300ms);  // the list is up
+        for (int k = 0; k < stepsDown; ++k)
+            s_.key("Down");
+        s_.key("Return");
+        std::this_thread::sleep_for(200ms);
+    }
+
+    uint32_t pixel(Point c) {
+        const Geometry g = geometry();
+        return s_.screenshot().pixel(g.x + c.x, g.y + c.y);
+    }
+    ::testing::AssertionResult hasColour(Point c, uint32_t colour) {
+        uint32_t last = 0;
+        if (waitUntil([&] { return (last = pixel(c)) == colour; }, 5s, 100ms))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "pixel at content (" << c.x << "," << c.y << ") is " << hexColour(last)
+               << ", expected " << hexColour(colour);
+    }
+
+    // Presses a button that copies, and returns what it put on the clipboard.
+    std::string copied(const std::function<void()>& pressIt) {
+        const std::string sentinel = "e2e-sentinel-" + std::to_string(++copies_);
+        s_.setClipboard(sentinel);
+        pressIt();
+        std::optional<std::string> text;
+        if (!waitUntil([&] { return (text = s_.clipboard()) && *text != sentinel; }, 5s))
+            return "(the clipboard did not change)";
+        return *text;
+    }
+    std::string exportMask(Point button) {
+        return copied([&] { press(button); });
+    }
+
+    // lStatus, by its place in the status bar.
+    std::string status() {
+        for (auto& n : s_.accessibility())
+            if (n.depth > 2 && n.window == "Quorvane" && n.role == "label" && n.hasExtents &&
+                n.x == 9 && n.y == 427 && n.width == 493)
+                return n.name;
+        return "(no status line)";
+    }
+    ::testing::AssertionResult showsStatus(const std::string& expected) {
+        std::string last;
+        if (waitUntil([&] { return (last = status()) == expected; }, 5s, 100ms))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "status line reads \"" << last << "\", expected \"" << expected << "\"";
+    }
+
+    std::optional<int> close() {
+        s_.requestClose(window_);
+        return p_.waitExit(15s);
+    }
+
+  private:
+    bool findWindow() {
+        for (const auto& w : s_.visibleWindows(p_.pid())) {
+            const Geometry g = s_.geometry(w);
+            if (g.height == 450 && (g.width == kWidth || g.width == kWidthWithPanel) &&
+                s_.windowName(w) == "Quorvane") {
+                window_ = w;
+                return true;
+            }
+        }
+        return !p_.running();
+    }
+    static std::string nextLogName() {
+        static int run = 0;
+        return "quorvane-code-" + std::to_string(++run);
+    }
+
+    Session& s_;
+    Process& p_;
+    std::string window_;
+    int copies_ = 0;
+};
+
+bool exitedCleanly(const std::optional<int>& status) {
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+}
+
+class CodePanelE2E : public E2ETest {};
+
+}  // namespace
+
+TEST_F(CodePanelE2E, WiringCodePasteAndRestart) {
+    Session& s = newSession();
+    {
+        Running app(s);
+        ASSERT_TRUE(app.hasWidth(kWidth));
+        app.press(kCode);
+        ASSERT_TRUE(app.hasWidth(kWidthWithPanel));
+        ASSERT_TRUE(app.node("Generated code").has_value());
+
+        // Seven-segment bit order: Built-in, Reversed, Custom. Reversed puts a in bit 7.
+        app.chooseInCombo("Seven-segment bit order", 1);
+        app.press(digit1(0));
+        EXPECT_TRUE(app.hasColour(digit1(0), kLit));
+        EXPECT_EQ(app.exportMask(centreOf("bD1Export")), "0b10000000");
+        const std::string code = app.copied([&] { app.pressNamed("Copy code", "push button"); });
+        EXPECT_NE(code.find("const uint8_t seven_segment = 0b10000000;\n"), std::string::npos)
+            << code;
+        EXPECT_TRUE(app.showsStatus("Code copied to clipboard."));
+
+        // A whole declaration with a comment and a trailing comma, pasted into the matrix.
+        s.setClipboard(
+            "const uint8_t arrow[8] PROGMEM = { 0x18, /* top */ 0x3C, 0x7E, 0xFF, 0x18, 0x18, "
+            "0x18, 0x18, };");
+        app.pressNamed("Paste code", "push button");
+        EXPECT_TRUE(app.showsStatus("Pasted 8 values into the matrix."));
+        for (const Point p : {led(3, 0), led(4, 0), led(2, 1), led(0, 3), led(7, 3), led(4, 7)})
+            EXPECT_TRUE(app.hasColour(p, kLit));
+        for (const Point p : {led(0, 0), led(2, 0), led(0, 4), led(7, 7)})
+            EXPECT_TRUE(app.hasColour(p, kUnlit));
+        EXPECT_EQ(app.exportMask(centreOf("bMtExport")),
+                  "0b00011000, 0b00111100, 0b01111110, 0b11111111, 0b00011000, 0b00011000, "
+                  "0b00011000, 0b00011000");
+
+        // One value goes to the digit display that had the focus before Paste code took it.
+        app.press(digit2(0));  // lights the top bar and focuses the display
+        s.setClipboard("0x2D00");
+        app.pressNamed("Paste code", "push button");
+        EXPECT_TRUE(app.showsStatus("Pasted 0x2D00 into the fifteen-segment digit."));
+        EXPECT_TRUE(app.hasColour(digit2(8), kLit));
+        EXPECT_TRUE(app.hasColour(digit2(0), kUnlit));
+        EXPECT_EQ(app.exportMask(centreOf("bD2Export")), "0b0010110100000000");
+
+        // A count no display takes changes nothing and says why.
+        s.setClipboard("{1, 2, 3, 4, 5, 6, 7}");
+        app.pressNamed("Language", "combo box");  // away from the digits
+        s.key("Escape");
+        app.pressNamed("Paste code", "push button");
+        EXPECT_TRUE(app.showsStatus("found 7 values; the matrix needs 8"));
+        EXPECT_TRUE(app.hasColour(led(3, 0), kLit));
+
+        // Closed again, the window is its own size.
+        app.press(kCode);
+        EXPECT_TRUE(app.hasWidth(kWidth));
+        EXPECT_TRUE(exitedCleanly(app.close()));
+    }
+    {
+        Running again(s);
+        ASSERT_TRUE(again.hasWidth(kWidth));
+        // The wiring came back: the mark above the field, and the mask of a alone.
+        EXPECT_TRUE(waitUntil(
+            [&] { return again.node("Seven-segment mask wiring", "label").has_value(); }, 5s))
+            << "no wiring mark above the seven-segment field";
+        EXPECT_FALSE(again.node("Matrix mask wiring", "label").has_value());
+        EXPECT_EQ(again.exportMask(centreOf("bD1Export")), "0b10000000");
+        again.press(kCode);
+        ASSERT_TRUE(again.hasWidth(kWidthWithPanel));
+        const std::string code =
+            again.copied([&] { again.pressNamed("Copy code", "push button"); });
+        EXPECT_EQ(code.rfind("const uint8_t seven_segment = 0b10000000;\n", 0), 0u) << code;
+        EXPECT_TRUE(exitedCleanly(again.close()));
+    }
+}
+
+// Three frames pasted as one grouped array replace the matrix set after a real message box,
+// and the panel's set export writes them back as one array.
+TEST_F(CodePanelE2E, MatrixSetPastedAndExported) {
+    Session& s = newSession();
+    Running app(s);
+    app.press(kCode);
+    ASSERT_TRUE(app.hasWidth(kWidthWithPanel));
+    s.setClipboard(
+        "uint8_t frames[3][8] = {\n"
+        "  {0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18},  // up\n"
+        "  {0x18, 0x18, 0x18, 0x18, 0xFF, 0x7E, 0x3C, 0x18},  // down\n"
+        "  {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // cross\n"
+        "};");
+    app.pressNamed("Paste code", "push button");
+    // The question is a window of its own; Replace is pressed on it.
+    std::optional<A11yNode> replace;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (auto& n : s.accessibility())
+                if (n.role == "push button" && n.name == "Replace" && n.window != "Quorvane" &&
+                    n.hasExtents)
+                    return (replace = n).has_value();
+            return false;
+        },
+        10s))
+        << "no question before the set is replaced";
+    std::optional<A11yNode> dialog;
+    for (auto& n : s.accessibility())
+        if (n.depth == 2 && n.name == replace->window)
+            dialog = n;
+    ASSERT_TRUE(dialog.has_value());
+    s.click(dialog->x + replace->x + replace->width / 2,
+            dialog->y + replace->y + replace->height / 2);
+    EXPECT_TRUE(app.showsStatus("The matrix set now holds the 3 entries pasted."));
+
+    app.chooseInCombo("Code for current patterns or sets", 1);
+    const std::string code = app.copied([&] { app.pressNamed("Copy code", "push button"); });
+    EXPECT_NE(code.find("const uint8_t matrix_row_frames[3][8] = {\n"
+                        "    {0b00011000, 0b00111100, 0b01111110, 0b11111111, 0b00011000, "
+                        "0b00011000, 0b00011000, 0b00011000},  // Pattern 1\n"),
+              std::string::npos)
+        << code;
+    EXPECT_NE(code.find("0b10000001},  // Pattern 3\n};\n"), std::string::npos) << code;
+    EXPECT_TRUE(exitedCleanly(app.close()));
+}

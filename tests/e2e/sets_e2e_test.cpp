@@ -1,0 +1,248 @@
+// Pattern sets through the real window: the side panel opened with its button, frames built
+// by pressing LEDs and adding them, the set kept in the preferences file over a restart, and a
+// character typed on a focused digit display shown from its set. Everything is found through
+// the accessibility bus by the names the panel gives its controls.
+#include "e2e_fixture.h"
+
+#include "led_geometry.h"
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#ifndef QUORVANE_BIN
+#error "QUORVANE_BIN must name the program under test"
+#endif
+
+namespace {
+
+using namespace e2e;
+namespace fs = std::filesystem;
+
+constexpr uint32_t kLit = 0xFF0000;
+constexpr uint32_t kUnlitLight = 0xDBDBDB;
+
+struct Point {
+    int x, y;
+};
+namespace board = quorvane::board;
+constexpr Point led(int i, int j) {
+    const board::ElementGeometry g = board::matrixGeometry(i, j);
+    return {g.x, g.y};
+}
+constexpr Point digit1(int k) {
+    return {board::kDigit1Geometry[k].x, board::kDigit1Geometry[k].y};
+}
+
+std::string prefsFile(const Session& s) {
+    return s.dataHome() + "/Tandrel/Quorvane.preferences";
+}
+
+std::string sqlite(Session& s, const std::string& file, const std::string& sql) {
+    return s.check({"sqlite3", "-batch", "-noheader", "-separator", "|", "-readonly", file, sql});
+}
+
+// One run of the program, with its window found and focused and the helpers to reach the
+// panel's controls by their accessible names.
+class Running {
+  public:
+    explicit Running(Session& s, const std::string& log) : s_(s), p_(s.start({QUORVANE_BIN}, log)) {
+        std::optional<std::string> found;
+        waitUntil(
+            [&] {
+                for (const auto& w : s_.visibleWindows(p_.pid())) {
+                    const Geometry g = s_.geometry(w);
+                    if (g.width >= 900 && g.height == 450 && s_.windowName(w) == "Quorvane") {
+                        found = w;
+                        return true;
+                    }
+                }
+                return !p_.running();
+            },
+            30s, 100ms);
+        if (!found)
+            throw std::runtime_error("the main window did not appear (see " + log + ".log)");
+        window_ = *found;
+        s_.activate(window_);
+        if (!waitUntil([&] { return button("Sets").has_value(); }, 15s))
+            throw std::runtime_error("the window has no \"Sets\" button on the accessibility bus");
+    }
+
+    // The main window's node with this role and name.
+    std::optional<A11yNode> node(const std::string& role, const std::string& name) {
+        for (auto& n : s_.accessibility())
+            if (n.window == "Quorvane" && n.role == role && n.name == name && n.hasExtents)
+                return n;
+        return std::nullopt;
+    }
+    // A button by name, whatever its kind (a checkable one is a "check box" or "toggle
+    // button" on the bus).
+    std::optional<A11yNode> button(const std::string& name) {
+        for (const char* role : {"push button", "toggle button", "check box"})
+            if (auto n = node(role, name))
+                return n;
+        return std::nullopt;
+    }
+
+    // Presses a content point of the window (its geometry is read again: it grows and may
+    // move when the side panel opens).
+    void press(Point c) {
+        const Geometry g = s_.geometry(window_);
+        s_.click(g.x + c.x, g.y + c.y);
+    }
+    // Just inside the node's top-left corner: the bus gives its position reliably, but not
+    // always its size.
+    void pressNode(const A11yNode& n) { press({n.x + 8, n.y + 8}); }
+    ::testing::AssertionResult pressButton(const std::string& name) {
+        std::optional<A11yNode> b;
+        if (!waitUntil([&] { return (b = button(name)) && b->has("showing") && b->has("enabled"); },
+                       5s))
+            return ::testing::AssertionFailure() << "no enabled, showing button \"" << name << '"';
+        pressNode(*b);
+        return ::testing::AssertionSuccess();
+    }
+
+    // Opens the sets page (unless the window reopened it) and chooses a display's set.
+    ::testing::AssertionResult openSet(const std::string& tab) {
+        auto shown = [&] {
+            auto t = node("page tab", tab);
+            return t && t->has("showing");
+        };
+        if (!shown()) {
+            if (auto r = pressButton("Sets"); !r)
+                return r;
+            if (!waitUntil(shown, 5s))
+                return ::testing::AssertionFailure() << "the sets page did not open";
+        }
+        pressNode(*node("page tab", tab));
+        return ::testing::AssertionSuccess();
+    }
+
+    // The names of a list's items, in order.
+    std::vector<std::string> items(const std::string& list) {
+        std::vector<std::string> names;
+        const auto nodes = s_.accessibility();
+        for (std::size_t k = 0; k < nodes.size(); ++k) {
+            if (nodes[k].window != "Quorvane" || nodes[k].role != "list" || nodes[k].name != list)
+                continue;
+            for (std::size_t c = k + 1; c < nodes.size() && nodes[c].depth > nodes[k].depth; ++c)
+                if (nodes[c].depth == nodes[k].depth + 1 && nodes[c].role == "list item")
+                    names.push_back(nodes[c].name);
+            break;
+        }
+        return names;
+    }
+    ::testing::AssertionResult listHolds(const std::string& list,
+                                         const std::vector<std::string>& expected) {
+        std::vector<std::string> last;
+        if (waitUntil([&] { return (last = items(list)) == expected; }, 5s, 100ms))
+            return ::testing::AssertionSuccess();
+        std::string got;
+        for (const auto& n : last)
+            got += " \"" + n + '"';
+        return ::testing::AssertionFailure() << list << " holds" << got;
+    }
+    std::optional<A11yNode> item(const std::string& list, const std::string& name) {
+        const auto nodes = s_.accessibility();
+        for (std::size_t k = 0; k < nodes.size(); ++k) {
+            if (nodes[k].window != "Quorvane" || nodes[k].role != "list" || nodes[k].name != list)
+                continue;
+            for (std::size_t c = k + 1; c < nodes.size() && nodes[c].depth > nodes[k].depth; ++c)
+                if (nodes[c].role == "list item" && nodes[c].name == name && nodes[c].hasExtents)
+                    return nodes[c];
+        }
+        return std::nullopt;
+    }
+
+    ::testing::AssertionResult hasColour(Point c, uint32_t colour) {
+        uint32_t last = 0;
+        if (waitUntil(
+                [&] {
+                    const Geometry g = s_.geometry(window_);
+                    return (last = s_.screenshot().pixel(g.x + c.x, g.y + c.y)) == colour;
+                },
+                5s, 100ms))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "pixel at content (" << c.x << "," << c.y << ") is " << hexColour(last)
+               << ", expected " << hexColour(colour);
+    }
+
+    ::testing::AssertionResult close() {
+        s_.requestClose(window_);
+        const std::optional<int> status = p_.waitExit(15s);
+        if (!status)
+            return ::testing::AssertionFailure() << "the program did not end after the close";
+        if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
+            return ::testing::AssertionFailure() << describeStatus(*status);
+        return ::testing::AssertionSuccess();
+    }
+
+  private:
+    Session& s_;
+    Process& p_;
+    std::string window_;
+};
+
+class Sets : public E2ETest {};
+
+}  // namespace
+
+TEST_F(Sets, MatrixFramesMadeInTheWindowAreThereAfterARestart) {
+    Session& s = newSession();
+    {
+        Running app(s, "quorvane-1");
+        ASSERT_TRUE(app.openSet("Matrix"));
+        ASSERT_TRUE(app.listHolds("Matrix set", {}));
+        // Three frames, each one LED more along the diagonal.
+        for (int k = 0; k < 3; ++k) {
+            app.press(led(k, k));
+            ASSERT_TRUE(app.hasColour(led(k, k), kLit));
+            ASSERT_TRUE(app.pressButton("Add to matrix set"));
+            std::vector<std::string> names;
+            for (int n = 1; n <= k + 1; ++n)
+                names.push_back("Pattern " + std::to_string(n));
+            ASSERT_TRUE(app.listHolds("Matrix set", names));
+        }
+        ASSERT_TRUE(app.close());
+    }
+
+    ASSERT_TRUE(fs::exists(prefsFile(s)));
+    EXPECT_EQ(sqlite(s, prefsFile(s), "SELECT value FROM tblPreferences WHERE key='MTSET';"),
+              "QVSET1|mt|3|8000000000000000:Pattern 1|8040000000000000:Pattern 2|"
+              "8040200000000000:Pattern 3|\n");
+
+    Running again(s, "quorvane-2");
+    ASSERT_TRUE(again.openSet("Matrix"));
+    ASSERT_TRUE(again.listHolds("Matrix set", {"Pattern 1", "Pattern 2", "Pattern 3"}));
+    // The pattern came back with three LEDs; showing the first frame leaves one.
+    ASSERT_TRUE(again.hasColour(led(2, 2), kLit));
+    const std::optional<A11yNode> first = again.item("Matrix set", "Pattern 1");
+    ASSERT_TRUE(first) << "no item \"Pattern 1\" with extents";
+    again.pressNode(*first);
+    ASSERT_TRUE(again.pressButton("Show on matrix display"));
+    EXPECT_TRUE(again.hasColour(led(0, 0), kLit));
+    EXPECT_TRUE(again.hasColour(led(1, 1), kUnlitLight));
+    EXPECT_TRUE(again.hasColour(led(2, 2), kUnlitLight));
+    EXPECT_TRUE(again.close());
+}
+
+TEST_F(Sets, CharacterTypedOnAFocusedDigitShowsItsEntry) {
+    Session& s = newSession();
+    Running app(s, "quorvane-1");
+    ASSERT_TRUE(app.openSet("Seven-segment"));
+    ASSERT_TRUE(app.pressButton("Load built-in seven-segment set"));
+    // A press on the digit gives it the keyboard (and lights the top bar).
+    app.press(digit1(0));
+    ASSERT_TRUE(app.hasColour(digit1(0), kLit));
+    s.key("7");
+    // 7 is the top bar and the two right-hand ones; the middle bar stays dark.
+    EXPECT_TRUE(app.hasColour(digit1(1), kLit));
+    EXPECT_TRUE(app.hasColour(digit1(2), kLit));
+    EXPECT_TRUE(app.hasColour(digit1(6), kUnlitLight));
+    s.key("8");
+    EXPECT_TRUE(app.hasColour(digit1(6), kLit));
+    EXPECT_TRUE(app.hasColour(digit1(3), kLit));
+    EXPECT_TRUE(app.close());
+}

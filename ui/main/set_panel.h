@@ -1,0 +1,168 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "display_kind.h"
+#include "pattern_set.h"
+
+class Main;
+class PatternPictures;
+class QAction;
+class QLabel;
+class QListView;
+class QPushButton;
+class QSpinBox;
+class QStackedWidget;
+class QTabBar;
+class QTimer;
+class SetListModel;
+
+// The user's pattern sets, one per display: a chooser of the display, the chosen set's list of
+// named entries with their pictures, the commands on it, and the matrix set played as frames on
+// the matrix. Characters typed on a digit display show that digit's entry of the same name.
+// Each set is written to the preferences file as soon as it changes.
+class SetPanel : public QWidget {
+    Q_OBJECT
+
+  public:
+    // What "Load built-in set" does to a set that already has entries.
+    enum class BuiltinChoice { Replace, AddMissing, Cancel };
+    // Asks the user; by default a message box with the three choices.
+    using BuiltinQuestion =
+        std::function<BuiltinChoice(quorvane::DisplayKind display, const QString& question)>;
+
+    static constexpr int kMinFrameRate = 1;
+    static constexpr int kMaxFrameRate = 30;
+    static constexpr int kDefaultFrameRate = 5;
+
+    // Reads the stored sets; a stored set that cannot be read is left out (the set starts
+    // empty) and one status line names every such set. `window` must outlive the calls made
+    // on the panel, though the panel survives it.
+    explicit SetPanel(Main* window, QWidget* parent = nullptr);
+    ~SetPanel() override;
+
+    const quorvane::PatternSet& set(quorvane::DisplayKind display) const;
+    // Puts `set` in place of the display's whole set and stores it; false, and no change,
+    // when `set` belongs to another display.
+    bool replaceSet(quorvane::DisplayKind display, const quorvane::PatternSet& set);
+
+    // Preferences keys: the set's text, the text of a stored set that could not be read (kept
+    // aside when that set is first written again), and the frame rate.
+    static QString storeKey(quorvane::DisplayKind display);
+    static QString keptAsideKey(quorvane::DisplayKind display);
+    static QString frameRateKey();
+
+    // The display whose set the list shows.
+    quorvane::DisplayKind shownDisplay() const;
+    void showSet(quorvane::DisplayKind display);
+    // The selected entry of the shown set.
+    std::optional<std::size_t> selectedEntry() const;
+    void selectEntry(std::size_t index);
+
+    // The sentence about stored sets that could not be read, empty when all were read.
+    const QString& loadProblem() const { return loadProblem_; }
+
+    void setBuiltinQuestion(BuiltinQuestion question);
+
+    bool playing() const { return playing_; }
+    // The entry of the matrix set on the matrix while playing.
+    std::size_t playedFrame() const { return frame_; }
+    int frameRate() const;
+    int frameIntervalMs() const;
+    // By default a timer calls advanceFrame at the frame rate; with false only calls to
+    // advanceFrame move the frames on (a clock for tests).
+    void setTimedFrames(bool timed);
+
+    // The commands of the buttons, on the shown set and its selected entry.
+    void addCurrentPattern();
+    void replaceSelected();
+    void renameSelected();
+    void removeSelected();
+    void moveSelectedUp();
+    void moveSelectedDown();
+    void showSelected();
+    void loadBuiltinSet();
+
+    // Frames of the matrix set on the matrix, from the first; Stop returns to the pattern.
+    void play();
+    void stop();
+    void advanceFrame();
+
+  signals:
+    // After every change of a set (entries, names, order, or the whole set).
+    void setsChanged(quorvane::DisplayKind display);
+
+  protected:
+    void hideEvent(QHideEvent* event) override;
+
+  private:
+    SetListModel* model(quorvane::DisplayKind display) const;
+    QListView* list(quorvane::DisplayKind display) const;
+    void buildControls();
+    void buildActions();
+    void updateControls();
+    void updateFrameLabel();
+    void nameControls();
+    void select(quorvane::DisplayKind display, std::size_t index);
+    // Loads entry `index` of the display's set into the display, as one step of the history.
+    void showEntry(quorvane::DisplayKind display, std::size_t index);
+    void characterTyped(std::int64_t display, const QString& text);
+    void setEdited(quorvane::DisplayKind display);
+    void loadStored();
+    void save(quorvane::DisplayKind display);
+    void saveFrameRate();
+    void status(const QString& text);
+    void showFrame();
+    void previewEnded();
+    void stopTimer();
+    // Stops playing without calling into the window now (while hidden or destroyed).
+    void stopLater();
+    void followAppearance();
+
+    QPointer<Main> window_;
+    std::unique_ptr<PatternPictures> pictures_;
+    std::array<SetListModel*, 3> models_{};
+    std::array<QListView*, 3> lists_{};
+    // The texts of stored sets that could not be read, until they are kept aside.
+    std::array<std::optional<QString>, 3> unreadable_;
+    QString loadProblem_;
+    BuiltinQuestion ask_;
+    bool loading_ = false;
+
+    QTabBar* chooser_ = nullptr;
+    QStackedWidget* stack_ = nullptr;
+    QLabel* count_ = nullptr;
+    QPushButton* show_ = nullptr;
+    QPushButton* add_ = nullptr;
+    QPushButton* replace_ = nullptr;
+    QPushButton* rename_ = nullptr;
+    QPushButton* remove_ = nullptr;
+    QPushButton* up_ = nullptr;
+    QPushButton* down_ = nullptr;
+    QPushButton* builtin_ = nullptr;
+    QPushButton* play_ = nullptr;
+    QPushButton* stop_ = nullptr;
+    QSpinBox* rate_ = nullptr;
+    QLabel* frameLabel_ = nullptr;
+    QAction* showAction_ = nullptr;
+    QAction* addAction_ = nullptr;
+    QAction* replaceAction_ = nullptr;
+    QAction* renameAction_ = nullptr;
+    QAction* removeAction_ = nullptr;
+    QAction* upAction_ = nullptr;
+    QAction* downAction_ = nullptr;
+
+    QTimer* frameTimer_ = nullptr;
+    bool timedFrames_ = true;
+    bool playing_ = false;
+    std::size_t frame_ = 0;
+};
