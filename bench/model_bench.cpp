@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_util.h"
 #include "mask_text.h"
 #include "text_import.h"
 
@@ -266,13 +267,7 @@ class RecordingReporter : public benchmark::ConsoleReporter {
     }
 
     void printRatio(const std::string& name, const std::string& baseline) const {
-        const auto a = times_.find(name);
-        const auto b = times_.find(baseline);
-        if (a == times_.end() || b == times_.end() || b->second <= 0) {
-            return;
-        }
-        std::printf("%-28s / %-40s = %.2f\n", name.c_str(), baseline.c_str(),
-                    a->second / b->second);
+        quorvane::bench::printRatio(times_, name, baseline, 28, 40);
     }
 
     // The time per byte of `name` at each size, and the largest size's against the smallest's.
@@ -299,13 +294,11 @@ class RecordingReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    if (!quorvane::bench::initialize(argc, argv)) {
         return 1;
     }
     RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    quorvane::bench::runSelected(reporter);
     reporter.printRatio("ImportMT_List", "Baseline_ImportMT_FromChars");
     reporter.printRatio("mtText_Hex", "Baseline_mtText_Snprintf");
     const std::vector<std::int64_t> readerBytes = {kKiB, 64 * kKiB, kMiB, 16 * kMiB, 100 * kMiB};

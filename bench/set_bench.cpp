@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench_util.h"
 #include "pattern_set.h"
 
 namespace {
@@ -104,13 +105,7 @@ class RecordingReporter : public benchmark::ConsoleReporter {
     }
 
     void printRatio(const std::string& name, const std::string& baseline) const {
-        const auto a = times_.find(name);
-        const auto b = times_.find(baseline);
-        if (a == times_.end() || b == times_.end() || b->second <= 0) {
-            return;
-        }
-        std::printf("%-20s / %-26s = %.2f\n", name.c_str(), baseline.c_str(),
-                    a->second / b->second);
+        quorvane::bench::printRatio(times_, name, baseline, 20, 26);
     }
 
   private:
@@ -120,8 +115,7 @@ class RecordingReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    if (!quorvane::bench::initialize(argc, argv)) {
         return 1;
     }
     if (!decodePatternSet(sampleText(), DisplayKind::Matrix).set) {
@@ -129,8 +123,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    quorvane::bench::runSelected(reporter);
     reporter.printRatio("EncodeSet_Matrix256", "Baseline_Encode_Snprintf");
     reporter.printRatio("DecodeSet_Matrix256", "Baseline_Decode_FromChars");
     return 0;

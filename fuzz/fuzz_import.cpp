@@ -14,6 +14,7 @@
 #include "code_text.h"
 #include "display_state.h"
 #include "element_names.h"
+#include "fuzz_check.h"
 #include "mask_text.h"
 #include "text_import.h"
 #include "wiring.h"
@@ -21,14 +22,6 @@
 namespace {
 
 using namespace quorvane;
-
-#define FUZZ_CHECK(cond)                                                                  \
-    do {                                                                                  \
-        if (!(cond)) {                                                                    \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-            std::abort();                                                                 \
-        }                                                                                 \
-    } while (false)
 
 // An odd value that no import writes, so that an element the import forgot shows up.
 constexpr std::int64_t kUntouched = 2;

@@ -9,20 +9,13 @@
 #include <string_view>
 
 #include "builtin_sets.h"
+#include "fuzz_check.h"
 #include "pattern_set.h"
 #include "set_commands.h"
 
 namespace {
 
 using namespace quorvane;
-
-#define FUZZ_CHECK(cond)                                                                  \
-    do {                                                                                  \
-        if (!(cond)) {                                                                    \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-            std::abort();                                                                 \
-        }                                                                                 \
-    } while (false)
 
 void checkSet(std::string_view text, DisplayKind display) {
     const SetDecodeResult decoded = decodePatternSet(text, display);

@@ -1,5 +1,6 @@
 #include "element_navigation.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <span>
@@ -13,34 +14,41 @@ struct Centre {
     int y;  // down
 };
 
-// Centres of the drawn elements relative to the digit, indexed like the elements.
-constexpr std::array<Centre, kDigit1Elements> kDigit1Centres = {{
+// Centres of the drawn elements relative to the digit, indexed like the elements: the outer
+// bars a to f, then the middle ones, which differ between the digits, then the point.
+constexpr std::array<Centre, 6> kOuterBars = {{
     {60, 0},     // a
     {120, 60},   // b
     {120, 180},  // c
     {60, 240},   // d
     {0, 180},    // e
     {0, 60},     // f
-    {60, 120},   // g
-    {150, 240},  // dp
 }};
-constexpr std::array<Centre, kDigit2Elements> kDigit2Centres = {{
-    {60, 0},     // a
-    {120, 60},   // b
-    {120, 180},  // c
-    {60, 240},   // d
-    {0, 180},    // e
-    {0, 60},     // f
-    {33, 120},   // g1
-    {87, 120},   // g2
+constexpr Centre kPoint{150, 240};
+
+template <std::size_t N>
+constexpr std::array<Centre, N> digitCentres(
+    const std::array<Centre, N - kOuterBars.size() - 1>& middle) {
+    std::array<Centre, N> all{};
+    auto next = std::copy(kOuterBars.begin(), kOuterBars.end(), all.begin());
+    next = std::copy(middle.begin(), middle.end(), next);
+    *next = kPoint;
+    return all;
+}
+
+constexpr std::array<Centre, kDigit1Elements> kDigit1Centres = digitCentres<kDigit1Elements>({{
+    {60, 120},  // g
+}});
+constexpr std::array<Centre, kDigit2Elements> kDigit2Centres = digitCentres<kDigit2Elements>({{
+    {33, 120},  // g1
+    {87, 120},  // g2
     {30, 60},
     {60, 60},
     {90, 60},  // h i j
     {30, 180},
     {60, 180},
-    {90, 180},   // k l m
-    {150, 240},  // dp
-}};
+    {90, 180},  // k l m
+}});
 
 // Best element ahead whose sideways offset is at most `spread` times its forward distance;
 // `from` when there is none.

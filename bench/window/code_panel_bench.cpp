@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "../bench_util.h"
 #include "app.h"
 #include "code_panel.h"
 #include "main_window.h"
@@ -147,7 +147,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             const std::string& name = run.run_name.function_name;
             if (median || (run.run_type == Run::RT_Iteration && !medians_.count(name))) {
-                seconds_[name] = run.GetAdjustedRealTime() / perSecond(run.time_unit);
+                seconds_[name] =
+                    run.GetAdjustedRealTime() / quorvane::bench::perSecond(run.time_unit);
                 if (const auto share = run.counters.find("share_pct");
                     share != run.counters.end()) {
                     share_ = share->second.value;
@@ -186,36 +187,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::map<std::string, double> seconds_;
     std::set<std::string> medians_;
     std::optional<double> share_;
-
-    static double perSecond(benchmark::TimeUnit unit) {
-        switch (unit) {
-            case benchmark::kNanosecond:
-                return 1e9;
-            case benchmark::kMicrosecond:
-                return 1e6;
-            case benchmark::kMillisecond:
-                return 1e3;
-            default:
-                return 1.0;
-        }
-    }
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir data;
-    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    return quorvane::bench::runWindowBenchmarks<RatioReporter>(argc, argv);
 }

@@ -10,7 +10,6 @@
 #include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 
@@ -25,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "../bench_util.h"
 #include "app.h"
 #include "display_state.h"
 #include "main_window.h"
@@ -188,34 +188,25 @@ void BM_PastePlainTextEdit(benchmark::State& state) {
     memory.report(state, text.size());
 }
 
-BENCHMARK(BM_ModelImport)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Arg(10'000'000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PasteApplyMatrix)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Arg(10'000'000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PasteApplyDigit)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Arg(10'000'000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PasteInFieldMatrix)
-    ->Arg(6'000)
-    ->Arg(60'000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PastePlainTextEdit)
-    ->Arg(6'000)
-    ->Arg(60'000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// The large sizes, timed by the benchmarks themselves.
+void modelSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(100'000)
+        ->Arg(1'000'000)
+        ->Arg(10'000'000)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
+// The sizes a field is given, timed by the benchmarks themselves.
+void fieldSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(6'000)->Arg(60'000)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_ModelImport)->Apply(modelSizes);
+BENCHMARK(BM_PasteApplyMatrix)->Apply(modelSizes);
+BENCHMARK(BM_PasteApplyDigit)->Apply(modelSizes);
+BENCHMARK(BM_PasteInFieldMatrix)->Apply(fieldSizes);
+BENCHMARK(BM_PastePlainTextEdit)->Apply(fieldSizes);
 
 // Keeps the time per iteration of every run, by name and size, for the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -229,7 +220,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
             const std::string name = run.run_name.str();
             const auto slash = name.find('/');
             seconds_[name.substr(0, slash)][std::stoll(name.substr(slash + 1))] =
-                run.GetAdjustedRealTime() / perSecond(run.time_unit);
+                run.GetAdjustedRealTime() / quorvane::bench::perSecond(run.time_unit);
         }
     }
 
@@ -268,18 +259,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
                         *x * 1e3, *y * 1e3, what);
         }
     }
-    static double perSecond(benchmark::TimeUnit unit) {
-        switch (unit) {
-            case benchmark::kNanosecond:
-                return 1e9;
-            case benchmark::kMicrosecond:
-                return 1e6;
-            case benchmark::kMillisecond:
-                return 1e3;
-            default:
-                return 1.0;
-        }
-    }
 
     std::map<std::string, std::map<std::int64_t, double>> seconds_;
 };
@@ -287,19 +266,5 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Keep the preferences file of the runs away from the user's own.
-    QTemporaryDir data;
-    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    return quorvane::bench::runWindowBenchmarks<RatioReporter>(argc, argv);
 }

@@ -2,7 +2,7 @@
 // screenshots in the light and the dark appearance and at several scale factors, a change of
 // the portal's colour scheme while it runs, where the window lands on the screen, and presses
 // that close the About popover.
-#include "e2e_fixture.h"
+#include "quorvane_app.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,21 +14,12 @@
 #include <thread>
 #include <tuple>
 
-#include "control_table.h"
-
-#ifndef QUORVANE_BIN
-#error "QUORVANE_BIN must name the program under test"
-#endif
-
 namespace {
 
 using namespace e2e;
+using namespace e2e::app;
 namespace fs = std::filesystem;
 namespace table = quorvane::controls;
-
-constexpr uint32_t kLit = 0xFF0000;
-constexpr uint32_t kUnlitLight = 0xDBDBDB;
-constexpr uint32_t kUnlitDark = 0x2B2B2B;
 
 // A rectangle in content (logical) coordinates of a window.
 struct Box {
@@ -159,6 +150,15 @@ class View {
     double scale_;
 };
 
+// Options for a session without the accessibility bus, whose portal reports this colour
+// scheme (1 dark, 2 light).
+SessionOptions withoutBus(int colorScheme) {
+    SessionOptions options;
+    options.accessibility = false;
+    options.colorScheme = colorScheme;
+    return options;
+}
+
 std::string scaleText(double scale) {
     std::ostringstream out;
     out << scale;
@@ -175,10 +175,7 @@ class Program {
                      scale == 1.0 ? Env{} : Env{{"QT_SCALE_FACTOR", scaleText(scale)}})) {
         const int width = int(std::lround(table::kWindowWidth * scale));
         const int height = int(std::lround(table::kWindowHeight * scale));
-        auto found = s_.waitWindow(p_.pid(), "^Quorvane$", 30s);
-        if (!found)
-            throw std::runtime_error("the main window did not appear");
-        window_ = *found;
+        window_ = waitMainWindow(s_, p_);
         if (!waitUntil(
                 [&] {
                     geometry_ = s_.geometry(window_);
@@ -296,9 +293,7 @@ class Look : public E2ETest, public ::testing::WithParamInterface<LookCase> {};
 // both appearances and at every scale, measured from the screen; nothing clipped.
 TEST_P(Look, TextsAndEdgesAreReadableAndNothingIsClipped) {
     const LookCase c = GetParam();
-    SessionOptions options;
-    options.accessibility = false;
-    options.colorScheme = c.dark ? 1 : 2;
+    SessionOptions options = withoutBus(c.dark ? 1 : 2);
     options.screen = c.screen;
     Session& s = newSession(options);
     const uint32_t unlit = c.dark ? kUnlitDark : kUnlitLight;
@@ -455,10 +450,7 @@ class Focus : public E2ETest, public ::testing::WithParamInterface<bool> {};
 TEST_P(Focus, TabShowsARingOnTheFocusedButton) {
     const bool dark = GetParam();
     const char* const look = dark ? "dark" : "light";
-    SessionOptions options;
-    options.accessibility = false;
-    options.colorScheme = dark ? 1 : 2;
-    Session& s = newSession(options);
+    Session& s = newSession(withoutBus(dark ? 1 : 2));
     Program app(s, 1.0, dark ? kUnlitDark : kUnlitLight);
     const View plain = app.view();
     const Box fill = control("bD1All"), clear = control("bD1Clear");
@@ -522,10 +514,7 @@ class Appearance : public E2ETest {};
 // The portal's colour scheme changes while the program runs: the window, its LEDs and an
 // open About box follow at once, and back.
 TEST_F(Appearance, FollowsThePortalWhileRunning) {
-    SessionOptions options;
-    options.accessibility = false;
-    options.colorScheme = 2;
-    Session& s = newSession(options);
+    Session& s = newSession(withoutBus(2));
     Program app(s, 1.0, kUnlitLight);
     View before = app.view();
     const uint32_t lightWindow = before.at(250, 200);
@@ -582,9 +571,7 @@ class Placement : public E2ETest, public ::testing::WithParamInterface<PlaceCase
 // position.
 TEST_P(Placement, OpensOnTheScreen) {
     const PlaceCase c = GetParam();
-    SessionOptions options;
-    options.accessibility = false;
-    options.colorScheme = 2;
+    SessionOptions options = withoutBus(2);
     options.screen = c.screen;
     Session& s = newSession(options);
     Program app(s, c.scale, kUnlitLight);
@@ -640,10 +627,7 @@ INSTANTIATE_TEST_SUITE_P(Appearance, Placement,
 // On X11 the press that closes a popup goes to the popup alone; it must still act on what
 // is under the pointer.
 TEST_F(Appearance, ThePressThatClosesTheAboutBoxActsOnWhatIsUnderIt) {
-    SessionOptions options;
-    options.accessibility = false;
-    options.colorScheme = 2;
-    Session& s = newSession(options);
+    Session& s = newSession(withoutBus(2));
     Program app(s, 1.0, kUnlitLight);
 
     app.press(control("lProgInfo"));

@@ -1,48 +1,20 @@
 // The code panel of the real binary, driven from outside: opened with its button, a wiring
 // chosen in its controls, code and masks read from the X clipboard, declarations pasted back
 // and seen in the painted LEDs, and the choices found again after a restart.
-#include "e2e_fixture.h"
-
-#include "control_table.h"
-#include "led_geometry.h"
-
-#include <sys/wait.h>
+#include "quorvane_app.h"
 
 #include <functional>
 #include <thread>
 
-#ifndef QUORVANE_BIN
-#error "QUORVANE_BIN must name the program under test"
-#endif
-
 namespace {
 
 using namespace e2e;
+using namespace e2e::app;
 
-constexpr uint32_t kLit = 0xFF0000;
 constexpr uint32_t kUnlit = 0xDBDBDB;
 constexpr int kWidth = 900;
 constexpr int kWidthWithPanel = 900 + 470;
 
-struct Point {
-    int x, y;
-};
-Point centreOf(std::string_view control) {
-    const quorvane::controls::Control* row = quorvane::controls::find(control);
-    return row != nullptr ? Point{row->geometry.centreX(), row->geometry.centreY()} : Point{-1, -1};
-}
-Point led(int i, int j) {
-    const auto& e = quorvane::board::matrixGeometry(i, j);
-    return {e.x, e.y};
-}
-Point digit1(int k) {
-    return {quorvane::board::kDigit1Geometry[static_cast<std::size_t>(k)].x,
-            quorvane::board::kDigit1Geometry[static_cast<std::size_t>(k)].y};
-}
-Point digit2(int k) {
-    return {quorvane::board::kDigit2Geometry[static_cast<std::size_t>(k)].x,
-            quorvane::board::kDigit2Geometry[static_cast<std::size_t>(k)].y};
-}
 const Point kCode{283, 406};  // the side panel's "Code" opener, right of the Format row
 
 // One run of the program with its main window (with or without the side panel) found.
@@ -104,23 +76,12 @@ class Running {
         return s_.screenshot().pixel(g.x + c.x, g.y + c.y);
     }
     ::testing::AssertionResult hasColour(Point c, uint32_t colour) {
-        uint32_t last = 0;
-        if (waitUntil([&] { return (last = pixel(c)) == colour; }, 5s, 100ms))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-               << "pixel at content (" << c.x << "," << c.y << ") is " << hexColour(last)
-               << ", expected " << hexColour(colour);
+        return waitForColour(c, colour, [&] { return pixel(c); });
     }
 
     // Presses a button that copies, and returns what it put on the clipboard.
     std::string copied(const std::function<void()>& pressIt) {
-        const std::string sentinel = "e2e-sentinel-" + std::to_string(++copies_);
-        s_.setClipboard(sentinel);
-        pressIt();
-        std::optional<std::string> text;
-        if (!waitUntil([&] { return (text = s_.clipboard()) && *text != sentinel; }, 5s))
-            return "(the clipboard did not change)";
-        return *text;
+        return clipboardAfter(s_, pressIt).value_or("(the clipboard did not change)");
     }
     std::string exportMask(Point button) {
         return copied([&] { press(button); });
@@ -135,44 +96,26 @@ class Running {
         return "(no status line)";
     }
     ::testing::AssertionResult showsStatus(const std::string& expected) {
-        std::string last;
-        if (waitUntil([&] { return (last = status()) == expected; }, 5s, 100ms))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-               << "status line reads \"" << last << "\", expected \"" << expected << "\"";
+        return waitForStatus([&] { return status(); }, expected);
     }
 
-    std::optional<int> close() {
-        s_.requestClose(window_);
-        return p_.waitExit(15s);
-    }
+    std::optional<int> close() { return closeWindow(s_, p_, window_); }
 
   private:
     bool findWindow() {
-        for (const auto& w : s_.visibleWindows(p_.pid())) {
-            const Geometry g = s_.geometry(w);
-            if (g.height == 450 && (g.width == kWidth || g.width == kWidthWithPanel) &&
-                s_.windowName(w) == "Quorvane") {
-                window_ = w;
-                return true;
-            }
-        }
-        return !p_.running();
+        const auto found = findMainWindow(s_, p_, 0ms, [](const Geometry& g) {
+            return g.height == 450 && (g.width == kWidth || g.width == kWidthWithPanel);
+        });
+        if (found)
+            window_ = *found;
+        return found || !p_.running();
     }
-    static std::string nextLogName() {
-        static int run = 0;
-        return "quorvane-code-" + std::to_string(++run);
-    }
+    static std::string nextLogName() { return app::nextLogName("quorvane-code"); }
 
     Session& s_;
     Process& p_;
     std::string window_;
-    int copies_ = 0;
 };
-
-bool exitedCleanly(const std::optional<int>& status) {
-    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
-}
 
 class CodePanelE2E : public E2ETest {};
 
@@ -231,7 +174,7 @@ TEST_F(CodePanelE2E, WiringCodePasteAndRestart) {
         // Closed again, the window is its own size.
         app.press(kCode);
         EXPECT_TRUE(app.hasWidth(kWidth));
-        EXPECT_TRUE(exitedCleanly(app.close()));
+        EXPECT_TRUE(endedCleanly(app.close()));
     }
     {
         Running again(s);
@@ -247,7 +190,7 @@ TEST_F(CodePanelE2E, WiringCodePasteAndRestart) {
         const std::string code =
             again.copied([&] { again.pressNamed("Copy code", "push button"); });
         EXPECT_EQ(code.rfind("const uint8_t seven_segment = 0b10000000;\n", 0), 0u) << code;
-        EXPECT_TRUE(exitedCleanly(again.close()));
+        EXPECT_TRUE(endedCleanly(again.close()));
     }
 }
 
@@ -294,5 +237,5 @@ TEST_F(CodePanelE2E, MatrixSetPastedAndExported) {
               std::string::npos)
         << code;
     EXPECT_NE(code.find("0b10000001},  // Pattern 3\n};\n"), std::string::npos) << code;
-    EXPECT_TRUE(exitedCleanly(app.close()));
+    EXPECT_TRUE(endedCleanly(app.close()));
 }

@@ -3,10 +3,7 @@
 // windows on one preferences file, a clipboard without text, presses on the border of an
 // element and a megabyte pasted into a mask field. The real binary on its own display, driven
 // from outside; the file read with the sqlite3 shell.
-#include "e2e_fixture.h"
-
-#include "control_table.h"
-#include "led_geometry.h"
+#include "quorvane_app.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -19,49 +16,25 @@
 #include <sstream>
 #include <thread>
 
-#ifndef QUORVANE_BIN
-#error "QUORVANE_BIN must name the program under test"
-#endif
-
 namespace {
 
 using namespace e2e;
+using namespace e2e::app;
 namespace fs = std::filesystem;
-namespace board = quorvane::board;
 using Clock = std::chrono::steady_clock;
 
-constexpr uint32_t kLit = 0xFF0000;
 constexpr uint32_t kUnlit = 0xDBDBDB;
 constexpr uint32_t kBorder = 0x000000;
 const std::string kNoText = "The clipboard holds no text.";
 const std::string kAppliedAtOnce = "Applied the pasted text at once";
 
-struct Point {
-    int x, y;
-};
-constexpr Point centreOf(const board::ElementGeometry& e) {
-    return {e.x, e.y};
-}
 constexpr Point kD1Top = centreOf(board::kDigit1Geometry[0]);
 constexpr Point kD1Middle = centreOf(board::kDigit1Geometry[6]);
-constexpr Point led(int i, int j) {
-    return centreOf(board::matrixGeometry(i, j));
-}
-Point controlCentre(std::string_view name) {
-    const quorvane::controls::Control* row = quorvane::controls::find(name);
-    return row != nullptr ? Point{row->geometry.centreX(), row->geometry.centreY()} : Point{-1, -1};
-}
-
-std::string prefsFile(const Session& s) {
-    return s.dataHome() + "/Tandrel/Quorvane.preferences";
-}
 
 // The rows of tblPreferences, by key.
 std::map<std::string, std::string> storedRows(Session& s) {
     std::map<std::string, std::string> rows;
-    std::istringstream table(
-        s.check({"sqlite3", "-batch", "-noheader", "-separator", "|", "-readonly", prefsFile(s),
-                 "SELECT key, value FROM tblPreferences;"}));
+    std::istringstream table(sqlite(s, prefsFile(s), "SELECT key, value FROM tblPreferences;"));
     std::string line;
     while (std::getline(table, line)) {
         const auto bar = line.find('|');
@@ -82,28 +55,17 @@ std::string matrixText(const std::vector<std::pair<int, int>>& lit) {
     return out;
 }
 
-bool exitedCleanly(int status) {
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // One run of the program: its main window found and focused, its status line on the
 // accessibility bus.
 class Program {
   public:
     explicit Program(Session& s, const Env& extra = {})
         : s_(s), p_(s.start({QUORVANE_BIN}, nextLogName(), extra)) {
-        waitUntil(
-            [&] {
-                for (const auto& w : s_.visibleWindows(p_.pid()))
-                    if (s_.windowName(w) == "Quorvane" && s_.geometry(w).width == 900) {
-                        window_ = w;
-                        return true;
-                    }
-                return !p_.running();
-            },
-            30s, 100ms);
-        if (window_.empty())
+        const auto found =
+            findMainWindow(s_, p_, 30s, [](const Geometry& g) { return g.width == 900; });
+        if (!found)
             throw std::runtime_error("the main window did not appear");
+        window_ = *found;
         geometry_ = s_.geometry(window_);
         s_.activate(window_);
         if (!waitUntil([&] { return statusLabel().has_value(); }, 15s))
@@ -167,24 +129,14 @@ class Program {
     // Waits for a status line that starts with `prefix`.
     ::testing::AssertionResult showsStatus(const std::string& prefix,
                                            std::chrono::milliseconds timeout = 5s) {
-        std::string last;
-        if (waitUntil([&] { return (last = status()).rfind(prefix, 0) == 0; }, timeout, 100ms))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-               << "status line reads \"" << last << "\", expected \"" << prefix << "\"";
+        return waitForStatus([&] { return status(); }, prefix, true, timeout);
     }
 
     void signal(int number) { ::kill(p_.pid(), number); }
-    std::optional<int> close() {
-        s_.requestClose(window_);
-        return p_.waitExit(15s);
-    }
+    std::optional<int> close() { return closeWindow(s_, p_, window_); }
 
   private:
-    static std::string nextLogName() {
-        static int run = 0;
-        return "quorvane-" + std::to_string(++run);
-    }
+    static std::string nextLogName() { return app::nextLogName("quorvane"); }
 
     Session& s_;
     Process& p_;
@@ -275,9 +227,7 @@ TEST_F(Durability, TerminationSignalsCloseTheWindowAndKeepTheChange) {
         expected.emplace_back(led(i, j), kLit);
     expected.emplace_back(led(7, 7), kUnlit);
     EXPECT_TRUE(again.shows(expected));
-    auto status = again.close();
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(exitedCleanly(*status)) << describeStatus(*status);
+    ASSERT_TRUE(endedCleanly(again.close()));
 }
 
 // A shutdown while a start-up message is up (a preferences file that is not a database): the
@@ -286,9 +236,7 @@ TEST_F(Durability, TerminationSignalsCloseTheWindowAndKeepTheChange) {
 TEST_F(Durability, ATerminationSignalDuringAStartUpMessageEndsTheProgram) {
     Session& s = newSession();
     const std::string file = prefsFile(s);
-    fs::create_directories(fs::path(file).parent_path());
-    const std::string junk = std::string(2048, 'x') + "\nnot a database\n";
-    std::ofstream(file, std::ios::binary) << junk;
+    const std::string junk = writeNotADatabase(file);
 
     Process& p = s.start({QUORVANE_BIN}, "broken-file");
     ASSERT_TRUE(
@@ -318,9 +266,7 @@ TEST_F(Durability, AnIgnoredHangUpStaysIgnored) {
     ASSERT_TRUE(app.process().running()) << "a hang-up ignored at the start ended the program";
     app.press(kD1Top);
     EXPECT_TRUE(app.shows({{kD1Top, kLit}}));
-    auto status = app.close();
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(exitedCleanly(*status)) << describeStatus(*status);
+    ASSERT_TRUE(endedCleanly(app.close()));
 }
 
 // Killed outright (SIGKILL) once the automatic save has had its half second: the change is in
@@ -344,9 +290,7 @@ TEST_F(Durability, AKillAfterTheAutomaticSaveKeepsTheChange) {
 
     Program again(s);
     EXPECT_TRUE(again.shows({{kD1Top, kLit}, {led(7, 7), kLit}, {kD1Middle, kUnlit}}));
-    auto status = again.close();
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(exitedCleanly(*status)) << describeStatus(*status);
+    ASSERT_TRUE(endedCleanly(again.close()));
 }
 
 // A first start cut short at any step leaves the folder alone, an empty file, a database
@@ -421,14 +365,18 @@ TEST_F(Durability, AFirstStartKilledAtAnyStepIsMendedByTheNext) {
 // wins, whichever window closes last.
 TEST_F(Durability, TwoWindowsOnOneFileKeepEachOthersWork) {
     Session& s = newSession();
+    // The first window lights the first digit's top segment.
+    auto firstLightsTop = [&](Program& first) {
+        s.activate(first.window());
+        first.press(kD1Top);
+        return first.shows({{kD1Top, kLit}});
+    };
     for (bool firstClosesFirst : {true, false}) {
         SCOPED_TRACE(firstClosesFirst ? "first closes first" : "second closes first");
         fs::remove_all(s.dataHome() + "/Tandrel");
         Program first(s);
         Program second(s);
-        s.activate(first.window());
-        first.press(kD1Top);
-        ASSERT_TRUE(first.shows({{kD1Top, kLit}}));
+        ASSERT_TRUE(firstLightsTop(first));
         s.activate(second.window());
         second.press(led(6, 1));
         ASSERT_TRUE(second.shows({{led(6, 1), kLit}}));
@@ -449,9 +397,7 @@ TEST_F(Durability, TwoWindowsOnOneFileKeepEachOthersWork) {
     fs::remove_all(s.dataHome() + "/Tandrel");
     Program first(s);
     Program second(s);
-    s.activate(first.window());
-    first.press(kD1Top);
-    ASSERT_TRUE(first.shows({{kD1Top, kLit}}));
+    ASSERT_TRUE(firstLightsTop(first));
     std::this_thread::sleep_for(800ms);
     EXPECT_EQ(storedRows(s)["D1BITMASK"], "1") << "the first window's automatic save";
     s.activate(second.window());
@@ -470,7 +416,7 @@ TEST_F(Durability, TwoWindowsOnOneFileKeepEachOthersWork) {
 TEST_F(Durability, ImportsFromAClipboardWithoutTextChangeNothing) {
     Session& s = newSession();
     Program app(s);
-    const Point d1Import = controlCentre("bD1Import"), mtImport = controlCentre("bMtImport");
+    const Point d1Import = centreOf("bD1Import"), mtImport = centreOf("bMtImport");
     app.press(kD1Top);
     app.press(led(0, 0));
     const std::vector<std::pair<Point, uint32_t>> pattern = {
@@ -619,7 +565,7 @@ TEST_F(Durability, APressOnTheBorderTogglesTheElement) {
 TEST_F(Durability, AMegabytePastedIntoAMaskFieldIsAppliedAtOnce) {
     Session& s = newSession();
     Program app(s);
-    const Point mtOut = controlCentre("mtOUt"), d1Out = controlCentre("d1Out");
+    const Point mtOut = centreOf("mtOUt"), d1Out = centreOf("d1Out");
 
     s.setClipboard(std::string(1'000'000, '1') + ",0,0,0,0,0,0,1");
     app.press(mtOut);

@@ -1,43 +1,24 @@
 // Editing the displays from outside, on the real X server: drag strokes with the real pointer,
 // undo and redo from the real keyboard, a figure drawn with the keyboard alone and copied to
 // the X clipboard, and the LED elements read and toggled through the accessibility bus.
-#include "e2e_fixture.h"
-
-#include "control_table.h"
-
-#include <sys/wait.h>
+#include "quorvane_app.h"
 
 #include <algorithm>
 #include <functional>
 #include <map>
 #include <thread>
 
-#ifndef QUORVANE_BIN
-#error "QUORVANE_BIN must name the program under test"
-#endif
-
 namespace {
 
 using namespace e2e;
+using namespace e2e::app;
 
-constexpr uint32_t kLit = 0xFF0000;
-
-struct Point {
-    int x, y;
-};
 // Window content coordinates of the elements' centres.
-constexpr Point led(int i, int j) {
-    return {550 + 34 * i, 50 + 34 * j};
-}
 constexpr Point kSegA{110, 50}, kSegB{170, 110}, kSegC{170, 230}, kSegE{50, 230}, kSegF{50, 110},
     kSegG{110, 170};
 
-constexpr Point centreOf(std::string_view name) {
-    const quorvane::controls::Control* row = quorvane::controls::find(name);
-    return row != nullptr ? Point{row->geometry.centreX(), row->geometry.centreY()} : Point{-1, -1};
-}
-constexpr Point kD1Export = centreOf("bD1Export"), kMtExport = centreOf("bMtExport"),
-                kMtClear = centreOf("bMtClear");
+const Point kD1Export = centreOf("bD1Export"), kMtExport = centreOf("bMtExport"),
+            kMtClear = centreOf("bMtClear");
 
 const char* const kDigit1Names[] = {"segment a", "segment b", "segment c", "segment d",
                                     "segment e", "segment f", "segment g", "decimal point"};
@@ -46,13 +27,7 @@ const char* const kDigit2Names[] = {"segment a", "segment b", "segment c",    "s
                                     "segment h", "segment i", "segment j",    "segment k",
                                     "segment l", "segment m", "decimal point"};
 
-std::string matrixRows(std::vector<std::string> values) {
-    std::string out;
-    for (const auto& v : values)
-        out += (out.empty() ? "" : ", ") + v;
-    return out;
-}
-const std::string kDarkMatrix = matrixRows(std::vector<std::string>(8, "0b00000000"));
+const std::string kDarkMatrix = joinRows(std::vector<std::string>(8, "0b00000000"));
 
 // The display nodes of the main window and the element nodes below each, by display name.
 struct DisplayTree {
@@ -65,18 +40,10 @@ struct DisplayTree {
 class Program {
   public:
     explicit Program(Session& s) : s_(s), p_(s.start({QUORVANE_BIN}, "quorvane")) {
-        waitUntil(
-            [&] {
-                for (const auto& w : s_.visibleWindows(p_.pid())) {
-                    const Geometry g = s_.geometry(w);
-                    if (g.width == 900 && g.height == 450 && s_.windowName(w) == "Quorvane")
-                        window_ = w;
-                }
-                return !window_.empty() || !p_.running();
-            },
-            30s, 100ms);
-        if (window_.empty())
+        const auto found = findMainWindow(s_, p_, 30s);
+        if (!found)
             throw std::runtime_error("the main window did not appear");
+        window_ = *found;
         geometry_ = s_.geometry(window_);
         s_.activate(window_);
         if (!waitUntil([&] { return tree().elements["Matrix display"].size() == 64; }, 20s))
@@ -118,18 +85,7 @@ class Program {
 
     // Runs `copy` (a press or a key) and returns what it put on the X clipboard.
     std::string copied(const std::function<void()>& copy) {
-        const std::string sentinel = "e2e-sentinel-" + std::to_string(++copies_);
-        s_.setClipboard(sentinel);
-        copy();
-        std::optional<std::string> text;
-        if (!waitUntil(
-                [&] {
-                    text = s_.clipboard();
-                    return text && *text != sentinel;
-                },
-                5s))
-            return "(the clipboard did not change)";
-        return *text;
+        return clipboardAfter(s_, copy).value_or("(the clipboard did not change)");
     }
     std::string exportMask(Point button) {
         return copied([&] { press(button); });
@@ -156,17 +112,13 @@ class Program {
         return out;
     }
 
-    std::optional<int> close() {
-        s_.requestClose(window_);
-        return p_.waitExit(15s);
-    }
+    std::optional<int> close() { return closeWindow(s_, p_, window_); }
 
   private:
     Session& s_;
     Process& p_;
     std::string window_;
     Geometry geometry_;
-    int copies_ = 0;
 };
 
 const A11yNode* named(const std::vector<A11yNode>& nodes, const std::string& name) {
@@ -216,8 +168,8 @@ TEST_F(Editing, DragStrokesLightEveryElementThePointerCrosses) {
         row.push_back(led(i, 2));
     EXPECT_TRUE(app.shows(row, {led(3, 1), led(3, 3), led(0, 0)}));
     EXPECT_EQ(app.exportMask(kMtExport),
-              matrixRows({"0b00000000", "0b00000000", "0b11111111", "0b00000000", "0b00000000",
-                          "0b00000000", "0b00000000", "0b00000000"}));
+              joinRows({"0b00000000", "0b00000000", "0b11111111", "0b00000000", "0b00000000",
+                        "0b00000000", "0b00000000", "0b00000000"}));
 
     // Down the left side of digit 1: f, then e.
     app.drag({kSegF, {50, 150}, {50, 190}, kSegE});
@@ -248,8 +200,8 @@ TEST_F(Editing, UndoAndRedoFromTheKeyboard) {
 
     s.key("ctrl+z");
     EXPECT_TRUE(app.shows({led(0, 0), led(1, 1)}));
-    const std::string twoLit = matrixRows({"0b10000000", "0b01000000", "0b00000000", "0b00000000",
-                                           "0b00000000", "0b00000000", "0b00000000", "0b00000000"});
+    const std::string twoLit = joinRows({"0b10000000", "0b01000000", "0b00000000", "0b00000000",
+                                         "0b00000000", "0b00000000", "0b00000000", "0b00000000"});
     EXPECT_EQ(app.exportMask(kMtExport), twoLit);
 
     s.key("ctrl+shift+z");
@@ -397,5 +349,5 @@ TEST_F(Editing, TheElementsAreCheckBoxesOnTheAccessibilityBus) {
 
     const std::optional<int> status = app.close();
     ASSERT_TRUE(status) << "the program did not end after the close request";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << describeStatus(*status);
+    EXPECT_TRUE(exitedCleanly(*status)) << describeStatus(*status);
 }

@@ -1,12 +1,7 @@
 // The real binary on its own display, driven only from outside as a person would: presses and
 // keys through XTEST, the X clipboard, screenshots, the accessibility bus for the texts it
 // shows, and the sqlite3 shell for the preferences file it leaves behind.
-#include "e2e_fixture.h"
-
-#include "control_table.h"
-#include "led_geometry.h"
-
-#include <sys/wait.h>
+#include "quorvane_app.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -15,45 +10,23 @@
 #include <sstream>
 #include <thread>
 
-#ifndef QUORVANE_BIN
-#error "QUORVANE_BIN must name the program under test"
-#endif
-
 namespace {
 
 using namespace e2e;
+using namespace e2e::app;
 namespace fs = std::filesystem;
-
-constexpr uint32_t kLit = 0xFF0000;
-constexpr uint32_t kUnlitLight = 0xDBDBDB;
-constexpr uint32_t kUnlitDark = 0x2B2B2B;
 
 const std::string kWelcome = "WELCOME!  Click on LED segments to toggle on or off.";
 const std::string kCopied = "Bitmask copied to clipboard.";
 const std::string kImported = "Bitmask successfully imported from clipboard.";
 const std::string kMatrixError = "ERROR - expecting an array of 8 values (separated by commas)";
 
-// Content coordinates of the window's elements, from the tables the window is built from.
-struct Point {
-    int x, y;
-};
-namespace board = quorvane::board;
-constexpr Point centreOf(const board::ElementGeometry& element) {
-    return {element.x, element.y};
-}
 constexpr Point kD1Top = centreOf(board::kDigit1Geometry[0]);
 constexpr Point kD1Middle = centreOf(board::kDigit1Geometry[6]);
 constexpr Point kD2Diagonals[] = {
     centreOf(board::kDigit2Geometry[8]), centreOf(board::kDigit2Geometry[10]),
     centreOf(board::kDigit2Geometry[11]), centreOf(board::kDigit2Geometry[13])};
-constexpr Point led(int i, int j) {
-    return centreOf(board::matrixGeometry(i, j));
-}
 // Centres of the buttons and fields.
-Point centreOf(std::string_view name) {
-    const quorvane::controls::Control* row = quorvane::controls::find(name);
-    return row != nullptr ? Point{row->geometry.centreX(), row->geometry.centreY()} : Point{-1, -1};
-}
 const Point kD1Import = centreOf("bD1Import"), kD1Export = centreOf("bD1Export"),
             kD1Out = centreOf("d1Out");
 const Point kD2Import = centreOf("bD2Import"), kD2Export = centreOf("bD2Export"),
@@ -67,21 +40,10 @@ const Point kProgInfo = centreOf("lProgInfo");
 constexpr Point kEmpty{250, 200};  // inside the window, on no shape and no control
 
 std::string rows(const std::vector<std::string>& values) {
-    std::string out;
-    for (const auto& v : values)
-        out += (out.empty() ? "" : ", ") + v;
-    return out;
+    return joinRows(values);
 }
 std::string repeat(const std::string& value, int n = 8) {
     return rows(std::vector<std::string>(static_cast<size_t>(n), value));
-}
-
-bool exitedCleanly(int status) {
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-std::string prefsFile(const Session& s) {
-    return s.dataHome() + "/Tandrel/Quorvane.preferences";
 }
 
 // One run of the program in a session, with its main window found and focused.
@@ -105,20 +67,7 @@ class Running {
 
     // The visible 900 x 450 top-level window of the program titled "Quorvane".
     std::optional<std::string> findMainWindow(std::chrono::milliseconds timeout) {
-        std::optional<std::string> found;
-        waitUntil(
-            [&] {
-                for (const auto& w : s_.visibleWindows(p_.pid())) {
-                    Geometry g = s_.geometry(w);
-                    if (g.width == 900 && g.height == 450 && s_.windowName(w) == "Quorvane") {
-                        found = w;
-                        return true;
-                    }
-                }
-                return !p_.running();
-            },
-            timeout, 100ms);
-        return found;
+        return app::findMainWindow(s_, p_, timeout);
     }
 
     void press(Point c) { s_.click(geometry_.x + c.x, geometry_.y + c.y); }
@@ -131,28 +80,13 @@ class Running {
     uint32_t pixel(Point c) { return s_.screenshot().pixel(geometry_.x + c.x, geometry_.y + c.y); }
     // Waits for the colour at c (the window repaints some time after a change).
     ::testing::AssertionResult hasColour(Point c, uint32_t colour) {
-        uint32_t last = 0;
-        if (waitUntil([&] { return (last = pixel(c)) == colour; }, 5s, 100ms))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-               << "pixel at content (" << c.x << "," << c.y << ") is " << hexColour(last)
-               << ", expected " << hexColour(colour);
+        return waitForColour(c, colour, [&] { return pixel(c); });
     }
 
     // Presses an export button and returns what it put on the clipboard.
     std::string exportMask(Point button) {
-        const std::string sentinel = "e2e-sentinel-" + std::to_string(++exports_);
-        s_.setClipboard(sentinel);
-        press(button);
-        std::optional<std::string> text;
-        if (!waitUntil(
-                [&] {
-                    text = s_.clipboard();
-                    return text && *text != sentinel;
-                },
-                5s))
-            return "(the export did not change the clipboard)";
-        return *text;
+        return clipboardAfter(s_, [&] { press(button); })
+            .value_or("(the export did not change the clipboard)");
     }
 
     // Replaces the text of a field by typing and applies it with Return.
@@ -184,11 +118,7 @@ class Running {
         return n ? n->name : "(no status line on the accessibility bus)";
     }
     ::testing::AssertionResult showsStatus(const std::string& expected) {
-        std::string last;
-        if (waitUntil([&] { return (last = status()) == expected; }, 5s, 100ms))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-               << "status line reads \"" << last << "\", expected \"" << expected << "\"";
+        return waitForStatus([&] { return status(); }, expected);
     }
 
     // The notation buttons, by caption, with their checked state.
@@ -211,27 +141,16 @@ class Running {
     }
 
     // Asks the window manager to close the window and waits for the program to end.
-    std::optional<int> close() {
-        s_.requestClose(window_);
-        return p_.waitExit(15s);
-    }
+    std::optional<int> close() { return closeWindow(s_, p_, window_); }
 
   private:
-    static std::string nextLogName() {
-        static int run = 0;
-        return "quorvane-" + std::to_string(++run);
-    }
+    static std::string nextLogName() { return app::nextLogName("quorvane"); }
 
     Session& s_;
     Process& p_;
     std::string window_;
     Geometry geometry_;
-    int exports_ = 0;
 };
-
-std::string sqlite(Session& s, const std::string& file, const std::string& sql) {
-    return s.check({"sqlite3", "-batch", "-noheader", "-separator", "|", "-readonly", file, sql});
-}
 
 class Quorvane : public E2ETest {};
 
@@ -262,9 +181,7 @@ TEST_F(Quorvane, FirstStart) {
     // No message about the preferences file: the only window is the main window.
     EXPECT_EQ(s.visibleWindows(app.process().pid()), std::vector<std::string>{app.window()});
     EXPECT_TRUE(fs::exists(prefsFile(s)));
-    auto status = app.close();
-    ASSERT_TRUE(status) << "the program did not end after the close request";
-    EXPECT_TRUE(exitedCleanly(*status)) << describeStatus(*status);
+    ASSERT_TRUE(endedCleanly(app.close()));
 }
 
 TEST_F(Quorvane, PressesLightElementsAndExportThem) {
@@ -456,17 +373,13 @@ TEST_F(Quorvane, RestartRestoresNotationAndPatterns) {
     EXPECT_TRUE(again.hasColour(kD1Middle, kUnlitLight));
     EXPECT_TRUE(again.hasColour(led(3, 0), kLit));
     EXPECT_TRUE(again.hasColour(led(0, 0), kUnlitLight));
-    auto status = again.close();
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(exitedCleanly(*status)) << describeStatus(*status);
+    ASSERT_TRUE(endedCleanly(again.close()));
 }
 
 TEST_F(Quorvane, PreferencesFileThatIsNotADatabase) {
     Session& s = newSession();
     const std::string file = prefsFile(s);
-    fs::create_directories(fs::path(file).parent_path());
-    const std::string junk = std::string(2048, 'x') + "\nnot a database\n";
-    std::ofstream(file, std::ios::binary) << junk;
+    const std::string junk = writeNotADatabase(file);
 
     Process& p = s.start({QUORVANE_BIN}, "quorvane-broken");
     // Dismisses every message box with Return; returns the texts they showed.

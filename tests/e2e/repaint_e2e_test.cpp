@@ -35,7 +35,7 @@ constexpr Point centreOf(std::string_view name) {
     return row != nullptr ? Point{row->geometry.centreX(), row->geometry.centreY()} : Point{-1, -1};
 }
 // A button takes the focus when clicked.
-constexpr Point kMtExport = centreOf("bMtExport");
+const Point kMtExport = centreOf("bMtExport");
 constexpr Point kSegA{110, 50};
 // Between the digits: the window's own colour.
 constexpr Point kBackground{250, 200};

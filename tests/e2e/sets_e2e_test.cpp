@@ -2,65 +2,24 @@
 // by pressing LEDs and adding them, the set kept in the preferences file over a restart, and a
 // character typed on a focused digit display shown from its set. Everything is found through
 // the accessibility bus by the names the panel gives its controls.
-#include "e2e_fixture.h"
-
-#include "led_geometry.h"
-
-#include <sys/wait.h>
+#include "quorvane_app.h"
 
 #include <algorithm>
 #include <filesystem>
 
-#ifndef QUORVANE_BIN
-#error "QUORVANE_BIN must name the program under test"
-#endif
-
 namespace {
 
 using namespace e2e;
+using namespace e2e::app;
 namespace fs = std::filesystem;
-
-constexpr uint32_t kLit = 0xFF0000;
-constexpr uint32_t kUnlitLight = 0xDBDBDB;
-
-struct Point {
-    int x, y;
-};
-namespace board = quorvane::board;
-constexpr Point led(int i, int j) {
-    const board::ElementGeometry g = board::matrixGeometry(i, j);
-    return {g.x, g.y};
-}
-constexpr Point digit1(int k) {
-    return {board::kDigit1Geometry[k].x, board::kDigit1Geometry[k].y};
-}
-
-std::string prefsFile(const Session& s) {
-    return s.dataHome() + "/Tandrel/Quorvane.preferences";
-}
-
-std::string sqlite(Session& s, const std::string& file, const std::string& sql) {
-    return s.check({"sqlite3", "-batch", "-noheader", "-separator", "|", "-readonly", file, sql});
-}
 
 // One run of the program, with its window found and focused and the helpers to reach the
 // panel's controls by their accessible names.
 class Running {
   public:
     explicit Running(Session& s, const std::string& log) : s_(s), p_(s.start({QUORVANE_BIN}, log)) {
-        std::optional<std::string> found;
-        waitUntil(
-            [&] {
-                for (const auto& w : s_.visibleWindows(p_.pid())) {
-                    const Geometry g = s_.geometry(w);
-                    if (g.width >= 900 && g.height == 450 && s_.windowName(w) == "Quorvane") {
-                        found = w;
-                        return true;
-                    }
-                }
-                return !p_.running();
-            },
-            30s, 100ms);
+        const auto found = findMainWindow(
+            s_, p_, 30s, [](const Geometry& g) { return g.width >= 900 && g.height == 450; });
         if (!found)
             throw std::runtime_error("the main window did not appear (see " + log + ".log)");
         window_ = *found;
@@ -156,28 +115,13 @@ class Running {
     }
 
     ::testing::AssertionResult hasColour(Point c, uint32_t colour) {
-        uint32_t last = 0;
-        if (waitUntil(
-                [&] {
-                    const Geometry g = s_.geometry(window_);
-                    return (last = s_.screenshot().pixel(g.x + c.x, g.y + c.y)) == colour;
-                },
-                5s, 100ms))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-               << "pixel at content (" << c.x << "," << c.y << ") is " << hexColour(last)
-               << ", expected " << hexColour(colour);
+        return waitForColour(c, colour, [&] {
+            const Geometry g = s_.geometry(window_);
+            return s_.screenshot().pixel(g.x + c.x, g.y + c.y);
+        });
     }
 
-    ::testing::AssertionResult close() {
-        s_.requestClose(window_);
-        const std::optional<int> status = p_.waitExit(15s);
-        if (!status)
-            return ::testing::AssertionFailure() << "the program did not end after the close";
-        if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
-            return ::testing::AssertionFailure() << describeStatus(*status);
-        return ::testing::AssertionSuccess();
-    }
+    ::testing::AssertionResult close() { return endedCleanly(closeWindow(s_, p_, window_)); }
 
   private:
     Session& s_;

@@ -1,31 +1,23 @@
 // Where the built program keeps its preferences file in odd environments, and how it mends a
 // file left behind by a first start that was cut short: the real binary, driven from outside,
 // its file read with the sqlite3 shell after it closed.
-#include "e2e_fixture.h"
+#include "quorvane_app.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
-#ifndef QUORVANE_BIN
-#error "QUORVANE_BIN must name the program under test"
-#endif
-
 namespace {
 
 using namespace e2e;
+using namespace e2e::app;
 namespace fs = std::filesystem;
 
 const std::string kTable =
     "CREATE TABLE tblPreferences(id integer PRIMARY KEY AUTOINCREMENT,key varchar,value varchar)";
-
-std::string sqlite(Session& s, const std::string& file, const std::string& sql) {
-    return s.check({"sqlite3", "-batch", "-noheader", "-separator", "|", "-readonly", file, sql});
-}
 
 // One run: waits for the main window (a message box at start-up comes before it and keeps it
 // away), checks which notation it shows, picks another one, then closes it through the window
@@ -35,17 +27,7 @@ std::string sqlite(Session& s, const std::string& file, const std::string& sql) 
                                        const std::string& checkedAtStart,
                                        const std::string& select = "") {
     Process& p = s.start(argv, logName);
-    std::optional<std::string> main;
-    waitUntil(
-        [&] {
-            for (const auto& w : s.visibleWindows(p.pid())) {
-                Geometry g = s.geometry(w);
-                if (g.width == 900 && g.height == 450 && s.windowName(w) == "Quorvane")
-                    main = w;
-            }
-            return main.has_value() || !p.running();
-        },
-        30s, 100ms);
+    const std::optional<std::string> main = findMainWindow(s, p, 30s);
     if (!main)
         return ::testing::AssertionFailure()
                << "the main window did not appear (see " << logName << ".log)";
@@ -74,12 +56,7 @@ std::string sqlite(Session& s, const std::string& file, const std::string& sql) 
             return ::testing::AssertionFailure() << select << " did not get selected";
     }
     s.requestClose(*main);
-    const std::optional<int> status = p.waitExit(15s);
-    if (!status)
-        return ::testing::AssertionFailure() << "the program did not end after the close request";
-    if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
-        return ::testing::AssertionFailure() << describeStatus(*status);
-    return ::testing::AssertionSuccess();
+    return endedCleanly(p.waitExit(15s));
 }
 
 std::string passwdHome() {
@@ -153,7 +130,7 @@ TEST_F(Store, WithoutHomeTheUserDatabaseGivesTheFolder) {
 // table without a message, and the notation chosen then is saved.
 TEST_F(Store, AFirstStartCutShortIsMendedByTheNextStart) {
     Session& s = newSession();
-    const std::string file = s.dataHome() + "/Tandrel/Quorvane.preferences";
+    const std::string file = prefsFile(s);
     struct Case {
         const char* name;
         bool emptyDatabase;  // else zero bytes

@@ -87,16 +87,7 @@ class CodePanelTest : public WindowTest {
 
     template <typename T = QWidget>
     T* named(const QString& accessibleName) const {
-        T* found = nullptr;
-        int count = 0;
-        for (T* w : panel->findChildren<T*>()) {
-            if (w->accessibleName() == accessibleName) {
-                found = w;
-                ++count;
-            }
-        }
-        EXPECT_EQ(count, 1) << accessibleName.toStdString();
-        return found;
+        return onlyNamedChild<T>(panel, accessibleName);
     }
 
     // Picks an item of a combo box with the keyboard, as the user would.

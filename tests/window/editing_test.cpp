@@ -39,21 +39,7 @@ std::array<std::uint8_t, 8> rows(const quorvane::MatrixState& m) {
 
 }  // namespace
 
-class StrokeTest : public WindowTest {
-  protected:
-    // Press at `from`, one move to each point (no positions in between), release at the last.
-    void drag(QPoint from, std::initializer_list<QPoint> through) {
-        QTest::mousePress(window, Qt::LeftButton, {}, from);
-        QPoint last = from;
-        for (const QPoint& to : through) {
-            QMouseEvent move(QEvent::MouseMove, to, window->mapToGlobal(to), Qt::NoButton,
-                             Qt::LeftButton, {});
-            QApplication::sendEvent(window, &move);
-            last = to;
-        }
-        QTest::mouseRelease(window, Qt::LeftButton, {}, last);
-    }
-};
+class StrokeTest : public WindowTest {};
 
 TEST_F(StrokeTest, AFastMoveAcrossARowLightsEveryLedBetweenAsOneStep) {
     drag(led(0, 2), {led(7, 2)});
@@ -262,8 +248,8 @@ TEST_F(EditingTest, ADisplaysMenuAndItsCopyAndPasteKeys) {
     }
     EXPECT_EQ(texts, (QStringList{"Undo|Ctrl+Z", "Redo|Ctrl+Shift+Z", "Fill|", "Clear|",
                                   "Copy mask|Ctrl+C", "Paste mask|Ctrl+V", "Shift up|",
-                                  "Shift down|", "Shift left|", "Shift right|",
-                                  "Rotate clockwise|", "Rotate counter-clockwise|", "Invert|"}));
+                                  "Shift down|", "Shift left|", "Shift right|", "Rotate clockwise|",
+                                  "Rotate counter-clockwise|", "Invert|"}));
     for (QAction* action : menu->actions()) {
         if (action->text() == QStringLiteral("Fill")) {
             action->trigger();

@@ -87,9 +87,9 @@ TEST_F(FontFitTest, GivesTheSizeThatLayingOutEverySizeGives) {
                 font.setBold(bold);
                 for (const Request& request : requests) {
                     for (const int largest : {8, 9, 10, 11, 12, 13, 14, 16, 19, 24, 32}) {
-                        SCOPED_TRACE(testing::Message() << family << " hinting " << hinting
-                                                        << (bold ? " bold " : " ") << request.name
-                                                        << " from " << largest);
+                        SCOPED_TRACE(testing::Message()
+                                     << family << " hinting " << hinting << (bold ? " bold " : " ")
+                                     << request.name << " from " << largest);
                         EXPECT_EQ(request.fit.largestFitting(font, largest, 8),
                                   layingOutEverySize(request.fit, font, largest, 8));
                     }

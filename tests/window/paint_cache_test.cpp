@@ -176,17 +176,28 @@ TEST(PaintCache, EverySettingThatShapesThePixelsGetsItsOwnPicture) {
         {"diagonal", [](RoundRectShape& s, Drawing&) { s.setRotation(-0.3141526); }},
         {"scale", [](RoundRectShape& s, Drawing&) { s.setScale(0.75); }},
         {"opacity", [](RoundRectShape& s, Drawing&) { s.setOpacity(0.5); }},
-        {"translucent fill", [](RoundRectShape& s, Drawing&) { s.setFillColor(QColor(255, 0, 0, 128)); }},
+        {"translucent fill",
+         [](RoundRectShape& s, Drawing&) { s.setFillColor(QColor(255, 0, 0, 128)); }},
         {"translucent border",
          [](RoundRectShape& s, Drawing&) { s.setBorderColor(QColor(0, 0, 0, 100)); }},
-        {"sub-pixel offset across", [](RoundRectShape& s, Drawing&) { s.setOffset({0.5, 0}); }},
-        {"sub-pixel offset down", [](RoundRectShape& s, Drawing&) { s.setOffset({0, 0.25}); }},
-        {"whole-pixel offset", [](RoundRectShape& s, Drawing&) { s.setOffset({3, -2}); }},
+        {"sub-pixel offset across",
+         [](RoundRectShape& s, Drawing&) {
+             s.setOffset({0.5, 0});
+         }},
+        {"sub-pixel offset down",
+         [](RoundRectShape& s, Drawing&) {
+             s.setOffset({0, 0.25});
+         }},
+        {"whole-pixel offset",
+         [](RoundRectShape& s, Drawing&) {
+             s.setOffset({3, -2});
+         }},
         {"painter opacity", [](RoundRectShape&, Drawing& d) { d.painterOpacity = 0.6; }},
         {"aliased", [](RoundRectShape&, Drawing& d) { d.antialiased = false; }},
         {"pixel ratio 2", [](RoundRectShape&, Drawing& d) { d.ratio = 2.0; }},
         {"pixel ratio 1.5", [](RoundRectShape&, Drawing& d) { d.ratio = 1.5; }},
-        {"world scale", [](RoundRectShape&, Drawing& d) { d.world = QTransform::fromScale(0.37, 0.37); }},
+        {"world scale",
+         [](RoundRectShape&, Drawing& d) { d.world = QTransform::fromScale(0.37, 0.37); }},
         {"world sub-pixel move",
          [](RoundRectShape&, Drawing& d) { d.world = QTransform::fromTranslate(0.3, 0.7); }},
         {"world turn", [](RoundRectShape&, Drawing& d) { d.world.rotate(30); }},
@@ -237,7 +248,10 @@ TEST(PaintCache, StaysWithinItsBoundAndDrawsWhatItCannotKeepDirectly) {
     };
     const Case cases[] = {
         {"larger than a picture may be", [](RectShape& s) { s.setHeight(4000.0); }},
-        {"far away", [](RectShape& s) { s.setOffset({1e12, 1e12}); }},
+        {"far away",
+         [](RectShape& s) {
+             s.setOffset({1e12, 1e12});
+         }},
         {"NaN width", [](RectShape& s) { s.setWidth(std::nan("")); }},
         {"infinite scale", [](RectShape& s) { s.setScale(INFINITY); }},
         {"NaN rotation", [](RectShape& s) { s.setRotation(std::nan("")); }},
@@ -283,7 +297,9 @@ TEST(RectangleFrame, LooksAsTheAntialiasedFillAndBorder) {
         {"translucent fill", {120, 40}, 1.0, 4.0, QColor(255, 0, 0, 100), Qt::black},
         {"translucent border", {120, 40}, 1.0, 4.0, window, QColor(0, 0, 0, 120)},
         {"border between pixels", {120, 40}, 1.5, 4.0, window, Qt::black},
-        {"too small for corners", {9, 9}, 1.0, 4.0, window, Qt::black},
+        {"small", {9, 9}, 1.0, 4.0, window, Qt::black},
+        {"too small for corners", {6, 6}, 1.0, 4.0, window, Qt::black},
+        {"enormous corners", {120, 40}, 1.0, 1e300, window, Qt::black},
         {"no border", {120, 40}, 0.0, 4.0, window, Qt::black},
     };
     for (const double ratio : {1.0, 2.0, 1.5}) {

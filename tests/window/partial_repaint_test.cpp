@@ -196,14 +196,17 @@ TEST_P(PartialRepaintTest, EachChangeRepaintsItsElementsAndShowsWhatAFullRepaint
     frame[1][1] = frame[6][6] = frame[3][4] = 1;
     const Case cases[] = {
         {"press on a bar", [&] { focusDisplay(quorvane::kDigit1); }, [&] { press(110, 50); }, true},
-        {"press on a diagonal", [&] { focusDisplay(quorvane::kDigit2); },
-         [&] { press(330, 110); }, true},
+        {"press on a diagonal", [&] { focusDisplay(quorvane::kDigit2); }, [&] { press(330, 110); },
+         true},
         {"press on an LED", [&] { focusDisplay(quorvane::kMatrix); },
          [&] { press(led(2, 3).x(), led(2, 3).y()); }, true},
         {"row press", [&] { focusDisplay(quorvane::kMatrix), keys = Qt::ShiftModifier; },
          [&] { press(led(4, 6).x(), led(4, 6).y()); }, true},
         {"stroke", [&] { keys = Qt::NoModifier, focusDisplay(quorvane::kMatrix); },
-         [&] { drag(led(0, 1), {led(3, 1), led(3, 4), led(7, 4)}); }, true},
+         [&] {
+             drag(led(0, 1), {led(3, 1), led(3, 4), led(7, 4)});
+         },
+         true},
         {"undo", [] {}, [&] { window->undo(); }, true},
         {"redo", [] {}, [&] { window->redo(); }, true},
         {"matrix preview", [] {}, [&] { window->showMatrixPreview(frame); }, true},
@@ -211,8 +214,7 @@ TEST_P(PartialRepaintTest, EachChangeRepaintsItsElementsAndShowsWhatAFullRepaint
         {"mark moved by a key", [&] { focusDisplay(quorvane::kMatrix); },
          [&] { QTest::keyClick(window->displayView(quorvane::kMatrix), Qt::Key_Down); }, true},
         {"focus leaves the display", [] {}, [&] { control("d1Out")->setFocus(); }, false},
-        {"field import",
-         [&] { control<QLineEdit>("d1Out")->setText(QStringLiteral("0x5B")); },
+        {"field import", [&] { control<QLineEdit>("d1Out")->setText(QStringLiteral("0x5B")); },
          [&] { QTest::keyClick(control("d1Out"), Qt::Key_Return); }, false},
         {"clipboard import",
          [&] { setClipboard(QStringLiteral("0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18")); },

@@ -84,16 +84,7 @@ class SetPanelTest : public WindowTest {
     // The panel's widget with this accessible name; it must be the only one.
     template <typename T = QWidget>
     T* named(const QString& name) const {
-        T* found = nullptr;
-        int count = 0;
-        for (T* w : panel->findChildren<T*>()) {
-            if (w->accessibleName() == name) {
-                found = w;
-                ++count;
-            }
-        }
-        EXPECT_EQ(count, 1) << name.toStdString();
-        return found;
+        return onlyNamedChild<T>(panel, name);
     }
 
     void press(const QString& accessibleName) const {

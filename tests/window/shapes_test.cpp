@@ -151,3 +151,61 @@ TEST_F(ShapeTest, NeutralPlacementSettingsAndOpacityAreHonoured) {
     EXPECT_TRUE(led.contains(30, 0));
     EXPECT_FALSE(led.contains(0, 0));
 }
+
+// Shapes that something shows through are drawn as their fill and then their pen: the very
+// pixels of one drawing with both, as before the shapes' layers were drawn one at a time.
+TEST_F(ShapeTest, TranslucentShapesGiveThePixelsOfOneFillAndPenDrawing) {
+    struct Case {
+        const char* name;
+        QColor fill;
+        QColor border;
+        double opacity;
+        bool oval;
+    };
+    const Case cases[] = {
+        {"translucent fill", QColor(255, 0, 0, 128), Qt::black, 1.0, false},
+        {"translucent border", QColor(0xFF0000), QColor(0, 0, 0, 90), 1.0, false},
+        {"half opacity", QColor(0xFF0000), Qt::black, 0.5, false},
+        {"translucent oval", QColor(0, 128, 255, 160), QColor(0, 0, 0, 200), 0.8, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<RectShape> shape;
+        if (c.oval) {
+            shape = std::make_unique<OvalShape>();
+            shape->setWidth(40);
+            shape->setHeight(40);
+            shape->setBorderWidth(2.5);
+        } else {
+            shape = bar(-0.3141526);
+        }
+        shape->setFillColor(c.fill);
+        shape->setBorderColor(c.border);
+        shape->setOpacity(c.opacity);
+        QImage drawn = blank();
+        {
+            QPainter painter(&drawn);
+            painter.setRenderHint(QPainter::Antialiasing);
+            shape->draw(painter, 60, 60);
+        }
+        QImage reference = blank();
+        {
+            QPainter painter(&reference);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QTransform placed;
+            placed.translate(60, 60);
+            placed.rotateRadians(shape->rotation());
+            painter.setWorldTransform(placed);
+            painter.setOpacity(c.opacity);
+            painter.setBrush(c.fill);
+            painter.setPen(QPen(c.border, 2.5));
+            if (c.oval) {
+                painter.drawEllipse(QRectF(-20, -20, 40, 40));
+            } else {
+                painter.drawRoundedRect(QRectF(-7, -50, 14, 100), 7.5, 7.5, Qt::AbsoluteSize);
+            }
+        }
+        EXPECT_EQ(differingPixels(drawn, reference, 0), 0);
+        EXPECT_GT(differingPixels(drawn, blank(), 0), 500) << "something was drawn";
+    }
+}

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -99,6 +101,19 @@ class WindowTest : public ::testing::Test {
 
     void press(int x, int y) const { QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(x, y)); }
 
+    // Press at `from`, one move to each point (no positions in between), release at the last.
+    void drag(QPoint from, std::initializer_list<QPoint> through) const {
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        QPoint last = from;
+        for (const QPoint& to : through) {
+            QMouseEvent move(QEvent::MouseMove, to, window->mapToGlobal(to), Qt::NoButton,
+                             Qt::LeftButton, {});
+            QApplication::sendEvent(window, &move);
+            last = to;
+        }
+        QTest::mouseRelease(window, Qt::LeftButton, {}, last);
+    }
+
     // 0 "Bin", 1 "Hex", 2 "Dec", chosen as the user would.
     void selectNotation(int index) const {
         auto* group = control<QButtonGroup>("rgOutputGroup");
@@ -133,6 +148,21 @@ std::array<std::int64_t, N> litOnly(std::initializer_list<int> elements) {
         result[static_cast<std::size_t>(k)] = 1;
     }
     return result;
+}
+
+// The child of `parent` with this accessible name; it must be the only one.
+template <typename T = QWidget>
+T* onlyNamedChild(const QWidget* parent, const QString& accessibleName) {
+    T* found = nullptr;
+    int count = 0;
+    for (T* w : parent->findChildren<T*>()) {
+        if (w->accessibleName() == accessibleName) {
+            found = w;
+            ++count;
+        }
+    }
+    EXPECT_EQ(count, 1) << accessibleName.toStdString();
+    return found;
 }
 
 // Eight copies of one row text, as the matrix field joins them.

@@ -45,8 +45,7 @@ bool FontFit::fitsAt(const QFont& font, int pixels) const {
     return document.size().height() <= boxHeight;
 }
 
-int FontFit::largestFitting(const QFont& font, int largest, int smallest,
-                            int* sizesLaidOut) const {
+int FontFit::largestFitting(const QFont& font, int largest, int smallest, int* sizesLaidOut) const {
     int laidOut = 0;
     auto fits = [&](int pixels) {
         ++laidOut;

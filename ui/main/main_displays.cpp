@@ -113,8 +113,10 @@ QMenu* Main::displayMenu(std::int64_t display) {
     add(QStringLiteral("Fill"), [this, display] { fillCommand(display, 1); });
     add(QStringLiteral("Clear"), [this, display] { fillCommand(display, 0); });
     menu->addSeparator();
-    add(QStringLiteral("Copy mask"), [this, display] { copyMask(display); }, QKeySequence::Copy);
-    add(QStringLiteral("Paste mask"), [this, display] { importFromClipboard(display); },
+    add(
+        QStringLiteral("Copy mask"), [this, display] { copyMask(display); }, QKeySequence::Copy);
+    add(
+        QStringLiteral("Paste mask"), [this, display] { importFromClipboard(display); },
         QKeySequence::Paste);
     if (display == quorvane::kMatrix) {
         menu->addSeparator();
@@ -165,8 +167,7 @@ void Main::beginStroke(const QPoint& at, const quorvane::DisplayState& before) {
     // The press itself has been applied; a scratch run of it gives the stroke its target.
     quorvane::DisplayState scratch = before;
     stroke_.begin(*quorvane::displayKindOf(first.display), first.index,
-                  {keys.testFlag(Qt::ShiftModifier), keys.testFlag(Qt::ControlModifier)},
-                  scratch);
+                  {keys.testFlag(Qt::ShiftModifier), keys.testFlag(Qt::ControlModifier)}, scratch);
     strokeAt_ = at;
     if (DisplayView* view = displayView(first.display)) {
         view->setMarkedElement(first.index);
@@ -182,9 +183,9 @@ void Main::continueStroke(const QPoint& to) {
     const std::int64_t display = quorvane::selectorOf(stroke_.display());
     int lastEntered = -1;
     bool changed = false;
-    for (const quorvane::Point& point :
-         quorvane::segmentWalk({static_cast<double>(strokeAt_.x()), static_cast<double>(strokeAt_.y())},
-                               {static_cast<double>(to.x()), static_cast<double>(to.y())})) {
+    for (const quorvane::Point& point : quorvane::segmentWalk(
+             {static_cast<double>(strokeAt_.x()), static_cast<double>(strokeAt_.y())},
+             {static_cast<double>(to.x()), static_cast<double>(to.y())})) {
         for (const LedBoard::ElementRef& hit : board_->hitsAt(point.x, point.y)) {
             if (hit.display == display) {
                 changed |= stroke_.enter(hit.index, state_);

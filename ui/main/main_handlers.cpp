@@ -26,9 +26,9 @@
 #include "matrix_transforms.h"
 #include "popover.h"
 #include "preferences.h"
+#include "rectangle_control.h"
 #include "store_keys.h"
 #include "stored_value_text.h"
-#include "rectangle_control.h"
 #include "text_import.h"
 #include "wiring.h"
 
@@ -38,7 +38,6 @@ using quorvane::kAllDisplays;
 using quorvane::kDigit1;
 using quorvane::kDigit2;
 using quorvane::kMatrix;
-
 
 const QString kCopiedMessage = QStringLiteral("Bitmask copied to clipboard.");
 const QString kImportedMessage = QStringLiteral("Bitmask successfully imported from clipboard.");
@@ -127,9 +126,9 @@ void Main::CalculateMasks(std::int64_t which) {
     }
 
     if (quorvane::selects(which, kDigit1)) {
-        const QString text = toQString(
-            storeMode ? quorvane::d1Text(state_, notation)
-                      : quorvane::digitText(state_, d1Wiring_, notation));
+        const QString text =
+            toQString(storeMode ? quorvane::d1Text(state_, notation)
+                                : quorvane::digitText(state_, d1Wiring_, notation));
         if (storeMode) {
             store->setStringValue(quorvane::keys::kDigit1, text);
         } else {
@@ -137,9 +136,9 @@ void Main::CalculateMasks(std::int64_t which) {
         }
     }
     if (quorvane::selects(which, kDigit2)) {
-        const QString text = toQString(
-            storeMode ? quorvane::d2Text(state_, notation)
-                      : quorvane::digitText(state_, d2Wiring_, notation));
+        const QString text =
+            toQString(storeMode ? quorvane::d2Text(state_, notation)
+                                : quorvane::digitText(state_, d2Wiring_, notation));
         if (storeMode) {
             store->setStringValue(quorvane::keys::kDigit2, text);
         } else {
@@ -147,9 +146,9 @@ void Main::CalculateMasks(std::int64_t which) {
         }
     }
     if (quorvane::selects(which, kMatrix)) {
-        const QString text = toQString(
-            storeMode ? quorvane::mtText(state_.mtbm, notation)
-                      : quorvane::matrixText(state_.mtbm, mtWiring_, notation));
+        const QString text =
+            toQString(storeMode ? quorvane::mtText(state_.mtbm, notation)
+                                : quorvane::matrixText(state_.mtbm, mtWiring_, notation));
         if (storeMode) {
             store->setStringValue(quorvane::keys::kMatrix, text);
         } else {
@@ -178,14 +177,18 @@ QString Main::GetClipboard() {
 // The stored patterns keep the built-in order; what the user types or pastes follows the
 // display's wiring.
 void Main::ImportD1(const QString& text) {
-    quorvane::importDigit(state_, restoring_ ? quorvane::DigitWiring::builtIn(quorvane::DisplayKind::Digit1) : d1Wiring_,
-                          text.toStdString());
+    quorvane::importDigit(
+        state_,
+        restoring_ ? quorvane::DigitWiring::builtIn(quorvane::DisplayKind::Digit1) : d1Wiring_,
+        text.toStdString());
     refresh(kDigit1);
 }
 
 void Main::ImportD2(const QString& text) {
-    quorvane::importDigit(state_, restoring_ ? quorvane::DigitWiring::builtIn(quorvane::DisplayKind::Digit2) : d2Wiring_,
-                          text.toStdString());
+    quorvane::importDigit(
+        state_,
+        restoring_ ? quorvane::DigitWiring::builtIn(quorvane::DisplayKind::Digit2) : d2Wiring_,
+        text.toStdString());
     refresh(kDigit2);
 }
 
@@ -442,7 +445,8 @@ void Main::Event_Closing() {
     if (store == nullptr) {
         return;
     }
-    const auto present = store->getStringValues({quorvane::keys::kDigit1, quorvane::keys::kDigit2, quorvane::keys::kMatrix});
+    const auto present = store->getStringValues(
+        {quorvane::keys::kDigit1, quorvane::keys::kDigit2, quorvane::keys::kMatrix});
     std::vector<std::pair<QString, QString>> toWrite;
     for (auto& [key, text] : patternTexts()) {
         const auto stored = storedTexts_.find(key);

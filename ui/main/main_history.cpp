@@ -17,6 +17,18 @@
 
 namespace {
 
+enum class Step { Back, Forward };
+
+// Undo or redo in the text of a focused pattern field: a key the field does not take itself
+// (Ctrl+Y) still means the field's text there.
+void stepFieldText(QWidget* field, Step step) {
+    if (auto* line = qobject_cast<QLineEdit*>(field)) {
+        step == Step::Back ? line->undo() : line->redo();
+    } else {
+        auto* text = static_cast<QTextEdit*>(field);
+        step == Step::Back ? text->undo() : text->redo();
+    }
+}
 
 QList<QKeySequence> withExtra(QKeySequence::StandardKey standard,
                               std::initializer_list<QKeySequence> extra) {
@@ -68,35 +80,21 @@ QWidget* Main::focusedMaskField() const {
 }
 
 void Main::undo() {
-    if (QWidget* field = focusedMaskField()) {
-        // A key the field does not take itself (Ctrl+Y) still means the field's text there.
-        if (auto* line = qobject_cast<QLineEdit*>(field)) {
-            line->undo();
-        } else {
-            static_cast<QTextEdit*>(field)->undo();
-        }
-        return;
-    }
-    const quorvane::DisplayState before = state_;
-    if (const auto restored = history_.undo()) {
-        lStatus->clear();
-        state_ = *restored;
-        refresh(quorvane::kAllDisplays);
-        noteChange(before, false);
-    }
+    stepHistory(true);
 }
 
 void Main::redo() {
+    stepHistory(false);
+}
+
+void Main::stepHistory(bool back) {
+    const Step step = back ? Step::Back : Step::Forward;
     if (QWidget* field = focusedMaskField()) {
-        if (auto* line = qobject_cast<QLineEdit*>(field)) {
-            line->redo();
-        } else {
-            static_cast<QTextEdit*>(field)->redo();
-        }
+        stepFieldText(field, step);
         return;
     }
     const quorvane::DisplayState before = state_;
-    if (const auto restored = history_.redo()) {
+    if (const auto restored = step == Step::Back ? history_.undo() : history_.redo()) {
         lStatus->clear();
         state_ = *restored;
         refresh(quorvane::kAllDisplays);
@@ -167,22 +165,11 @@ void Main::recordStep(const quorvane::DisplayState& before) {
 
 std::vector<std::pair<QString, QString>> Main::patternTexts() const {
     using quorvane::Notation;
-    return {{quorvane::keys::kDigit1, QString::fromStdString(quorvane::d1Text(state_, Notation::Dec))},
-            {quorvane::keys::kDigit2, QString::fromStdString(quorvane::d2Text(state_, Notation::Dec))},
-            {quorvane::keys::kMatrix, QString::fromStdString(quorvane::mtText(state_.mtbm, Notation::Dec))}};
-}
-
-void Main::rememberStoredTexts() {
-    storedTexts_.clear();
-    if (classPreferences* store = preferences()) {
-        storedTexts_ = store->getStringValues(
-            {quorvane::keys::kDigit1, quorvane::keys::kDigit2, quorvane::keys::kMatrix});
-    }
-    // A key the file lacks was read as the blank pattern: only a change of it is this
-    // window's work, so an untouched display never overwrites another window's save.
-    for (auto& [key, text] : patternTexts()) {
-        storedTexts_.try_emplace(key, text);
-    }
+    return {
+        {quorvane::keys::kDigit1, QString::fromStdString(quorvane::d1Text(state_, Notation::Dec))},
+        {quorvane::keys::kDigit2, QString::fromStdString(quorvane::d2Text(state_, Notation::Dec))},
+        {quorvane::keys::kMatrix,
+         QString::fromStdString(quorvane::mtText(state_.mtbm, Notation::Dec))}};
 }
 
 bool Main::saveChangedPatterns() {

@@ -41,9 +41,8 @@ void Main::buildSidePanel() {
 
 void Main::addSidePage(QWidget* page, const QString& title, QPushButton* button) {
     sidePanel_->addTab(page, title);
-    connect(button, &QPushButton::clicked, this, [this, page] {
-        showSidePage(openSidePage() == page ? nullptr : page);
-    });
+    connect(button, &QPushButton::clicked, this,
+            [this, page] { showSidePage(openSidePage() == page ? nullptr : page); });
     page->setProperty("quorvaneOpener", QVariant::fromValue<QObject*>(button));
 }
 
@@ -61,7 +60,8 @@ void Main::showSidePage(QWidget* page) {
     sidePanel_->setVisible(page != nullptr);
     for (int k = 0; k < sidePanel_->count(); ++k) {
         QWidget* each = sidePanel_->widget(k);
-        if (auto* button = qobject_cast<QPushButton*>(each->property("quorvaneOpener").value<QObject*>())) {
+        if (auto* button =
+                qobject_cast<QPushButton*>(each->property("quorvaneOpener").value<QObject*>())) {
             button->setChecked(each == page);
         }
     }

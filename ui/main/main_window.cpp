@@ -7,8 +7,8 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,8 +116,8 @@ QFont Main::layoutFont(const QFont& platformFont) {
     namespace table = quorvane::controls;
     const table::Rect versionBox = table::find("lProgInfo")->geometry;
     const table::Rect widestField = table::find("d2Out")->geometry;
-    const QString versionText = QString::fromUtf8(table::kVersionText.data(),
-                                                  static_cast<qsizetype>(table::kVersionText.size()));
+    const QString versionText = QString::fromUtf8(
+        table::kVersionText.data(), static_cast<qsizetype>(table::kVersionText.size()));
     FontFit fit;
     fit.lines = {{versionText, double(versionBox.width)},
                  {QStringLiteral("0b0111111111111111"), double(widestField.width - kFieldPadding)}};

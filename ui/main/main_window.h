@@ -16,9 +16,9 @@
 
 #include "display_state.h"
 #include "history.h"
+#include "mask_text.h"
 #include "stroke.h"
 #include "wiring.h"
-#include "mask_text.h"
 
 class QAbstractButton;
 class QAction;
@@ -222,6 +222,8 @@ class Main : public QWidget {
     // automatic save and tells the listeners. Nothing when no element changed.
     // With `record` false the step is left to the caller (a stroke records once at its end).
     void noteChange(const quorvane::DisplayState& before, bool record = true);
+    // Undo (`back`) or redo: of the focused mask field's text, else of the displays.
+    void stepHistory(bool back);
     // Records one step from `before` to the present state.
     void recordStep(const quorvane::DisplayState& before);
     void buildDisplayViews();
@@ -231,7 +233,6 @@ class Main : public QWidget {
     void endStroke();
     void paintFocusMark(QPainter& painter) const;
     void buildHistoryActions();
-    void rememberStoredTexts();
     // The decimal store texts of the three patterns, under their keys.
     std::vector<std::pair<QString, QString>> patternTexts() const;
     // Field focus keeps Ctrl+Z for the field's own text.

@@ -57,8 +57,9 @@ void Main::setMatrixWiring(const quorvane::MatrixWiring& wiring) {
 void Main::restoreWirings() {
     // A stored value that does not parse leaves the built-in wiring, without a message.
     if (classPreferences* store = preferences()) {
-        const auto stored = store->getStringValues(
-            {wiringKey(quorvane::kDigit1), wiringKey(quorvane::kDigit2), wiringKey(quorvane::kMatrix)});
+        const auto stored =
+            store->getStringValues({wiringKey(quorvane::kDigit1), wiringKey(quorvane::kDigit2),
+                                    wiringKey(quorvane::kMatrix)});
         auto text = [&stored](std::int64_t display) {
             const auto found = stored.find(wiringKey(display));
             return found != stored.end() ? found->second.toStdString() : std::string();
@@ -82,10 +83,11 @@ void Main::showWiring(std::int64_t display) {
     QWidget* field = display == quorvane::kDigit1   ? static_cast<QWidget*>(d1Out)
                      : display == quorvane::kDigit2 ? static_cast<QWidget*>(d2Out)
                                                     : static_cast<QWidget*>(mtOUt);
-    const bool builtIn = display == quorvane::kMatrix ? mtWiring_.isDefault()
-                                                      : digitWiring(display).isDefault();
-    const QString description = QString::fromStdString(
-        display == quorvane::kMatrix ? mtWiring_.description() : digitWiring(display).description());
+    const bool builtIn =
+        display == quorvane::kMatrix ? mtWiring_.isDefault() : digitWiring(display).isDefault();
+    const QString description =
+        QString::fromStdString(display == quorvane::kMatrix ? mtWiring_.description()
+                                                            : digitWiring(display).description());
     QLabel*& mark = wiringMarks_[static_cast<std::size_t>(display - 1)];
     if (mark == nullptr) {
         // Above the field, where the built-in wiring leaves the window as it always was.

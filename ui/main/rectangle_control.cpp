@@ -92,17 +92,18 @@ const Corners* corners(const CornerKey& key, QSizeF size, const QColor& fillColo
         painter.end();
         const int right = key.width - corner;
         const int bottom = key.height - corner;
-        made->layers[layer] = {whole.copy(0, 0, corner, corner), whole.copy(right, 0, corner, corner),
-                               whole.copy(0, bottom, corner, corner),
-                               whole.copy(right, bottom, corner, corner)};
+        made->layers[layer] = {
+            whole.copy(0, 0, corner, corner), whole.copy(right, 0, corner, corner),
+            whole.copy(0, bottom, corner, corner), whole.copy(right, bottom, corner, corner)};
     }
     Corners* kept = made.get();
     cornerPictures().insert(key, made.release());
     return kept;
 }
 
-// Frames with more device pixels than this are drawn the antialiased way each time.
-constexpr double kLargestPicture = 4096.0 * 1024.0;
+// Frames with more device pixels than this are drawn the antialiased way each time (their
+// corners are taken from a drawing of the whole frame).
+constexpr double kLargestPicture = 2048.0 * 1024.0;
 
 bool whole(double value) {
     return std::isfinite(value) && std::abs(value) < (1 << 24) && value == std::round(value);
@@ -148,18 +149,18 @@ void RectangleControl::paintEvent(QPaintEvent*) {
     const double width = this->width() * scale;
     const double height = this->height() * scale;
     const double border = borderWidth_ * scale;
-    const int k =
-        static_cast<int>(std::ceil((std::max(cornerSize_ / 2.0, 0.0) + borderWidth_) * scale)) +
-        1;
-    const bool sharp = painter.paintEngine() != nullptr &&
-                       painter.paintEngine()->type() == QPaintEngine::Raster &&
-                       device.type() <= QTransform::TxScale && scale > 0.0 &&
-                       device.m22() == scale && borderWidth_ > 0.0 && fillColor_.isValid() &&
-                       borderColor_.isValid() && borderColor_.alpha() == 255 &&
-                       painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
-                       whole(device.dx()) && whole(device.dy()) && whole(width) &&
-                       whole(height) && whole(border) && width >= 2 * k && height >= 2 * k &&
-                       width * height <= kLargestPicture;
+    // The side of each corner's square: the corner's arc and border and a pixel more.
+    const double square =
+        std::ceil((std::max(cornerSize_ / 2.0, 0.0) + borderWidth_) * scale) + 1.0;
+    const bool sharp =
+        painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::Raster &&
+        device.type() <= QTransform::TxScale && scale > 0.0 && device.m22() == scale &&
+        borderWidth_ > 0.0 && fillColor_.isValid() && borderColor_.isValid() &&
+        borderColor_.alpha() == 255 &&
+        painter.compositionMode() == QPainter::CompositionMode_SourceOver && whole(device.dx()) &&
+        whole(device.dy()) && whole(width) && whole(height) && whole(border) && whole(square) &&
+        width >= 2 * square && height >= 2 * square && width * height <= kLargestPicture;
+    const int k = sharp ? static_cast<int>(square) : 0;
     // A border of more than a pixel is filled as an outline, one blend to a pixel and layer:
     // its corners come from kept pictures. A thinner one is drawn a line at a time, several
     // blends to a corner pixel, which a picture cannot repeat: its corners are drawn in place
@@ -171,20 +172,19 @@ void RectangleControl::paintEvent(QPaintEvent*) {
                            QSizeF(size()), fillColor_, borderColor_, k);
     }
     if (!sharp || (border > 1.0 && pictures == nullptr)) {
-        drawFrame(painter, rect(), fillColor_, borderColor_, borderWidth_, cornerSize_, true,
-                  true);
+        drawFrame(painter, rect(), fillColor_, borderColor_, borderWidth_, cornerSize_, true, true);
         return;
     }
     if (pictures == nullptr) {
         const double side = 2.0 * k / scale;
-        const double square = k / scale;
+        const double clip = k / scale;
         for (int c = 0; c < 4; ++c) {
             const double left = (c & 1) != 0 ? this->width() - side : 0.0;
             const double top = (c & 2) != 0 ? this->height() - side : 0.0;
-            const double clipLeft = (c & 1) != 0 ? this->width() - square : 0.0;
-            const double clipTop = (c & 2) != 0 ? this->height() - square : 0.0;
+            const double clipLeft = (c & 1) != 0 ? this->width() - clip : 0.0;
+            const double clipTop = (c & 2) != 0 ? this->height() - clip : 0.0;
             painter.save();
-            painter.setClipRect(QRectF(clipLeft, clipTop, square, square), Qt::IntersectClip);
+            painter.setClipRect(QRectF(clipLeft, clipTop, clip, clip), Qt::IntersectClip);
             drawFrame(painter, QRectF(left, top, side, side), fillColor_, borderColor_,
                       borderWidth_, cornerSize_, true, true);
             painter.restore();
@@ -206,8 +206,8 @@ void RectangleControl::paintEvent(QPaintEvent*) {
     painter.fillRect(QRect(x + b, y + k, k - b, h - 2 * k), fillColor_);
     painter.fillRect(QRect(x + w - k, y + k, k - b, h - 2 * k), fillColor_);
     if (pictures != nullptr) {
-        const std::array<QPoint, 4> at = {QPoint(x, y), QPoint(x + w - k, y),
-                                          QPoint(x, y + h - k), QPoint(x + w - k, y + h - k)};
+        const std::array<QPoint, 4> at = {QPoint(x, y), QPoint(x + w - k, y), QPoint(x, y + h - k),
+                                          QPoint(x + w - k, y + h - k)};
         for (const auto& layer : pictures->layers) {
             for (std::size_t c = 0; c < 4; ++c) {
                 painter.drawImage(at[c], layer[c]);

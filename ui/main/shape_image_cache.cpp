@@ -26,9 +26,8 @@ constexpr double kFarthest = 1 << 24;
 }  // namespace
 
 bool ShapeImageCache::LayerKey::operator==(const LayerKey& other) const {
-    return grow == other.grow && filled == other.filled &&
-           quint64(brush) == quint64(other.brush) && quint64(pen) == quint64(other.pen) &&
-           penWidth == other.penWidth;
+    return grow == other.grow && filled == other.filled && quint64(brush) == quint64(other.brush) &&
+           quint64(pen) == quint64(other.pen) && penWidth == other.penWidth;
 }
 
 bool ShapeImageCache::Key::operator==(const Key& other) const {
@@ -49,8 +48,8 @@ std::size_t qHash(const ShapeImageCache::Key& key, std::size_t seed) noexcept {
         seed = qHashMulti(seed, layer.grow, layer.filled, quint64(layer.brush), quint64(layer.pen),
                           layer.penWidth);
     }
-    return qHashMulti(seed, key.m11, key.m12, key.m21, key.m22, key.phaseX, key.phaseY,
-                      key.opacity, key.hints);
+    return qHashMulti(seed, key.m11, key.m12, key.m21, key.m22, key.phaseX, key.phaseY, key.opacity,
+                      key.hints);
 }
 
 ShapeImageCache::ShapeImageCache(qsizetype maxBytes) : pictures_(maxBytes) {}

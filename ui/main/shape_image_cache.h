@@ -92,8 +92,7 @@ class ShapeImageCache {
         QPoint offset;
     };
 
-    const Picture* picture(const Key& key, const RectShape& shape,
-                           const RectShape::Layers& layers);
+    const Picture* picture(const Key& key, const RectShape& shape, const RectShape::Layers& layers);
 
     QCache<Key, Picture> pictures_;
     std::uint64_t made_ = 0;

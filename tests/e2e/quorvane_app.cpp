@@ -1,0 +1,117 @@
+#include "quorvane_app.h"
+
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+
+namespace e2e::app {
+
+std::string joinRows(const std::vector<std::string>& values) {
+    std::string out;
+    for (const auto& v : values)
+        out += (out.empty() ? "" : ", ") + v;
+    return out;
+}
+
+std::string prefsFile(const Session& s) {
+    return s.dataHome() + "/Tandrel/Quorvane.preferences";
+}
+
+std::string sqlite(Session& s, const std::string& file, const std::string& sql) {
+    return s.check({"sqlite3", "-batch", "-noheader", "-separator", "|", "-readonly", file, sql});
+}
+
+bool exitedCleanly(int status) {
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+::testing::AssertionResult endedCleanly(const std::optional<int>& status) {
+    if (!status)
+        return ::testing::AssertionFailure() << "the program did not end after the close request";
+    if (!exitedCleanly(*status))
+        return ::testing::AssertionFailure() << describeStatus(*status);
+    return ::testing::AssertionSuccess();
+}
+
+std::string nextLogName(const std::string& prefix) {
+    static std::map<std::string, int> runs;
+    return prefix + "-" + std::to_string(++runs[prefix]);
+}
+
+bool isMainWindowSize(const Geometry& g) {
+    return g.width == 900 && g.height == 450;
+}
+
+std::optional<std::string> findMainWindow(Session& s, Process& p, std::chrono::milliseconds timeout,
+                                          const GeometryTest& fits) {
+    std::optional<std::string> found;
+    waitUntil(
+        [&] {
+            for (const auto& w : s.visibleWindows(p.pid()))
+                if (fits(s.geometry(w)) && s.windowName(w) == "Quorvane") {
+                    found = w;
+                    return true;
+                }
+            return !p.running();
+        },
+        timeout, 100ms);
+    return found;
+}
+
+::testing::AssertionResult waitForColour(Point c, uint32_t colour,
+                                         const std::function<uint32_t()>& read) {
+    uint32_t last = 0;
+    if (waitUntil([&] { return (last = read()) == colour; }, 5s, 100ms))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel at content (" << c.x << "," << c.y << ") is "
+                                         << hexColour(last) << ", expected " << hexColour(colour);
+}
+
+::testing::AssertionResult waitForStatus(const std::function<std::string()>& read,
+                                         const std::string& expected, bool prefixOnly,
+                                         std::chrono::milliseconds timeout) {
+    std::string last;
+    auto matches = [&] {
+        last = read();
+        return prefixOnly ? last.rfind(expected, 0) == 0 : last == expected;
+    };
+    if (waitUntil(matches, timeout, 100ms))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "status line reads \"" << last << "\", expected \"" << expected << "\"";
+}
+
+std::optional<int> closeWindow(Session& s, Process& p, const std::string& window) {
+    s.requestClose(window);
+    return p.waitExit(15s);
+}
+
+std::optional<std::string> clipboardAfter(Session& s, const std::function<void()>& act) {
+    static int markers = 0;
+    const std::string sentinel = "e2e-sentinel-" + std::to_string(++markers);
+    s.setClipboard(sentinel);
+    act();
+    std::optional<std::string> text;
+    if (!waitUntil([&] { return (text = s.clipboard()) && *text != sentinel; }, 5s))
+        return std::nullopt;
+    return text;
+}
+
+std::string writeNotADatabase(const std::string& file) {
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    const std::string junk = std::string(2048, 'x') + "\nnot a database\n";
+    std::ofstream(file, std::ios::binary) << junk;
+    return junk;
+}
+
+std::string waitMainWindow(Session& s, Process& p) {
+    const auto found = s.waitWindow(p.pid(), "^Quorvane$", 30s);
+    if (!found)
+        throw std::runtime_error("the main window did not appear");
+    return *found;
+}
+
+}  // namespace e2e::app
