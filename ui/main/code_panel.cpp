@@ -20,6 +20,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <string_view>
@@ -172,7 +173,10 @@ CodePanel::CodePanel(Main* window, QWidget* parent) : QWidget(parent), window_(w
     updateCode();
 }
 
-CodePanel::~CodePanel() = default;
+CodePanel::~CodePanel() {
+    // The children go after this body, and losing a focused one reports a focus change.
+    QObject::disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void CodePanel::buildControls() {
     auto* grid = new QGridLayout;
@@ -663,8 +667,13 @@ void CodePanel::setSetPanel(SetPanel* sets) {
         });
         // A panel that goes away takes its sets with it.
         connect(sets_, &QObject::destroyed, this, [this] {
-            showChoices();
-            updateCode();
+            // Cleared at once: the pointer still names the half-destroyed panel here. The
+            // rest waits for the event loop, since the window may be going away with both.
+            sets_ = nullptr;
+            QTimer::singleShot(0, this, [this] {
+                showChoices();
+                updateCode();
+            });
         });
     }
     showChoices();

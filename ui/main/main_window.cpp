@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTextDocument>
+#include <QTabWidget>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -196,6 +197,9 @@ Main::~Main() {
     if (s_instance == this) {
         s_instance = nullptr;
     }
+    // The panels talk to the window while they go: they go while it is still whole.
+    delete sidePanel_;
+    sidePanel_ = nullptr;
     // The base class hides and deletes the children after the board is gone; their focus
     // and mark signals must not reach it then.
     for (DisplayView* view : views_) {
