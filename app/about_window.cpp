@@ -132,8 +132,11 @@ void wAbout::cIcon_Paint(QWidget* /*canvas*/, QPainter& g) {
 }
 
 bool wAbout::Event_KeyDown(const QString& key) {
-    const int code = key.isEmpty() ? 0 : key.at(0).unicode();
-    if (code == 27 || code == 32) {
+    // The key texts of Escape and Space.
+    constexpr char16_t kEscape = 27;
+    constexpr char16_t kSpace = 32;
+    const char16_t code = key.isEmpty() ? 0 : key.at(0).unicode();
+    if (code == kEscape || code == kSpace) {
         close();
     }
     return false;
