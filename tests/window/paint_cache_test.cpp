@@ -1,5 +1,7 @@
-// The LED shapes' kept pictures: the same pixels as drawing each shape directly, for every
-// setting that shapes them, at pixel ratios 1 and 2; shared where shapes are alike; bounded.
+// What the board keeps between paints: pictures of the LED shapes (the same pixels as drawing
+// each shape directly, for every setting that shapes them, at pixel ratios 1 and 2; shared
+// where shapes are alike; bounded), the areas that spare hit tests, and the status bar's
+// corners.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -339,6 +341,49 @@ TEST(RectangleFrame, LooksAsTheAntialiasedFillAndBorder) {
                 }
                 EXPECT_EQ(difference(drawn, expected), "");
             }
+        }
+    }
+}
+
+// A press tests only the elements whose bounds hold it (with a pixel to spare): no element
+// hits a point beyond them, and the hits are those of testing every element.
+TEST(LedBoardHits, SkippingFarElementsLosesNoHit) {
+    const LedBoard board(kColours);
+    std::vector<std::pair<const RectShape*, QPoint>> elements;
+    std::vector<LedBoard::ElementRef> refs;
+    board.forEachElement([&](std::int64_t d, int k, const RectShape& shape, QPoint at) {
+        elements.emplace_back(&shape, at);
+        refs.push_back({d, k});
+    });
+    auto hits = [](const RectShape& shape, QPoint at, double x, double y) {
+        return shape.contains(x - at.x(), y - at.y()) ||
+               shape.containsDrawn(x - at.x() + 0.5, y - at.y() + 0.5);
+    };
+    int inside = 0;
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        const auto& [shape, at] = elements[k];
+        const QRect bounds = board.bounds(refs[k].display, refs[k].index);
+        const QRect around = bounds.adjusted(-6, -6, 6, 6);
+        for (double y = around.top(); y <= around.bottom(); y += 0.5) {
+            for (double x = around.left(); x <= around.right(); x += 0.5) {
+                if (hits(*shape, at, x, y)) {
+                    ++inside;
+                    ASSERT_TRUE(bounds.contains(int(std::floor(x)), int(std::floor(y))))
+                        << refs[k].display << "/" << refs[k].index << " hits " << x << "," << y;
+                }
+            }
+        }
+    }
+    EXPECT_GT(inside, 100000);
+    for (double y = 30; y < 330; y += 3.5) {
+        for (double x = 30; x < 830; x += 2.5) {
+            std::vector<LedBoard::ElementRef> expected;
+            for (std::size_t k = 0; k < elements.size(); ++k) {
+                if (hits(*elements[k].first, elements[k].second, x, y)) {
+                    expected.push_back(refs[k]);
+                }
+            }
+            ASSERT_EQ(board.hitsAt(x, y), expected) << x << "," << y;
         }
     }
 }

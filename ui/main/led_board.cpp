@@ -50,9 +50,15 @@ LedBoard::LedBoard(const Colours& colours) : colours_(colours) {
     for (const std::int64_t display : {quorvane::kDigit1, quorvane::kDigit2, quorvane::kMatrix}) {
         for (int index = 0; index < quorvane::board::elementCount(display); ++index) {
             const ElementGeometry geometry = quorvane::board::elementGeometry(display, index);
-            elements_.push_back(
-                {{display, index}, makeShape(geometry, colours_), QPoint(geometry.x, geometry.y)});
+            elements_.push_back({{display, index},
+                                 makeShape(geometry, colours_),
+                                 QPoint(geometry.x, geometry.y),
+                                 QRectF()});
         }
+    }
+    for (Element& element : elements_) {
+        element.reach =
+            QRectF(bounds(element.ref.display, element.ref.index)).adjusted(-1, -1, 1, 1);
     }
     for (const std::int64_t display : {quorvane::kDigit1, quorvane::kDigit2, quorvane::kMatrix}) {
         displayArea_[static_cast<std::size_t>(display - 1)] = displayBounds(display);
@@ -170,7 +176,11 @@ QRect LedBoard::displayBounds(std::int64_t display) const {
 
 std::vector<LedBoard::ElementRef> LedBoard::hitsAt(double x, double y) const {
     std::vector<ElementRef> hits;
+    const QPointF at(x, y);
     for (const Element& element : elements_) {
+        if (!element.reach.contains(at)) {
+            continue;
+        }
         const double dx = x - element.position.x();
         const double dy = y - element.position.y();
         // The shape's rectangle, or any pixel it paints: (x, y) names the pixel whose top

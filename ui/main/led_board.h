@@ -88,6 +88,9 @@ class LedBoard {
         ElementRef ref;
         std::unique_ptr<RectShape> shape;
         QPoint position;
+        // bounds() with a pixel more: no point outside it is a hit, so hitsAt tests the shape
+        // only where it may be. The geometry never changes after construction.
+        QRectF reach;
     };
 
     const Element* find(std::int64_t display, int index) const;

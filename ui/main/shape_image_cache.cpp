@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -110,26 +112,43 @@ const ShapeImageCache::Picture* ShapeImageCache::picture(const Key& key, const R
     auto made = std::make_unique<Picture>();
     made->offset = QPoint(left, top);
     const QTransform placed = local * QTransform::fromTranslate(-left, -top);
-    for (const RectShape::Layer& layer : layers) {
-        QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-        if (image.isNull()) {
+    // The layers are drawn side by side in a scratch image, which keeps its paint engine from
+    // one picture to the next, with one painter: setting up a painter costs more than drawing
+    // a small shape. Whole-pixel moves change no pixel.
+    const int across = width + 2;
+    const int scratchWidth = across * layers.count;
+    if (scratch_.width() < scratchWidth || scratch_.height() < height) {
+        scratch_ = QImage(std::max(scratchWidth, scratch_.width()),
+                          std::max(height, scratch_.height()), QImage::Format_ARGB32_Premultiplied);
+        if (scratch_.isNull()) {
             return nullptr;
         }
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHints(QPainter::RenderHints(key.hints));
-        painter.setOpacity(key.opacity);
-        painter.setWorldTransform(placed);
-        shape.drawLayer(painter, layer);
-        painter.end();
-        made->images[static_cast<std::size_t>(made->imageCount++)] = std::move(image);
     }
+    for (int y = 0; y < height; ++y) {
+        std::memset(scratch_.scanLine(y), 0, static_cast<std::size_t>(scratchWidth) * 4);
+    }
+    QPainter painter(&scratch_);
+    painter.setRenderHints(QPainter::RenderHints(key.hints));
+    painter.setOpacity(key.opacity);
+    for (int k = 0; k < layers.count; ++k) {
+        painter.setWorldTransform(placed * QTransform::fromTranslate(k * across, 0));
+        shape.drawLayer(painter, layers.items[static_cast<std::size_t>(k)]);
+    }
+    for (int k = 0; k < layers.count; ++k) {
+        made->images[static_cast<std::size_t>(k)] = scratch_.copy(k * across, 0, width, height);
+    }
+    made->imageCount = layers.count;
     if (made->imageCount == 2 && combinesExactly(made->images[0], made->images[1])) {
-        QPainter painter(&made->images[0]);
+        painter.resetTransform();
+        painter.setOpacity(1.0);
         painter.drawImage(0, 0, made->images[1]);
-        painter.end();
+        made->images[0] = QImage();
         made->images[1] = QImage();
         made->imageCount = 1;
+    }
+    painter.end();
+    if (made->imageCount == 1 && made->images[0].isNull()) {
+        made->images[0] = scratch_.copy(0, 0, width, height);
     }
     ++made_;
     Picture* kept = made.get();

@@ -95,6 +95,8 @@ class ShapeImageCache {
     const Picture* picture(const Key& key, const RectShape& shape, const RectShape::Layers& layers);
 
     QCache<Key, Picture> pictures_;
+    // Where new pictures are drawn.
+    QImage scratch_;
     std::uint64_t made_ = 0;
 };
 
