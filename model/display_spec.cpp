@@ -1,0 +1,195 @@
+#include "display_spec.h"
+
+#include <array>
+
+namespace quorvane {
+
+namespace {
+
+constexpr std::array<std::string_view, 8> kSevenNames = {"a", "b", "c", "d", "e", "f", "g", "dp"};
+constexpr std::array<std::string_view, 15> kFourteenNames = {
+    "a", "b", "c", "d", "e", "f", "g1", "g2", "h", "j", "k", "l", "m", "n", "dp"};
+constexpr std::array<std::string_view, 15> kFifteenNames = {
+    "a", "b", "c", "d", "e", "f", "g1", "g2", "h", "i", "j", "k", "l", "m", "dp"};
+constexpr std::array<std::string_view, 17> kSixteenNames = {
+    "a1", "a2", "b", "c", "d1", "d2", "e", "f", "g1", "g2", "h", "i", "j", "k", "l", "m", "dp"};
+
+constexpr std::array<std::string_view, 8> kSevenSpoken = {"segment a", "segment b",    "segment c",
+                                                          "segment d", "segment e",    "segment f",
+                                                          "segment g", "decimal point"};
+constexpr std::array<std::string_view, 15> kFourteenSpoken = {
+    "segment a", "segment b",  "segment c",  "segment d", "segment e",
+    "segment f", "segment g1", "segment g2", "segment h", "segment j",
+    "segment k", "segment l",  "segment m",  "segment n", "decimal point"};
+constexpr std::array<std::string_view, 15> kFifteenSpoken = {
+    "segment a", "segment b",  "segment c",  "segment d", "segment e",
+    "segment f", "segment g1", "segment g2", "segment h", "segment i",
+    "segment j", "segment k",  "segment l",  "segment m", "decimal point"};
+constexpr std::array<std::string_view, 17> kSixteenSpoken = {
+    "segment a1", "segment a2", "segment b",  "segment c",  "segment d1",   "segment d2",
+    "segment e",  "segment f",  "segment g1", "segment g2", "segment h",    "segment i",
+    "segment j",  "segment k",  "segment l",  "segment m",  "decimal point"};
+
+}  // namespace
+
+std::span<const std::string_view> segmentNames(SegmentSet set) {
+    switch (set) {
+        case SegmentSet::Seven:
+            return kSevenNames;
+        case SegmentSet::Fourteen:
+            return kFourteenNames;
+        case SegmentSet::Fifteen:
+            return kFifteenNames;
+        case SegmentSet::Sixteen:
+            return kSixteenNames;
+    }
+    return {};
+}
+
+std::span<const std::string_view> segmentSpokenNames(SegmentSet set) {
+    switch (set) {
+        case SegmentSet::Seven:
+            return kSevenSpoken;
+        case SegmentSet::Fourteen:
+            return kFourteenSpoken;
+        case SegmentSet::Fifteen:
+            return kFifteenSpoken;
+        case SegmentSet::Sixteen:
+            return kSixteenSpoken;
+    }
+    return {};
+}
+
+int textBitsFor(int bits) {
+    for (const int size : {8, 16, 32}) {
+        if (bits <= size) {
+            return size;
+        }
+    }
+    return 64;
+}
+
+std::optional<DisplaySpec> DisplaySpec::segments(SegmentSet set, int digits) {
+    if (digits < 1 || digits > kMaxDigits || segmentNames(set).empty()) {
+        return std::nullopt;
+    }
+    DisplaySpec spec;
+    spec.kind_ = Kind::Segments;
+    spec.set_ = set;
+    spec.digits_ = digits;
+    return spec;
+}
+
+std::optional<DisplaySpec> DisplaySpec::grid(int columns, int rows) {
+    if (columns < 1 || columns > kMaxGridSide || rows < 1 || rows > kMaxGridSide) {
+        return std::nullopt;
+    }
+    DisplaySpec spec;
+    spec.kind_ = Kind::Grid;
+    spec.columns_ = columns;
+    spec.rows_ = rows;
+    return spec;
+}
+
+const DisplaySpec& DisplaySpec::sevenSegmentDigit() {
+    static const DisplaySpec spec = *segments(SegmentSet::Seven, 1);
+    return spec;
+}
+
+const DisplaySpec& DisplaySpec::fifteenElementDigit() {
+    static const DisplaySpec spec = *segments(SegmentSet::Fifteen, 1);
+    return spec;
+}
+
+const DisplaySpec& DisplaySpec::matrix8x8() {
+    static const DisplaySpec spec = *grid(8, 8);
+    return spec;
+}
+
+int DisplaySpec::elementsPerDigit() const {
+    return isGrid() ? 0 : static_cast<int>(segmentNames(set_).size());
+}
+
+int DisplaySpec::elementCount() const {
+    return isGrid() ? columns_ * rows_ : digits_ * elementsPerDigit();
+}
+
+int DisplaySpec::element(int digitOrColumn, int segmentOrRow) const {
+    if (isGrid()) {
+        if (digitOrColumn < 0 || digitOrColumn >= columns_ || segmentOrRow < 0 ||
+            segmentOrRow >= rows_) {
+            return -1;
+        }
+        return segmentOrRow * columns_ + digitOrColumn;
+    }
+    const int perDigit = elementsPerDigit();
+    if (digitOrColumn < 0 || digitOrColumn >= digits_ || segmentOrRow < 0 ||
+        segmentOrRow >= perDigit) {
+        return -1;
+    }
+    return digitOrColumn * perDigit + segmentOrRow;
+}
+
+int DisplaySpec::digitOf(int element) const {
+    if (isGrid() || element < 0 || element >= elementCount()) {
+        return -1;
+    }
+    return element / elementsPerDigit();
+}
+
+int DisplaySpec::segmentOf(int element) const {
+    if (isGrid() || element < 0 || element >= elementCount()) {
+        return -1;
+    }
+    return element % elementsPerDigit();
+}
+
+int DisplaySpec::columnOf(int element) const {
+    if (!isGrid() || element < 0 || element >= elementCount()) {
+        return -1;
+    }
+    return element % columns_;
+}
+
+int DisplaySpec::rowOf(int element) const {
+    if (!isGrid() || element < 0 || element >= elementCount()) {
+        return -1;
+    }
+    return element / columns_;
+}
+
+std::string DisplaySpec::elementName(int element) const {
+    if (element < 0 || element >= elementCount()) {
+        return {};
+    }
+    if (isGrid()) {
+        return "row " + std::to_string(rowOf(element) + 1) + ", column " +
+               std::to_string(columnOf(element) + 1);
+    }
+    return std::string(segmentNames(set_)[static_cast<std::size_t>(segmentOf(element))]);
+}
+
+std::string DisplaySpec::spokenName(int element) const {
+    if (isGrid() || element < 0 || element >= elementCount()) {
+        return elementName(element);
+    }
+    std::string spoken(segmentSpokenNames(set_)[static_cast<std::size_t>(segmentOf(element))]);
+    if (digits_ > 1) {
+        spoken = "digit " + std::to_string(digitOf(element) + 1) + ", " + spoken;
+    }
+    return spoken;
+}
+
+int DisplaySpec::valueCount() const {
+    return isGrid() ? rows_ : digits_;
+}
+
+int DisplaySpec::valueBits() const {
+    return isGrid() ? columns_ : elementsPerDigit();
+}
+
+int DisplaySpec::valueTextBits() const {
+    return textBitsFor(valueBits());
+}
+
+}  // namespace quorvane
