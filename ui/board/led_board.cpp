@@ -47,10 +47,12 @@ bool isLitIn(const quorvane::DisplayState& state, std::int64_t display, int inde
 }  // namespace
 
 LedBoard::LedBoard(const Colours& colours) : colours_(colours) {
-    for (const std::int64_t display : {quorvane::kDigit1, quorvane::kDigit2, quorvane::kMatrix}) {
-        for (int index = 0; index < quorvane::board::elementCount(display); ++index) {
-            const ElementGeometry geometry = quorvane::board::elementGeometry(display, index);
-            elements_.push_back({{display, index},
+    for (const quorvane::board::BoardDisplay& display : quorvane::board::boardDisplays()) {
+        const std::vector<ElementGeometry> layout =
+            quorvane::layoutElements(display.spec, {.origin = display.origin});
+        for (int index = 0; index < static_cast<int>(layout.size()); ++index) {
+            const ElementGeometry& geometry = layout[static_cast<std::size_t>(index)];
+            elements_.push_back({{display.selector, index},
                                  makeShape(geometry, colours_),
                                  QPoint(geometry.x, geometry.y),
                                  QRectF()});

@@ -1,90 +1,61 @@
 #pragma once
 
-// Where every LED element of the three displays sits and what shape it has, in window
-// coordinates. Plain data without Qt, so that tests and the end-to-end suite read the same
-// table the window draws from.
+// Where every LED element of the window's three displays sits and what shape it has, in window
+// coordinates: the model's layouts of the three descriptions at the displays' origins. Plain
+// data without Qt, so that tests and the end-to-end suite read the same numbers the window
+// draws from.
 #include <array>
 #include <cstdint>
 
+#include "display_layout.h"
+#include "display_spec.h"
 #include "display_state.h"
 
 namespace quorvane::board {
 
-enum class ElementKind : std::uint8_t { Bar, Dot };
-
-// The bars' turn: a hair short of pi/2 and pi/10, which gives the bars their exact pixels.
-inline constexpr double kBarRotation = 1.570763;
-inline constexpr double kDiagonalRotation = 0.3141526;
+using quorvane::ElementGeometry;
+using quorvane::ElementKind;
+using quorvane::kBarRotation;
+using quorvane::kDiagonalRotation;
+using quorvane::kDotSize;
 
 inline constexpr double kBorderWidth = 2.5;
 inline constexpr double kBarCorner = 15.0;
 
-struct ElementGeometry {
-    ElementKind kind;
-    int x;  // drawing position: the centre of the element's rectangle
-    int y;
-    double width;
-    double height;
-    double rotation;  // radians, clockwise on screen
+// Where the displays' layouts start: each digit's origin, the matrix's top-left LED.
+inline constexpr LayoutPoint kDigit1Origin{50, 50};
+inline constexpr LayoutPoint kDigit2Origin{300, 50};
+inline constexpr LayoutPoint kMatrixOrigin{550, 50};
+inline constexpr int kMatrixPitch = quorvane::kGridPitch;
+
+// One of the window's displays: its selector, its description and where its layout starts.
+struct BoardDisplay {
+    std::int64_t selector;
+    const DisplaySpec& spec;
+    LayoutPoint origin;
 };
 
-inline constexpr int kDigit1OriginX = 50;
-inline constexpr int kDigit1OriginY = 50;
-inline constexpr int kDigit2OriginX = 300;
-inline constexpr int kDigit2OriginY = 50;
-inline constexpr int kMatrixOriginX = 550;
-inline constexpr int kMatrixOriginY = 50;
-inline constexpr int kMatrixPitch = 34;
-inline constexpr double kDotSize = 20.0;
+// Digit 1, digit 2 and the matrix, in the board's order.
+inline std::array<BoardDisplay, 3> boardDisplays() {
+    return {{
+        {kDigit1, DisplaySpec::sevenSegmentDigit(), kDigit1Origin},
+        {kDigit2, DisplaySpec::fifteenElementDigit(), kDigit2Origin},
+        {kMatrix, DisplaySpec::matrix8x8(), kMatrixOrigin},
+    }};
+}
 
-namespace detail {
-constexpr ElementGeometry bar(int ox, int oy, int dx, int dy, double w, double h, double r) {
-    return {ElementKind::Bar, ox + dx, oy + dy, w, h, r};
-}
-constexpr ElementGeometry d1(int dx, int dy, double w, double h, double r) {
-    return bar(kDigit1OriginX, kDigit1OriginY, dx, dy, w, h, r);
-}
-constexpr ElementGeometry d2(int dx, int dy, double w, double h, double r) {
-    return bar(kDigit2OriginX, kDigit2OriginY, dx, dy, w, h, r);
-}
-}  // namespace detail
-
+// The same layouts as constant tables, for code that needs the positions at compile time.
 // Digit 1, elements a-g and the point (see element_names.h for the letters).
-inline constexpr std::array<ElementGeometry, kDigit1Elements> kDigit1Geometry = {
-    detail::d1(60, 0, 14, 100, kBarRotation),   detail::d1(120, 60, 14, 100, 0.0),
-    detail::d1(120, 180, 14, 100, 0.0),         detail::d1(60, 240, 14, 100, kBarRotation),
-    detail::d1(0, 180, 14, 100, 0.0),           detail::d1(0, 60, 14, 100, 0.0),
-    detail::d1(60, 120, 14, 100, kBarRotation), detail::d1(150, 240, 14, 16, kBarRotation),
-};
-
+inline constexpr std::array<ElementGeometry, kDigit1Elements> kDigit1Geometry =
+    digitGeometry<kDigit1Elements>(SegmentSet::Seven, kDigit1Origin);
 // Digit 2: the outer bars as on digit 1, the half middle bars, the upper and lower diagonals
 // and centre bars, and the point.
-inline constexpr std::array<ElementGeometry, kDigit2Elements> kDigit2Geometry = {
-    detail::d2(60, 0, 14, 100, kBarRotation),
-    detail::d2(120, 60, 14, 100, 0.0),
-    detail::d2(120, 180, 14, 100, 0.0),
-    detail::d2(60, 240, 14, 100, kBarRotation),
-    detail::d2(0, 180, 14, 100, 0.0),
-    detail::d2(0, 60, 14, 100, 0.0),
-    detail::d2(33, 120, 14, 46, kBarRotation),
-    detail::d2(87, 120, 14, 46, kBarRotation),
-    detail::d2(30, 60, 12, 100, -kDiagonalRotation),
-    detail::d2(60, 60, 12, 100, 0.0),
-    detail::d2(90, 60, 12, 100, kDiagonalRotation),
-    detail::d2(30, 180, 12, 100, kDiagonalRotation),
-    detail::d2(60, 180, 12, 100, 0.0),
-    detail::d2(90, 180, 12, 100, -kDiagonalRotation),
-    detail::d2(150, 240, 14, 16, kBarRotation),
-};
+inline constexpr std::array<ElementGeometry, kDigit2Elements> kDigit2Geometry =
+    digitGeometry<kDigit2Elements>(SegmentSet::Fifteen, kDigit2Origin);
 
 // LED (i, j) of the matrix: column i from the left, row j from the top.
 constexpr ElementGeometry matrixGeometry(int i, int j) {
-    return {ElementKind::Dot,
-            kMatrixOriginX + i * kMatrixPitch,
-            kMatrixOriginY + j * kMatrixPitch,
-            kDotSize,
-            kDotSize,
-            0.0};
+    return gridGeometry(i, j, kMatrixOrigin);
 }
 
 // Number of elements of display 1, 2 or 3.
@@ -101,19 +72,16 @@ constexpr int elementCount(std::int64_t display) {
     }
 }
 
-// Element `index` of display 1, 2 or 3; the matrix counts row by row, index = j * 8 + i, so 0 is
-// the top-left LED and 63 the bottom-right one. Out-of-range requests give a zero-sized dot.
-constexpr ElementGeometry elementGeometry(std::int64_t display, int index) {
-    if (index < 0 || index >= elementCount(display)) {
-        return {ElementKind::Dot, 0, 0, 0.0, 0.0, 0.0};
+// Element `index` of display 1, 2 or 3, from its description's layout; the matrix counts row
+// by row, index = j * 8 + i, so 0 is the top-left LED and 63 the bottom-right one.
+// Out-of-range requests give a zero-sized dot.
+inline ElementGeometry elementGeometry(std::int64_t display, int index) {
+    for (const BoardDisplay& shown : boardDisplays()) {
+        if (shown.selector == display) {
+            return layoutElement(shown.spec, index, {.origin = shown.origin});
+        }
     }
-    if (display == kDigit1) {
-        return kDigit1Geometry[static_cast<std::size_t>(index)];
-    }
-    if (display == kDigit2) {
-        return kDigit2Geometry[static_cast<std::size_t>(index)];
-    }
-    return matrixGeometry(index % kMatrixSize, index / kMatrixSize);
+    return kNoElement;
 }
 
 }  // namespace quorvane::board

@@ -1,0 +1,58 @@
+#include "display_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvane {
+
+ElementGeometry layoutElement(const DisplaySpec& spec, int element, const LayoutOptions& options) {
+    if (element < 0 || element >= spec.elementCount()) {
+        return kNoElement;
+    }
+    if (spec.isGrid()) {
+        return gridGeometry(spec.columnOf(element), spec.rowOf(element), options.origin,
+                            options.gridPitch, options.dotSize);
+    }
+    const LayoutPoint digit{options.origin.x + spec.digitOf(element) * options.digitPitch,
+                            options.origin.y};
+    return segmentGeometry(spec.segmentSet(), spec.segmentOf(element), digit);
+}
+
+std::vector<ElementGeometry> layoutElements(const DisplaySpec& spec, const LayoutOptions& options) {
+    std::vector<ElementGeometry> elements;
+    elements.reserve(static_cast<std::size_t>(spec.elementCount()));
+    for (int element = 0; element < spec.elementCount(); ++element) {
+        elements.push_back(layoutElement(spec, element, options));
+    }
+    return elements;
+}
+
+bool LayoutBounds::contains(const LayoutBounds& other) const {
+    return left <= other.left && top <= other.top && right >= other.right && bottom >= other.bottom;
+}
+
+LayoutBounds elementBounds(const ElementGeometry& element) {
+    // The turned rectangle's half extents along the axes.
+    const double c = std::abs(std::cos(element.rotation));
+    const double s = std::abs(std::sin(element.rotation));
+    const double halfX = (element.width * c + element.height * s) / 2.0;
+    const double halfY = (element.width * s + element.height * c) / 2.0;
+    return {element.x - halfX, element.y - halfY, element.x + halfX, element.y + halfY};
+}
+
+LayoutBounds layoutBounds(std::span<const ElementGeometry> elements) {
+    if (elements.empty()) {
+        return {};
+    }
+    LayoutBounds all = elementBounds(elements.front());
+    for (const ElementGeometry& element : elements.subspan(1)) {
+        const LayoutBounds one = elementBounds(element);
+        all.left = std::min(all.left, one.left);
+        all.top = std::min(all.top, one.top);
+        all.right = std::max(all.right, one.right);
+        all.bottom = std::max(all.bottom, one.bottom);
+    }
+    return all;
+}
+
+}  // namespace quorvane
