@@ -1,22 +1,30 @@
 #pragma once
 
 #include "display_kind.h"
+#include "display_spec.h"
 
 namespace quorvane {
 
 enum class Direction { Up, Down, Left, Right };
 
-// Arrow-key order over the elements of one display (numbering as in display_kind.h).
+// Arrow-key order over the elements of a display (numbering as in display_spec.h).
 //
-// Digits: among the elements whose centre lies ahead in the arrow's direction, no further
-// sideways than ahead (if there is none: no more than twice as far), the one with the least
-// forward distance plus three times the sideways offset (ties: the upper, then the left one).
-// Matrix: one LED in that direction. At an edge, and when nothing lies that way, the focus stays
-// where it is; it never wraps. An element outside the display gives firstElement().
+// Segment digits: among the elements whose centre (in the display's layout, display_layout.h)
+// lies ahead in the arrow's direction, no further sideways than ahead (if there is none: no
+// more than twice as far), the one with the least forward distance plus three times the
+// sideways offset (ties: the upper, then the left one). The digits of a module form one
+// plane, so a move goes on into the next digit. Grid: one LED in that direction. At an edge,
+// and when nothing lies that way, the focus stays where it is; it never wraps. An element
+// outside the display gives firstElement().
+int nextElement(const DisplaySpec& spec, int element, Direction direction);
+// The same for one of the window's three displays.
 int nextElement(DisplayKind display, int element, Direction direction);
 
-// Where the focus lands when a display gets it: segment a on a digit, the top-left LED on the
-// matrix; both are element 0.
+// Where the focus lands when a display gets it: the first digit's segment a (a1), or the
+// top-left LED; both are element 0.
+constexpr int firstElement(const DisplaySpec& /*spec*/) {
+    return 0;
+}
 constexpr int firstElement(DisplayKind /*display*/) {
     return 0;
 }

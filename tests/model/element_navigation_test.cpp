@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "display_spec.h"
 #include "element_names.h"
 
 namespace quorvane {
@@ -62,28 +64,34 @@ TEST(ElementNavigation, FifteenElementMoves) {
     }
 }
 
+// Every element of `display` is reached from the first one by arrow moves, which never leave
+// the display.
+template <typename Display>
+void expectEveryElementReached(const Display& display, int count) {
+    std::vector<bool> reached(static_cast<std::size_t>(count), false);
+    std::vector<int> todo = {firstElement(display)};
+    while (!todo.empty()) {
+        const int e = todo.back();
+        todo.pop_back();
+        if (reached[static_cast<std::size_t>(e)]) {
+            continue;
+        }
+        reached[static_cast<std::size_t>(e)] = true;
+        for (const Direction d : {U, D, L, R}) {
+            const int next = nextElement(display, e, d);
+            ASSERT_GE(next, 0);
+            ASSERT_LT(next, count);
+            todo.push_back(next);
+        }
+    }
+    for (int e = 0; e < count; ++e) {
+        EXPECT_TRUE(reached[static_cast<std::size_t>(e)]) << "element " << e;
+    }
+}
+
 TEST(ElementNavigation, EveryDigitElementCanBeReached) {
     for (const DisplayKind display : {DisplayKind::Digit1, DisplayKind::Digit2}) {
-        const int count = elementCount(display);
-        std::vector<bool> reached(static_cast<std::size_t>(count), false);
-        std::vector<int> todo = {firstElement(display)};
-        while (!todo.empty()) {
-            const int e = todo.back();
-            todo.pop_back();
-            if (reached[static_cast<std::size_t>(e)]) {
-                continue;
-            }
-            reached[static_cast<std::size_t>(e)] = true;
-            for (const Direction d : {U, D, L, R}) {
-                const int next = nextElement(display, e, d);
-                ASSERT_GE(next, 0);
-                ASSERT_LT(next, count);
-                todo.push_back(next);
-            }
-        }
-        for (int e = 0; e < count; ++e) {
-            EXPECT_TRUE(reached[static_cast<std::size_t>(e)]) << "element " << e;
-        }
+        expectEveryElementReached(display, elementCount(display));
     }
 }
 
@@ -116,6 +124,95 @@ TEST(ElementNavigation, FocusStartAndBadInput) {
     EXPECT_EQ(nextElement(DisplayKind::Matrix, 64, U), 0);
     EXPECT_EQ(nextElement(static_cast<DisplayKind>(9), 0, U), 0);
     EXPECT_EQ(nextElement(DisplayKind::Matrix, 10, static_cast<Direction>(7)), 10);
+}
+
+// Element `segment` (a letter of the set) of digit `digit` of `spec`.
+int elementOf(const DisplaySpec& spec, int digit, std::string_view segment) {
+    const auto names = segmentNames(spec.segmentSet());
+    const auto at = std::find(names.begin(), names.end(), segment);
+    if (at == names.end()) {
+        ADD_FAILURE() << "no element " << segment;
+        return -1;
+    }
+    return spec.element(digit, static_cast<int>(at - names.begin()));
+}
+
+TEST(ElementNavigation, MovesGoOnAcrossTheDigitsOfAModule) {
+    const DisplaySpec module = *DisplaySpec::segments(SegmentSet::Seven, 4);
+    struct DigitMove {
+        int digit;
+        const char* from;
+        Direction direction;
+        int toDigit;
+        const char* to;
+    };
+    const DigitMove moves[] = {
+        // Off the right edge of a digit into the next one, and back; the middle bar leads
+        // straight on to the next middle bar.
+        {0, "b", R, 1, "f"},
+        {0, "c", R, 1, "e"},
+        {1, "f", L, 0, "b"},
+        {1, "e", L, 0, "c"},
+        {0, "dp", R, 1, "d"},
+        {1, "d", L, 0, "dp"},
+        {2, "g", R, 3, "g"},
+        {2, "b", R, 3, "f"},
+        // Up and down stay within the digit; the module's outer edges hold the focus.
+        {2, "a", D, 2, "g"},
+        {3, "d", U, 3, "g"},
+        {3, "b", R, 3, "b"},
+        {3, "dp", R, 3, "dp"},
+        {0, "f", L, 0, "f"},
+        {0, "e", L, 0, "e"},
+        {1, "a", U, 1, "a"},
+    };
+    for (const DigitMove& m : moves) {
+        SCOPED_TRACE(testing::Message() << m.digit << m.from << " -> " << m.toDigit << m.to);
+        EXPECT_EQ(nextElement(module, elementOf(module, m.digit, m.from), m.direction),
+                  elementOf(module, m.toDigit, m.to));
+    }
+    // A one-digit description moves as the window's digit does.
+    for (int e = 0; e < 8; ++e) {
+        for (const Direction d : {U, D, L, R}) {
+            EXPECT_EQ(nextElement(*DisplaySpec::segments(SegmentSet::Seven), e, d),
+                      nextElement(DisplayKind::Digit1, e, d));
+        }
+    }
+}
+
+TEST(ElementNavigation, EveryElementOfEverySetAndModuleCanBeReached) {
+    for (const SegmentSet set :
+         {SegmentSet::Seven, SegmentSet::Fourteen, SegmentSet::Fifteen, SegmentSet::Sixteen}) {
+        for (const int digits : {1, 4, 16}) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(set) << " x " << digits);
+            const DisplaySpec spec = *DisplaySpec::segments(set, digits);
+            expectEveryElementReached(spec, spec.elementCount());
+        }
+    }
+}
+
+TEST(ElementNavigation, AWideGridMovesOneLedAndStopsAtItsEdges) {
+    const DisplaySpec grid = *DisplaySpec::grid(32, 8);
+    struct GridMove {
+        int column, row;
+        Direction direction;
+        int toColumn, toRow;
+    };
+    const GridMove moves[] = {
+        {7, 0, R, 8, 0},   {8, 0, L, 7, 0}, {30, 3, R, 31, 3}, {31, 3, R, 31, 3}, {31, 7, D, 31, 7},
+        {31, 0, U, 31, 0}, {0, 7, L, 0, 7}, {16, 6, D, 16, 7}, {16, 1, U, 16, 0},
+    };
+    for (const GridMove& m : moves) {
+        SCOPED_TRACE(testing::Message() << m.column << "," << m.row);
+        EXPECT_EQ(nextElement(grid, grid.element(m.column, m.row), m.direction),
+                  grid.element(m.toColumn, m.toRow));
+    }
+    EXPECT_EQ(nextElement(grid, 256, L), firstElement(grid));
+    EXPECT_EQ(nextElement(grid, -1, R), firstElement(grid));
+    const DisplaySpec single = *DisplaySpec::grid(1, 1);
+    for (const Direction d : {U, D, L, R}) {
+        EXPECT_EQ(nextElement(single, 0, d), 0);
+    }
 }
 
 }  // namespace
