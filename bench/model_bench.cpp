@@ -303,11 +303,13 @@ int main(int argc, char** argv) {
     reporter.printRatio("mtText_Hex", "Baseline_mtText_Snprintf");
     const std::vector<std::int64_t> readerBytes = {kKiB, 64 * kKiB, kMiB, 16 * kMiB, 100 * kMiB};
     for (const std::int64_t bytes : readerBytes) {
-        const std::string size = "/" + std::to_string(bytes);
+        std::string size = "/";
+        size += std::to_string(bytes);
         reporter.printRatio("ReadNumber_Digits" + size, "Baseline_ReadNumber_Dividing" + size);
     }
     for (const std::int64_t bytes : {kMiB, 50 * kMiB}) {
-        const std::string size = "/" + std::to_string(bytes);
+        std::string size = "/";
+        size += std::to_string(bytes);
         reporter.printRatio("ImportD1_Long" + size, "Baseline_ImportD1_CleanedCopy" + size);
         reporter.printRatio("ImportMT_Long" + size, "Baseline_ImportMT_CleanedCopy" + size);
         reporter.printRatio("CleanInputString_Long" + size, "Baseline_CopyWithoutSpaces" + size);

@@ -86,8 +86,11 @@ std::string literal(CodeLanguage language, Notation notation, std::uint32_t valu
         if (bits > 8) {
             return valueText(value, bits, Notation::Hex);
         }
-        std::string out = valueText(value, bits, Notation::Bin);
-        out.replace(0, 2, "B");
+        // Arduino's B in place of 0b, appended: GCC 12 misreads replacing the front of the
+        // string as an overlapping copy (-Wrestrict) in optimised builds.
+        const std::string binary = valueText(value, bits, Notation::Bin);
+        std::string out(1, 'B');
+        out.append(binary, 2);
         return out;
     }
     return valueText(value, bits, notation);
