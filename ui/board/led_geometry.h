@@ -5,7 +5,9 @@
 // table the window draws from.
 #include <array>
 #include <cstdint>
+#include <optional>
 
+#include "display_kind.h"
 #include "display_state.h"
 
 namespace quorvane::board {
@@ -87,18 +89,10 @@ constexpr ElementGeometry matrixGeometry(int i, int j) {
             0.0};
 }
 
-// Number of elements of display 1, 2 or 3.
+// Number of elements of display 1, 2 or 3; 0 for any other selector.
 constexpr int elementCount(std::int64_t display) {
-    switch (display) {
-        case kDigit1:
-            return kDigit1Elements;
-        case kDigit2:
-            return kDigit2Elements;
-        case kMatrix:
-            return kMatrixSize * kMatrixSize;
-        default:
-            return 0;
-    }
+    const std::optional<DisplayKind> kind = displayKindOf(display);
+    return kind ? quorvane::elementCount(*kind) : 0;
 }
 
 // Element `index` of display 1, 2 or 3; the matrix counts row by row, index = j * 8 + i, so 0 is

@@ -76,7 +76,7 @@ void Main::showSidePage(QWidget* page) {
             }
         }
     }
-    if (classPreferences* store = preferences()) {
+    if (classPreferences* store = App::preferences()) {
         const QString stored = page == nullptr ? QString() : page->objectName();
         if (store->getStringValue(quorvane::keys::kSidePage, QString()) != stored) {
             store->setStringValue(quorvane::keys::kSidePage, stored);
@@ -85,7 +85,7 @@ void Main::showSidePage(QWidget* page) {
 }
 
 void Main::restoreSidePage() {
-    classPreferences* store = preferences();
+    classPreferences* store = App::preferences();
     if (store == nullptr) {
         return;
     }
