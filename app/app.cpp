@@ -85,6 +85,10 @@ App* App::instance() {
     return theApp;
 }
 
+classPreferences* App::preferences() {
+    return theApp != nullptr ? theApp->cfgDB.get() : nullptr;
+}
+
 void App::Event_Opening() {
     if (opened_) {
         return;

@@ -30,6 +30,8 @@ class App : public QApplication {
 
     // The single application object (nullptr before one is made).
     static App* instance();
+    // Its preferences store: nullptr without an application or before Event_Opening.
+    static classPreferences* preferences();
 
     // Opens cfgDB (its messages as modal message boxes), decides the appearance in force now
     // (palette, style, cDefault, cBorder) and starts following it. Runs once, before the main

@@ -1,11 +1,15 @@
-// Helpers shared by the benchmark programs: unit conversion, ratio lines and the run itself.
+// Helpers shared by the benchmark programs: unit conversion, the recording reporter, ratio lines
+// and the run itself.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #ifdef QT_CORE_LIB
 #include <QTemporaryDir>
@@ -40,6 +44,56 @@ inline void printRatio(const std::map<std::string, double>& times, const std::st
     std::printf("%-*s / %-*s = %.2f\n", nameWidth, name.c_str(), baselineWidth, baseline.c_str(),
                 a->second / b->second);
 }
+
+// The console table, and each run's time per iteration in seconds kept for the lines printed
+// after it: under "function/arguments" ("function" alone without arguments), on the CPU's or
+// the wall clock; with --benchmark_repetitions the median stands for the run. Runs that
+// failed are left out.
+class RecordingReporter : public benchmark::ConsoleReporter {
+  public:
+    enum class Clock { Cpu, Real };
+
+    explicit RecordingReporter(Clock clock, OutputOptions options = OO_Defaults)
+        : ConsoleReporter(options), clock_(clock) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) {
+                continue;
+            }
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty()) {
+                name += "/" + run.run_name.args;
+            }
+            if (median || (run.run_type == Run::RT_Iteration && !medians_.count(name))) {
+                const double time =
+                    clock_ == Clock::Cpu ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
+                seconds_[name] = time / perSecond(run.time_unit);
+                recorded(run);
+            }
+            if (median) {
+                medians_.insert(name);
+            }
+        }
+    }
+
+    const std::map<std::string, double>& seconds() const { return seconds_; }
+    std::optional<double> seconds(const std::string& name) const {
+        const auto found = seconds_.find(name);
+        return found != seconds_.end() ? std::optional(found->second) : std::nullopt;
+    }
+
+  protected:
+    // Each run as it is kept, for the counters a benchmark reports besides its time.
+    virtual void recorded(const Run& /*run*/) {}
+
+  private:
+    Clock clock_;
+    std::map<std::string, double> seconds_;
+    std::set<std::string> medians_;
+};
 
 // Reads the library's options from the command line; false, after saying so, for an argument
 // it does not know.

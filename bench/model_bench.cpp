@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -248,26 +249,13 @@ void Baseline_CopyWithoutSpaces(benchmark::State& state) {
 }
 BENCHMARK(Baseline_CopyWithoutSpaces)->Apply(importSizes);
 
-// Plain tabular text: the ratios are printed after the table, in the same stream.
-class RecordingReporter : public benchmark::ConsoleReporter {
+// Plain tabular text and CPU times: the ratios are printed after the table, in the same stream.
+class ModelReporter : public quorvane::bench::RecordingReporter {
   public:
-    RecordingReporter() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            // CPU time per iteration in nanoseconds; with --benchmark_repetitions the median,
-            // which is reported after the single runs.
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") {
-                continue;
-            }
-            times_[run.run_name.str()] =
-                run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
+    ModelReporter() : RecordingReporter(Clock::Cpu, OO_Tabular) {}
 
     void printRatio(const std::string& name, const std::string& baseline) const {
-        quorvane::bench::printRatio(times_, name, baseline, 28, 40);
+        quorvane::bench::printRatio(seconds(), name, baseline, 28, 40);
     }
 
     // The time per byte of `name` at each size, and the largest size's against the smallest's.
@@ -276,19 +264,16 @@ class RecordingReporter : public benchmark::ConsoleReporter {
         double first = 0;
         double last = 0;
         for (const std::int64_t bytes : sizes) {
-            const auto it = times_.find(name + "/" + std::to_string(bytes));
-            if (it == times_.end()) {
+            const std::optional<double> time = seconds(name + "/" + std::to_string(bytes));
+            if (!time) {
                 return;
             }
-            last = it->second / static_cast<double>(bytes);
+            last = *time * 1e9 / static_cast<double>(bytes);
             first = first == 0 ? last : first;
             std::printf(" %.3f", last);
         }
         std::printf("  (largest / smallest = %.2f)\n", first > 0 ? last / first : 0.0);
     }
-
-  private:
-    std::map<std::string, double> times_;
 };
 
 }  // namespace
@@ -297,17 +282,19 @@ int main(int argc, char** argv) {
     if (!quorvane::bench::initialize(argc, argv)) {
         return 1;
     }
-    RecordingReporter reporter;
+    ModelReporter reporter;
     quorvane::bench::runSelected(reporter);
     reporter.printRatio("ImportMT_List", "Baseline_ImportMT_FromChars");
     reporter.printRatio("mtText_Hex", "Baseline_mtText_Snprintf");
     const std::vector<std::int64_t> readerBytes = {kKiB, 64 * kKiB, kMiB, 16 * kMiB, 100 * kMiB};
     for (const std::int64_t bytes : readerBytes) {
-        const std::string size = "/" + std::to_string(bytes);
+        std::string size = "/";
+        size += std::to_string(bytes);
         reporter.printRatio("ReadNumber_Digits" + size, "Baseline_ReadNumber_Dividing" + size);
     }
     for (const std::int64_t bytes : {kMiB, 50 * kMiB}) {
-        const std::string size = "/" + std::to_string(bytes);
+        std::string size = "/";
+        size += std::to_string(bytes);
         reporter.printRatio("ImportD1_Long" + size, "Baseline_ImportD1_CleanedCopy" + size);
         reporter.printRatio("ImportMT_Long" + size, "Baseline_ImportMT_CleanedCopy" + size);
         reporter.printRatio("CleanInputString_Long" + size, "Baseline_CopyWithoutSpaces" + size);

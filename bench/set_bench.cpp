@@ -4,7 +4,6 @@
 
 #include <charconv>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -93,23 +92,13 @@ void Baseline_Decode_FromChars(benchmark::State& state) {
 }
 BENCHMARK(Baseline_Decode_FromChars);
 
-class RecordingReporter : public benchmark::ConsoleReporter {
+class SetReporter : public quorvane::bench::RecordingReporter {
   public:
-    RecordingReporter() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
+    SetReporter() : RecordingReporter(Clock::Cpu, OO_Tabular) {}
 
     void printRatio(const std::string& name, const std::string& baseline) const {
-        quorvane::bench::printRatio(times_, name, baseline, 20, 26);
+        quorvane::bench::printRatio(seconds(), name, baseline, 20, 26);
     }
-
-  private:
-    std::map<std::string, double> times_;
 };
 
 }  // namespace
@@ -122,7 +111,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the sample set does not decode\n");
         return 1;
     }
-    RecordingReporter reporter;
+    SetReporter reporter;
     quorvane::bench::runSelected(reporter);
     reporter.printRatio("EncodeSet_Matrix256", "Baseline_Encode_Snprintf");
     reporter.printRatio("DecodeSet_Matrix256", "Baseline_Decode_FromChars");

@@ -59,8 +59,13 @@ std::string clipped(std::string_view text) {
     return out;
 }
 
+// Appended rather than "'" + ...: GCC 12 misreads the insertion at the front of a temporary
+// string as an overlapping copy (-Wrestrict) in optimised builds.
 std::string quoted(std::string_view text) {
-    return "'" + clipped(text) + "'";
+    std::string out(1, '\'');
+    out += clipped(text);
+    out += '\'';
+    return out;
 }
 
 enum class Kind {

@@ -1,7 +1,10 @@
 #include "code_text.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
+
+#include "utf8.h"
 
 namespace quorvane {
 
@@ -86,8 +89,11 @@ std::string literal(CodeLanguage language, Notation notation, std::uint32_t valu
         if (bits > 8) {
             return valueText(value, bits, Notation::Hex);
         }
-        std::string out = valueText(value, bits, Notation::Bin);
-        out.replace(0, 2, "B");
+        // Arduino's B in place of 0b, appended: GCC 12 misreads replacing the front of the
+        // string as an overlapping copy (-Wrestrict) in optimised builds.
+        const std::string binary = valueText(value, bits, Notation::Bin);
+        std::string out(1, 'B');
+        out.append(binary, 2);
         return out;
     }
     return valueText(value, bits, notation);
@@ -151,48 +157,6 @@ std::string_view genericName(DisplayKind display, bool set) {
     }
 }
 
-// Decodes one UTF-8 sequence at `pos`; -1 (and length 1) for an invalid one.
-std::int32_t decodeUtf8(std::string_view text, std::size_t pos, std::size_t& length) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[pos + k]); };
-    const unsigned first = byte(0);
-    length = 1;
-    if (first < 0x80) {
-        return static_cast<std::int32_t>(first);
-    }
-    std::size_t count = 0;
-    std::uint32_t cp = 0;
-    std::uint32_t least = 0;
-    if ((first & 0xE0u) == 0xC0u) {
-        count = 1;
-        cp = first & 0x1Fu;
-        least = 0x80;
-    } else if ((first & 0xF0u) == 0xE0u) {
-        count = 2;
-        cp = first & 0x0Fu;
-        least = 0x800;
-    } else if ((first & 0xF8u) == 0xF0u) {
-        count = 3;
-        cp = first & 0x07u;
-        least = 0x10000;
-    } else {
-        return -1;
-    }
-    if (pos + count >= text.size()) {
-        return -1;
-    }
-    for (std::size_t k = 1; k <= count; ++k) {
-        if ((byte(k) & 0xC0u) != 0x80u) {
-            return -1;
-        }
-        cp = (cp << 6) | (byte(k) & 0x3Fu);
-    }
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        return -1;
-    }
-    length = count + 1;
-    return static_cast<std::int32_t>(cp);
-}
-
 enum class CommentKind { CLine, Line, Block };
 
 // `name` as the text of a comment that it cannot end or escape from.
@@ -200,21 +164,21 @@ std::string commentText(std::string_view name, CommentKind kind) {
     std::string out;
     out.reserve(name.size());
     for (std::size_t pos = 0; pos < name.size();) {
-        std::size_t length = 1;
-        const std::int32_t cp = decodeUtf8(name, pos, length);
+        const std::size_t start = pos;
+        const std::optional<char32_t> read = decodeUtf8(name, pos);
+        const char32_t cp = read.value_or(0);
         const bool control =
-            (cp >= 0 && cp < 0x20) || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029;
+            read && (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029);
         // Bidirectional embeddings, overrides and isolates can make code read differently
         // from how it runs; Rust even refuses them in comments.
         const bool bidi = (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
         if (control) {
             out += ' ';
-        } else if (cp < 0 || bidi) {
+        } else if (!read || bidi) {
             out += '?';
         } else {
-            out.append(name.substr(pos, length));
+            out.append(name.substr(start, pos - start));
         }
-        pos += length;
     }
     if (kind == CommentKind::Block) {
         for (std::size_t at = out.find("*/"); at != std::string::npos; at = out.find("*/", at)) {

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <utility>
 
+#include "utf8.h"
+
 namespace quorvane {
 
 namespace {
@@ -22,48 +24,6 @@ std::string_view trimmed(std::string_view s) {
         s.remove_suffix(1);
     }
     return s;
-}
-
-// Reads one UTF-8 code point at s[at], advancing `at`; nothing for a malformed, overlong or
-// surrogate sequence.
-std::optional<char32_t> nextCodePoint(std::string_view s, std::size_t& at) {
-    const auto lead = static_cast<unsigned char>(s[at]);
-    int extra = 0;
-    char32_t cp = 0;
-    char32_t least = 0;
-    if (lead < 0x80) {
-        ++at;
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        cp = lead & 0x1F;
-        least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        cp = lead & 0x0F;
-        least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        cp = lead & 0x07;
-        least = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (s.size() - at <= static_cast<std::size_t>(extra)) {
-        return std::nullopt;
-    }
-    for (int k = 1; k <= extra; ++k) {
-        const auto next = static_cast<unsigned char>(s[at + k]);
-        if ((next & 0xC0) != 0x80) {
-            return std::nullopt;
-        }
-        cp = (cp << 6) | (next & 0x3F);
-    }
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        return std::nullopt;
-    }
-    at += static_cast<std::size_t>(extra) + 1;
-    return cp;
 }
 
 char asciiLower(char c) {
@@ -164,7 +124,7 @@ NameResult cleanEntryName(std::string_view name) {
     }
     std::size_t length = 0;
     for (std::size_t at = 0; at < text.size();) {
-        const std::optional<char32_t> cp = nextCodePoint(text, at);
+        const std::optional<char32_t> cp = decodeUtf8(text, at);
         if (!cp) {
             return {std::nullopt, "A name must be valid UTF-8 text."};
         }

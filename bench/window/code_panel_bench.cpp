@@ -13,9 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -136,37 +134,17 @@ BENCHMARK(BM_Press_PanelOpen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Press_RegenerationShare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CodeUpdate_PanelOpen)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public quorvane::bench::RecordingReporter {
   public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) {
-                continue;
-            }
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const std::string& name = run.run_name.function_name;
-            if (median || (run.run_type == Run::RT_Iteration && !medians_.count(name))) {
-                seconds_[name] =
-                    run.GetAdjustedRealTime() / quorvane::bench::perSecond(run.time_unit);
-                if (const auto share = run.counters.find("share_pct");
-                    share != run.counters.end()) {
-                    share_ = share->second.value;
-                }
-            }
-            if (median) {
-                medians_.insert(name);
-            }
-        }
-    }
+    RatioReporter() : RecordingReporter(Clock::Real) {}
 
     void printRatios() const {
-        const auto base = seconds_.find("BM_Press_PanelClosed");
-        if (base == seconds_.end() || base->second <= 0) {
+        const auto base = seconds().find("BM_Press_PanelClosed");
+        if (base == seconds().end() || base->second <= 0) {
             return;
         }
         std::printf("\nAgainst a press with the panel closed (%.3f ms):\n", base->second * 1e3);
-        if (const auto open = seconds_.find("BM_Press_PanelOpen"); open != seconds_.end()) {
+        if (const auto open = seconds().find("BM_Press_PanelOpen"); open != seconds().end()) {
             std::printf("  press with the panel open      = %6.3f   (%+.1f %%)\n",
                         open->second / base->second,
                         100.0 * (open->second - base->second) / base->second);
@@ -176,16 +154,21 @@ class RatioReporter : public benchmark::ConsoleReporter {
                 "  regeneration within a press    = %+.1f %% of a press with the panel open\n",
                 *share_);
         }
-        if (const auto update = seconds_.find("BM_CodeUpdate_PanelOpen");
-            update != seconds_.end()) {
+        if (const auto update = seconds().find("BM_CodeUpdate_PanelOpen");
+            update != seconds().end()) {
             std::printf("  code regeneration alone        = %6.3f   (%.1f %% of a press)\n",
                         update->second / base->second, 100.0 * update->second / base->second);
         }
     }
 
+  protected:
+    void recorded(const Run& run) override {
+        if (const auto share = run.counters.find("share_pct"); share != run.counters.end()) {
+            share_ = share->second.value;
+        }
+    }
+
   private:
-    std::map<std::string, double> seconds_;
-    std::set<std::string> medians_;
     std::optional<double> share_;
 };
 

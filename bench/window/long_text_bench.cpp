@@ -19,7 +19,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -208,21 +207,10 @@ BENCHMARK(BM_PasteApplyDigit)->Apply(modelSizes);
 BENCHMARK(BM_PasteInFieldMatrix)->Apply(fieldSizes);
 BENCHMARK(BM_PastePlainTextEdit)->Apply(fieldSizes);
 
-// Keeps the time per iteration of every run, by name and size, for the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
+// The ratios at the end, from the time per iteration of every run by name and size.
+class RatioReporter : public quorvane::bench::RecordingReporter {
   public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) {
-                continue;
-            }
-            const std::string name = run.run_name.str();
-            const auto slash = name.find('/');
-            seconds_[name.substr(0, slash)][std::stoll(name.substr(slash + 1))] =
-                run.GetAdjustedRealTime() / quorvane::bench::perSecond(run.time_unit);
-        }
-    }
+    RatioReporter() : RecordingReporter(Clock::Real) {}
 
     void printRatios() const {
         std::printf("\nRatios (real time per iteration):\n");
@@ -243,12 +231,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   private:
     std::optional<double> find(const std::string& name, std::int64_t n) const {
-        const auto byName = seconds_.find(name);
-        if (byName == seconds_.end()) {
-            return std::nullopt;
-        }
-        const auto bySize = byName->second.find(n);
-        return bySize == byName->second.end() ? std::nullopt : std::optional(bySize->second);
+        return seconds(name + "/" + std::to_string(n));
     }
     void print(const std::string& a, std::int64_t an, const std::string& b, std::int64_t bn,
                const char* what) const {
@@ -259,8 +242,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
                         *x * 1e3, *y * 1e3, what);
         }
     }
-
-    std::map<std::string, std::map<std::int64_t, double>> seconds_;
 };
 
 }  // namespace

@@ -18,17 +18,15 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 
+#include "../bench_util.h"
 #include "app.h"
 #include "control_table.h"
 #include "main_window.h"
@@ -317,32 +315,15 @@ BENCHMARK(BM_Press_Main)->Apply(scales)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Stroke64_Main)->Apply(scales)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Keeps the time per iteration of every run, for the ratios printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public quorvane::bench::RecordingReporter {
   public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) {
-                continue;
-            }
-            // With repetitions the median stands for the run; otherwise the one iteration run.
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
-            if (median || (run.run_type == Run::RT_Iteration && !medians.count(name))) {
-                seconds[name] = run.GetAdjustedRealTime() / perSecond(run.time_unit);
-            }
-            if (median) {
-                medians.insert(name);
-            }
-        }
-    }
+    RatioReporter() : RecordingReporter(Clock::Real) {}
 
     void printRatios() const {
         std::printf("\nRatios (real time per iteration; the stroke's per LED):\n");
         for (const char* scale : {"scale:1", "scale:2"}) {
             auto time = [&](const std::string& name) {
-                const auto found = seconds.find("BM_" + name + "/" + scale);
-                return found != seconds.end() ? found->second : 0.0;
+                return seconds("BM_" + name + "/" + scale).value_or(0.0);
             };
             auto ratio = [&](const char* what, const std::string& main, const std::string& base,
                              double perMain = 1.0) {
@@ -363,42 +344,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
             ratio("Stroke", "Stroke64_Main", "Press_PlainControls", kStrokeLeds);
         }
     }
-
-    std::map<std::string, double> seconds;
-
-  private:
-    std::set<std::string> medians;
-
-    static double perSecond(benchmark::TimeUnit unit) {
-        switch (unit) {
-            case benchmark::kNanosecond:
-                return 1e9;
-            case benchmark::kMicrosecond:
-                return 1e6;
-            case benchmark::kMillisecond:
-                return 1e3;
-            default:
-                return 1.0;
-        }
-    }
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Keep the preferences file of the runs away from the user's own.
-    QTemporaryDir data;
-    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    return quorvane::bench::runWindowBenchmarks<RatioReporter>(argc, argv);
 }

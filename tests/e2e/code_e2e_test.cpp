@@ -239,3 +239,34 @@ TEST_F(CodePanelE2E, MatrixSetPastedAndExported) {
     EXPECT_NE(code.find("0b10000001},  // Pattern 3\n};\n"), std::string::npos) << code;
     EXPECT_TRUE(endedCleanly(app.close()));
 }
+
+// A screen reader's Toggle action on the Code button (which checks it without a click) opens
+// the panel, and closes it again.
+TEST_F(CodePanelE2E, ToggleActionOfTheCodeButtonOpensAndClosesThePanel) {
+    Session& s = newSession();
+    Running app(s);
+    ASSERT_TRUE(app.hasWidth(kWidth));
+    std::optional<A11yNode> code;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (auto& n : s.accessibility())
+                if (n.depth > 2 && n.window == "Quorvane" && n.name == "Code" &&
+                    n.role != "page tab" && n.has("showing"))
+                    return (code = n).has_value();
+            return false;
+        },
+        10s))
+        << "no Code button on the accessibility bus";
+    EXPECT_FALSE(code->has("checked")) << code->states;
+
+    ASSERT_TRUE(s.accessibleAction(code->ref, "Toggle"));
+    EXPECT_TRUE(app.hasWidth(kWidthWithPanel));
+    EXPECT_TRUE(waitUntil([&] { return app.node("Generated code").has_value(); }, 5s))
+        << "the code panel's text is not shown";
+
+    ASSERT_TRUE(s.accessibleAction(code->ref, "Toggle"));
+    EXPECT_TRUE(app.hasWidth(kWidth));
+    EXPECT_TRUE(waitUntil([&] { return !app.node("Generated code").has_value(); }, 5s))
+        << "the code panel's text is still shown";
+    EXPECT_TRUE(endedCleanly(app.close()));
+}

@@ -174,6 +174,11 @@ TEST(CodePaste, WhatItCannotReadIsSaid) {
         {"{99999999999999999999999}", "found '99999999999999999999999', which is too large"},
         {"{010}",
          "found '010': a leading 0 means octal in C; write it without the 0 or in hexadecimal"},
+        // 8 and 9 are no octal digits: C refuses them after a leading 0.
+        {"{08}",
+         "found '08': a leading 0 means octal in C; write it without the 0 or in hexadecimal"},
+        {"{0009}",
+         "found '0009': a leading 0 means octal in C; write it without the 0 or in hexadecimal"},
         {"a = {1};\nb = {2};", "line 2: found a second '=': paste one declaration at a time"},
         {"{1, foo}", "found 'foo' where a value should be"},
         {"{\n  0x18,\n  foo\n}", "line 3: found 'foo' where a value should be"},

@@ -20,7 +20,8 @@ std::string tokensOf(CodeLanguage language, std::u16string_view line, bool& inCo
         for (const char16_t c : line.substr(token.start, token.length)) {
             text += c < 0x80 ? static_cast<char>(c) : '?';
         }
-        out += (out.empty() ? "" : " ") + std::string(kind) + ":" + text;
+        out += out.empty() ? "" : " ";
+        out.append(kind).append(":").append(text);
     }
     return out;
 }

@@ -41,7 +41,9 @@ TEST(AddMissingEntries, AppendsOnlyNamesNotThereAndKeepsTheUsersPatterns) {
 TEST(AddMissingEntries, StopsAtTheCapacityAndRefusesAnotherDisplay) {
     PatternSet nearlyFull(DisplayKind::Digit1);
     for (std::size_t k = 0; k + 2 < kMaxSetEntries; ++k) {
-        ASSERT_TRUE(nearlyFull.add(Pattern::digit1(0), "n" + std::to_string(k)));
+        std::string name = "n";
+        name += std::to_string(k);
+        ASSERT_TRUE(nearlyFull.add(Pattern::digit1(0), name));
     }
     const PatternSet builtin = builtinDigit1Set();
     const MergeResult result = addMissingEntries(nearlyFull, builtin);

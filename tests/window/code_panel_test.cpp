@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -218,6 +219,46 @@ TEST_F(CodePanelTest, PanelClosedLeavesTheWindowAtItsOwnSize) {
     EXPECT_TRUE(code().startsWith(QStringLiteral("const uint8_t seven_segment = 0b00000001;")));
     click("bCode");
     EXPECT_EQ(view(), code());
+}
+
+// The pages follow their buttons' checked state however it changes: toggle() and setChecked,
+// like a screen reader's Toggle action, send no clicked.
+TEST_F(CodePanelTest, ThePanelFollowsTheOpenersCheckedStateWithoutAClick) {
+    auto* codeButton = control<QPushButton>("bCode");
+    auto* setsButton = control<QPushButton>("bSets");
+    QSignalSpy clicks(codeButton, &QPushButton::clicked);
+    const int wide = 900 + Main::kSidePanelWidth;
+    ASSERT_TRUE(codeButton->isChecked());
+
+    codeButton->toggle();
+    EXPECT_EQ(window->openSidePage(), nullptr);
+    EXPECT_EQ(window->width(), 900);
+    EXPECT_FALSE(panel->isVisible());
+    codeButton->toggle();
+    EXPECT_EQ(window->openSidePage(), panel);
+    EXPECT_EQ(window->width(), wide);
+    EXPECT_TRUE(panel->isVisible());
+
+    // Checking the other opener switches pages; the first one follows.
+    setsButton->setChecked(true);
+    EXPECT_EQ(window->openSidePage(), sets);
+    EXPECT_FALSE(codeButton->isChecked());
+    EXPECT_EQ(window->width(), wide);
+    EXPECT_EQ(app->cfgDB->getStringValue(QStringLiteral("sidePage"), {}), sets->objectName());
+    setsButton->setChecked(false);
+    EXPECT_EQ(window->openSidePage(), nullptr);
+    EXPECT_EQ(window->width(), 900);
+    EXPECT_EQ(app->cfgDB->getStringValue(QStringLiteral("sidePage"), QStringLiteral("?")),
+              QString());
+    EXPECT_EQ(clicks.count(), 0);
+
+    // A click still opens once and closes once.
+    click("bCode");
+    EXPECT_EQ(window->openSidePage(), panel);
+    EXPECT_TRUE(codeButton->isChecked());
+    click("bCode");
+    EXPECT_EQ(window->openSidePage(), nullptr);
+    EXPECT_FALSE(codeButton->isChecked());
 }
 
 // Both notations the languages write differently, in two languages, and live: a press, a

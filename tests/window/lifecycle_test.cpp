@@ -81,6 +81,29 @@ TEST_F(LifecycleTest, ClosingStoresTheSameTextsInAnyNotationAndNoNotation) {
     EXPECT_EQ(app->cfgDB->getStringValue(QStringLiteral("d1Bitmask"), {}), QStringLiteral("9"));
 }
 
+// Another program writes two patterns after this window read the file; the automatic save
+// after a press on the seven-segment digit writes that digit alone and leaves their work.
+TEST_F(LifecycleTest, TheAutomaticSaveWritesOnlyThePatternsThisWindowChanged) {
+    classPreferences other(QString::fromLatin1(App::kOrganization),
+                           QString::fromLatin1(App::kApplication));
+    ASSERT_EQ(other.filePath(), app->cfgDB->filePath());
+    const QString d2 = QStringLiteral("4609");
+    const QString mt = QStringLiteral("1, 0, 0, 0, 0, 16, 0, 0");
+    ASSERT_TRUE(other.setStringValues(
+        {{QStringLiteral("d2Bitmask"), d2}, {QStringLiteral("mtBitmask"), mt}}));
+
+    press(110, 50);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return other.getStringValue(QStringLiteral("d1Bitmask"), {}) == "1"; },
+        10 * Main::kAutosaveDelayMs))
+        << "the automatic save did not write the pressed digit";
+    EXPECT_EQ(other.getStringValue(QStringLiteral("d2Bitmask"), {}), d2);
+    EXPECT_EQ(other.getStringValue(QStringLiteral("mtBitmask"), {}), mt);
+    // The window still shows its own patterns; it never read the other program's.
+    EXPECT_EQ(state().d2bm, litOnly<15>({}));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
 TEST_F(LifecycleTest, TheStoredNotationIsTruncatedAndOutOfRangeValuesSelectBin) {
     struct Case {
         float stored;

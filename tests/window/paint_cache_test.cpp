@@ -17,6 +17,7 @@
 #include "led_shapes.h"
 #include "rectangle_control.h"
 #include "shape_image_cache.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -34,25 +35,6 @@ QImage noise(QSize size, double ratio) {
     }
     image.setDevicePixelRatio(ratio);
     return image;
-}
-
-// Describes the first differing pixel, or is empty when the images are equal.
-std::string difference(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) {
-        return "sizes differ";
-    }
-    int count = 0;
-    std::string first;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            if (a.pixel(x, y) != b.pixel(x, y)) {
-                if (count++ == 0) {
-                    first = " first at " + std::to_string(x) + "," + std::to_string(y);
-                }
-            }
-        }
-    }
-    return count == 0 ? std::string() : std::to_string(count) + " pixels differ," + first;
 }
 
 quorvane::DisplayState someLit() {

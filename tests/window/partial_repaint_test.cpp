@@ -36,22 +36,6 @@ QPoint led(int i, int j) {
     return {550 + 34 * i, 50 + 34 * j};
 }
 
-std::string difference(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) {
-        return "sizes differ";
-    }
-    int count = 0;
-    std::string first;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            if (a.pixel(x, y) != b.pixel(x, y) && count++ == 0) {
-                first = " first at " + std::to_string(x) + "," + std::to_string(y);
-            }
-        }
-    }
-    return count == 0 ? std::string() : std::to_string(count) + " pixels differ," + first;
-}
-
 std::string describe(const QRegion& region) {
     std::string text;
     for (const QRect& r : region) {
@@ -175,18 +159,6 @@ class PartialRepaintTest : public WindowTest, public testing::WithParamInterface
     }
 
     void focusDisplay(std::int64_t display) const { window->displayView(display)->setFocus(); }
-
-    void drag(QPoint from, std::initializer_list<QPoint> through) const {
-        QTest::mousePress(window, Qt::LeftButton, {}, from);
-        QPoint last = from;
-        for (const QPoint& to : through) {
-            QMouseEvent move(QEvent::MouseMove, to, window->mapToGlobal(to), Qt::NoButton,
-                             Qt::LeftButton, {});
-            QApplication::sendEvent(window, &move);
-            last = to;
-        }
-        QTest::mouseRelease(window, Qt::LeftButton, {}, last);
-    }
 
     PaintRecorder recorder;
 };

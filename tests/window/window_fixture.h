@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "app.h"
 #include "appearance.h"
@@ -163,6 +164,23 @@ T* onlyNamedChild(const QWidget* parent, const QString& accessibleName) {
     }
     EXPECT_EQ(count, 1) << accessibleName.toStdString();
     return found;
+}
+
+// How many pixels differ and where the first is, or empty when the images are equal.
+inline std::string difference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) {
+        return "sizes differ";
+    }
+    int count = 0;
+    std::string first;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y) && count++ == 0) {
+                first = " first at " + std::to_string(x) + "," + std::to_string(y);
+            }
+        }
+    }
+    return count == 0 ? std::string() : std::to_string(count) + " pixels differ," + first;
 }
 
 // Eight copies of one row text, as the matrix field joins them.

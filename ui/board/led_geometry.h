@@ -6,7 +6,9 @@
 // draws from.
 #include <array>
 #include <cstdint>
+#include <optional>
 
+#include "display_kind.h"
 #include "display_layout.h"
 #include "display_spec.h"
 #include "display_state.h"
@@ -58,18 +60,10 @@ constexpr ElementGeometry matrixGeometry(int i, int j) {
     return gridGeometry(i, j, kMatrixOrigin);
 }
 
-// Number of elements of display 1, 2 or 3.
+// Number of elements of display 1, 2 or 3; 0 for any other selector.
 constexpr int elementCount(std::int64_t display) {
-    switch (display) {
-        case kDigit1:
-            return kDigit1Elements;
-        case kDigit2:
-            return kDigit2Elements;
-        case kMatrix:
-            return kMatrixSize * kMatrixSize;
-        default:
-            return 0;
-    }
+    const std::optional<DisplayKind> kind = displayKindOf(display);
+    return kind ? quorvane::elementCount(*kind) : 0;
 }
 
 // Element `index` of display 1, 2 or 3, from its description's layout; the matrix counts row

@@ -35,6 +35,7 @@
 #include "preferences.h"
 #include "set_commands.h"
 #include "set_panel.h"
+#include "utf8_qstring.h"
 #include "wiring.h"
 
 namespace {
@@ -52,10 +53,6 @@ std::size_t slot(DisplayKind display) {
     return static_cast<std::size_t>(quorvane::selectorOf(display) - 1);
 }
 
-QString toQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // "Seven-segment", "Fifteen-segment", "Matrix": the start of the controls' accessible names.
 QString title(DisplayKind display) {
     QString text = toQString(quorvane::setNoun(display));
@@ -70,11 +67,6 @@ QString quoted(const QString& text) {
 QString numberText(std::uint64_t value) {
     return QStringLiteral("0x") +
            QString::number(value, 16).toUpper().rightJustified(2, QLatin1Char('0'));
-}
-
-classPreferences* preferences() {
-    App* app = App::instance();
-    return app != nullptr ? app->cfgDB.get() : nullptr;
 }
 
 // One line of a form: a caption for the eye; the control's accessible name is set on its own.
@@ -416,7 +408,7 @@ void CodePanel::connectWindow() {
 }
 
 void CodePanel::restoreChoices() {
-    classPreferences* prefs = preferences();
+    classPreferences* prefs = App::preferences();
     if (prefs == nullptr) {
         return;
     }
@@ -450,7 +442,7 @@ void CodePanel::restoreChoices() {
 }
 
 void CodePanel::store(const QString& key, const QString& value) {
-    if (classPreferences* prefs = preferences()) {
+    if (classPreferences* prefs = App::preferences()) {
         prefs->setStringValue(key, value);
     }
 }

@@ -62,11 +62,6 @@ LedBoard::Colours currentColours() {
     return {QColor(0xFF, 0x00, 0x00), QColor(0xFF, 0xFF, 0x00), QColor(Qt::black)};
 }
 
-classPreferences* store() {
-    App* app = App::instance();
-    return app != nullptr ? app->cfgDB.get() : nullptr;
-}
-
 SetPanel::BuiltinChoice askWithMessageBox(QWidget* parent, const QString& question) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Load built-in set"), question,
                     QMessageBox::NoButton, parent);
@@ -660,7 +655,7 @@ void SetPanel::setEdited(DisplayKind display) {
 }
 
 void SetPanel::loadStored() {
-    classPreferences* prefs = store();
+    classPreferences* prefs = App::preferences();
     if (prefs == nullptr) {
         return;
     }
@@ -706,7 +701,7 @@ void SetPanel::loadStored() {
 }
 
 void SetPanel::save(DisplayKind display) {
-    classPreferences* prefs = store();
+    classPreferences* prefs = App::preferences();
     if (prefs == nullptr) {
         return;
     }
@@ -728,7 +723,7 @@ void SetPanel::save(DisplayKind display) {
 }
 
 void SetPanel::saveFrameRate() {
-    if (classPreferences* prefs = store()) {
+    if (classPreferences* prefs = App::preferences()) {
         QString error;
         if (!prefs->setStringValues({{frameRateKey(), QString::number(frameRate())}}, &error)) {
             status(QStringLiteral("The frame rate could not be saved: %1").arg(error));

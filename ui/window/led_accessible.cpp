@@ -17,7 +17,9 @@
 #include "display_view.h"
 #include "element_names.h"
 #include "led_board.h"
+#include "led_geometry.h"
 #include "main_window.h"
+#include "utf8_qstring.h"
 
 namespace {
 
@@ -36,11 +38,7 @@ Main* windowOf(const DisplayView* view) {
 }
 
 int elementCountOf(const DisplayView* view) {
-    if (view == nullptr) {
-        return 0;
-    }
-    const auto kind = quorvane::displayKindOf(view->display());
-    return kind ? quorvane::elementCount(*kind) : 0;
+    return view != nullptr ? quorvane::board::elementCount(view->display()) : 0;
 }
 
 bool isLitIn(const quorvane::DisplayState& state, std::int64_t display, int element) {
@@ -59,15 +57,12 @@ bool isLitIn(const quorvane::DisplayState& state, std::int64_t display, int elem
 }
 
 QString spokenName(std::int64_t display, int element) {
-    auto text = [](std::string_view name) {
-        return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-    };
     const auto k = static_cast<std::size_t>(element);
     switch (display) {
         case quorvane::kDigit1:
-            return text(quorvane::kDigit1SpokenNames[k]);
+            return toQString(quorvane::kDigit1SpokenNames[k]);
         case quorvane::kDigit2:
-            return text(quorvane::kDigit2SpokenNames[k]);
+            return toQString(quorvane::kDigit2SpokenNames[k]);
         case quorvane::kMatrix:
             return QStringLiteral("row %1, column %2")
                 .arg(quorvane::matrixRow(element) + 1)

@@ -30,6 +30,7 @@
 #include "store_keys.h"
 #include "stored_value_text.h"
 #include "text_import.h"
+#include "utf8_qstring.h"
 #include "wiring.h"
 
 namespace {
@@ -42,13 +43,6 @@ using quorvane::kMatrix;
 const QString kCopiedMessage = QStringLiteral("Bitmask copied to clipboard.");
 const QString kImportedMessage = QStringLiteral("Bitmask successfully imported from clipboard.");
 const QString kNoTextMessage = QStringLiteral("The clipboard holds no text.");
-QString fromView(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString toQString(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // Codes 13 (CR), 10 (LF) and 3 (Enter on some keyboards) are Return.
 bool isReturn(const QString& key) {
@@ -70,11 +64,6 @@ int notationIndex(float stored) {
 }
 
 }  // namespace
-
-classPreferences* Main::preferences() {
-    App* app = App::instance();
-    return app != nullptr ? app->cfgDB.get() : nullptr;
-}
 
 Qt::KeyboardModifiers Main::liveModifiers() const {
     return modifierSource_ ? modifierSource_() : QGuiApplication::queryKeyboardModifiers();
@@ -120,7 +109,7 @@ void Main::CalculateMasks(std::int64_t which) {
         which = kAllDisplays;
     }
     const quorvane::Notation notation = storeMode ? quorvane::Notation::Dec : selectedNotation();
-    classPreferences* store = storeMode ? preferences() : nullptr;
+    classPreferences* store = storeMode ? App::preferences() : nullptr;
     if (storeMode && store == nullptr) {
         return;
     }
@@ -348,7 +337,7 @@ void Main::bMtInvert_Pressed() {
 }
 
 void Main::rgOutput_SelectionChanged(QButtonGroup* group, QAbstractButton*) {
-    if (classPreferences* store = preferences()) {
+    if (classPreferences* store = App::preferences()) {
         store->setSingleValue(quorvane::keys::kNotation, static_cast<float>(group->checkedId()));
     }
     CalculateMasks(kAllDisplays);
@@ -381,7 +370,7 @@ void Main::Event_Opening() {
     rStatus->setBorderColor(App::instance()->cBorder);
     setWindowTitle(QStringLiteral("Quorvane"));
 
-    classPreferences* store = preferences();
+    classPreferences* store = App::preferences();
     // The notation and the three patterns in one read of the store; keys without a row take
     // their defaults (-1 and "0").
     const std::map<QString, QString> stored =
@@ -420,8 +409,8 @@ void Main::Event_Opening() {
     // The fields show the patterns through the wirings.
     CalculateMasks(kAllDisplays);
 
-    lProgInfo->setText(fromView(quorvane::controls::kVersionText));
-    lStatus->setText(fromView(quorvane::controls::kWelcomeText));
+    lProgInfo->setText(toQString(quorvane::controls::kVersionText));
+    lStatus->setText(toQString(quorvane::controls::kWelcomeText));
     // The pattern texts as read, so that only what this window changes is saved.
     storedTexts_.clear();
     for (const QString& key :
@@ -441,7 +430,7 @@ void Main::Event_Closing() {
     // Only what this window changed is written, so that another window's work on another
     // display survives; keys the file lacks are written too, as at a first close.
     autosave_->stop();
-    classPreferences* store = preferences();
+    classPreferences* store = App::preferences();
     if (store == nullptr) {
         return;
     }

@@ -174,7 +174,7 @@ std::vector<std::pair<QString, QString>> Main::patternTexts() const {
 
 bool Main::saveChangedPatterns() {
     autosave_->stop();
-    classPreferences* store = preferences();
+    classPreferences* store = App::preferences();
     if (store == nullptr) {
         return false;
     }

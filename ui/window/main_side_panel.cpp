@@ -41,8 +41,14 @@ void Main::buildSidePanel() {
 
 void Main::addSidePage(QWidget* page, const QString& title, QPushButton* button) {
     sidePanel_->addTab(page, title);
-    connect(button, &QPushButton::clicked, this,
-            [this, page] { showSidePage(openSidePage() == page ? nullptr : page); });
+    // The page follows the button's checked state however it changes: a click, toggle() or a
+    // screen reader's Toggle action (which sends no clicked). showSidePage checks and unchecks
+    // the buttons itself; a button already in step with the page changes nothing.
+    connect(button, &QPushButton::toggled, page, [this, page](bool checked) {
+        if (checked != (openSidePage() == page)) {
+            showSidePage(checked ? page : nullptr);
+        }
+    });
     page->setProperty("quorvaneOpener", QVariant::fromValue<QObject*>(button));
 }
 
@@ -76,7 +82,7 @@ void Main::showSidePage(QWidget* page) {
             }
         }
     }
-    if (classPreferences* store = preferences()) {
+    if (classPreferences* store = App::preferences()) {
         const QString stored = page == nullptr ? QString() : page->objectName();
         if (store->getStringValue(quorvane::keys::kSidePage, QString()) != stored) {
             store->setStringValue(quorvane::keys::kSidePage, stored);
@@ -85,7 +91,7 @@ void Main::showSidePage(QWidget* page) {
 }
 
 void Main::restoreSidePage() {
-    classPreferences* store = preferences();
+    classPreferences* store = App::preferences();
     if (store == nullptr) {
         return;
     }

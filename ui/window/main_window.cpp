@@ -18,8 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTextDocument>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -38,6 +38,7 @@
 #include "long_text_guard.h"
 #include "rectangle_control.h"
 #include "set_panel.h"
+#include "utf8_qstring.h"
 #include "window_placement.h"
 
 namespace {
@@ -117,8 +118,7 @@ QFont Main::layoutFont(const QFont& platformFont) {
     namespace table = quorvane::controls;
     const table::Rect versionBox = table::find("lProgInfo")->geometry;
     const table::Rect widestField = table::find("d2Out")->geometry;
-    const QString versionText = QString::fromUtf8(
-        table::kVersionText.data(), static_cast<qsizetype>(table::kVersionText.size()));
+    const QString versionText = toQString(table::kVersionText);
     FontFit fit;
     fit.lines = {{versionText, double(versionBox.width)},
                  {QStringLiteral("0b0111111111111111"), double(widestField.width - kFieldPadding)}};
@@ -215,12 +215,9 @@ void Main::centreOnPrimaryScreen() {
 
 void Main::buildControls() {
     namespace table = quorvane::controls;
-    auto text = [](std::string_view value) {
-        return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-    };
     auto button = [&](const table::Control& row) {
-        auto* control = new QPushButton(text(row.caption), this);
-        control->setToolTip(text(row.tip));
+        auto* control = new QPushButton(toQString(row.caption), this);
+        control->setToolTip(toQString(row.tip));
         control->setDefault(true);
         control->setAutoDefault(false);
         return control;
@@ -246,9 +243,9 @@ void Main::buildControls() {
         // Labels show "Untitled" until the opening gives them their texts.
         auto* control = new QLabel(QStringLiteral("Untitled"), this);
         if (row.name == "lOutputRG") {
-            control->setText(text(row.caption));
+            control->setText(toQString(row.caption));
         }
-        control->setToolTip(text(row.tip));
+        control->setToolTip(toQString(row.tip));
         control->setTextFormat(Qt::PlainText);
         control->setWordWrap(false);
         control->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -281,7 +278,7 @@ void Main::buildControls() {
     };
     auto radioGroup = [&](const table::Control& row) {
         auto* group = new QWidget(this);
-        group->setToolTip(text(row.tip));
+        group->setToolTip(toQString(row.tip));
         return group;
     };
 
@@ -311,9 +308,9 @@ void Main::buildControls() {
                 control = radioGroup(row);
                 break;
         }
-        control->setObjectName(text(row.name));
+        control->setObjectName(toQString(row.name));
         if (!row.accessibleName.empty()) {
-            control->setAccessibleName(text(row.accessibleName));
+            control->setAccessibleName(toQString(row.accessibleName));
         }
         control->setGeometry(row.geometry.x, row.geometry.y, row.geometry.width,
                              row.geometry.height);

@@ -246,7 +246,6 @@ class Main : public QWidget {
     quorvane::Notation selectedNotation() const;
     void selectNotation(int index);
     Qt::KeyboardModifiers liveModifiers() const;
-    static classPreferences* preferences();
 
     // Controls, in the order they are created.
     QPushButton* bD1All = nullptr;

@@ -32,7 +32,7 @@ void Main::setDigitWiring(std::int64_t display, const quorvane::DigitWiring& wir
         return;
     }
     current = wiring;
-    if (classPreferences* store = preferences()) {
+    if (classPreferences* store = App::preferences()) {
         store->setStringValue(wiringKey(display), QString::fromStdString(wiring.toText()));
     }
     showWiring(display);
@@ -45,7 +45,7 @@ void Main::setMatrixWiring(const quorvane::MatrixWiring& wiring) {
         return;
     }
     mtWiring_ = wiring;
-    if (classPreferences* store = preferences()) {
+    if (classPreferences* store = App::preferences()) {
         store->setStringValue(wiringKey(quorvane::kMatrix),
                               QString::fromStdString(wiring.toText()));
     }
@@ -56,7 +56,7 @@ void Main::setMatrixWiring(const quorvane::MatrixWiring& wiring) {
 
 void Main::restoreWirings() {
     // A stored value that does not parse leaves the built-in wiring, without a message.
-    if (classPreferences* store = preferences()) {
+    if (classPreferences* store = App::preferences()) {
         const auto stored =
             store->getStringValues({wiringKey(quorvane::kDigit1), wiringKey(quorvane::kDigit2),
                                     wiringKey(quorvane::kMatrix)});
