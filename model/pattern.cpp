@@ -1,52 +1,113 @@
 #include "pattern.h"
 
-#include <bit>
-
 #include "mask_text.h"
 
 namespace quorvane {
 
 namespace {
 
-// Bits a packed value of each display may use.
-constexpr std::uint64_t validBits(DisplayKind display) {
-    switch (display) {
-        case DisplayKind::Digit1:
-            return 0xFFu;
-        case DisplayKind::Digit2:
-            return 0x7FFFu;
-        case DisplayKind::Matrix:
-            return ~std::uint64_t{0};
+// The element of bit `bit` of value `index`: a digit's segment, or a grid row's column
+// (column 0 is the most significant bit).
+int elementOfBit(const DisplaySpec& spec, int index, int bit) {
+    if (spec.isGrid()) {
+        return spec.element(spec.columns() - 1 - bit, index);
     }
-    return 0;
+    return spec.element(index, bit);
 }
 
-// Bit of matrix LED (column, row) in the packed value: the top row is the high byte and
-// column 0 the high bit of its byte.
-constexpr int matrixBit(int column, int row) {
-    return (kMatrixSize - 1 - row) * 8 + (kMatrixSize - 1 - column);
+constexpr std::uint64_t lowBits(int bits) {
+    return bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
 }
 
 }  // namespace
 
-Pattern Pattern::digit1(std::uint8_t mask) {
-    Pattern p(DisplayKind::Digit1);
-    p.bits_ = mask;
+const DisplaySpec& windowDisplaySpec(DisplayKind display) {
+    switch (display) {
+        case DisplayKind::Digit2:
+            return DisplaySpec::fifteenElementDigit();
+        case DisplayKind::Matrix:
+            return DisplaySpec::matrix8x8();
+        case DisplayKind::Digit1:
+            break;
+    }
+    return DisplaySpec::sevenSegmentDigit();
+}
+
+std::optional<DisplayKind> windowDisplayOf(const DisplaySpec& spec) {
+    for (const DisplayKind display :
+         {DisplayKind::Digit1, DisplayKind::Digit2, DisplayKind::Matrix}) {
+        if (windowDisplaySpec(display) == spec) {
+            return display;
+        }
+    }
+    return std::nullopt;
+}
+
+Pattern::Pattern(const DisplaySpec& spec) : spec_(spec), bits_(spec.elementCount()) {}
+
+std::optional<Pattern> Pattern::fromValues(const DisplaySpec& spec,
+                                           std::span<const std::uint64_t> values) {
+    if (values.size() != static_cast<std::size_t>(spec.valueCount())) {
+        return std::nullopt;
+    }
+    const int width = spec.valueBits();
+    Pattern p(spec);
+    for (int v = 0; v < spec.valueCount(); ++v) {
+        const std::uint64_t value = values[static_cast<std::size_t>(v)];
+        if ((value & ~lowBits(width)) != 0) {
+            return std::nullopt;
+        }
+        for (int bit = 0; bit < width; ++bit) {
+            if ((value >> bit) & 1u) {
+                p.bits_.set(elementOfBit(spec, v, bit));
+            }
+        }
+    }
     return p;
+}
+
+std::optional<Pattern> Pattern::fromBits(const DisplaySpec& spec, const BitPattern& bits) {
+    if (bits.size() != spec.elementCount()) {
+        return std::nullopt;
+    }
+    Pattern p(spec);
+    p.bits_ = bits;
+    return p;
+}
+
+std::uint64_t Pattern::value(int index) const {
+    if (index < 0 || index >= spec_.valueCount()) {
+        return 0;
+    }
+    std::uint64_t value = 0;
+    for (int bit = 0; bit < spec_.valueBits(); ++bit) {
+        if (bits_.test(elementOfBit(spec_, index, bit))) {
+            value |= std::uint64_t{1} << bit;
+        }
+    }
+    return value;
+}
+
+std::vector<std::uint64_t> Pattern::values() const {
+    std::vector<std::uint64_t> out(static_cast<std::size_t>(spec_.valueCount()));
+    for (std::size_t v = 0; v < out.size(); ++v) {
+        out[v] = value(static_cast<int>(v));
+    }
+    return out;
+}
+
+Pattern Pattern::digit1(std::uint8_t mask) {
+    return *fromPacked(DisplayKind::Digit1, mask);
 }
 
 Pattern Pattern::digit2(std::uint16_t mask) {
-    Pattern p(DisplayKind::Digit2);
-    p.bits_ = mask & validBits(DisplayKind::Digit2);
-    return p;
+    return *fromPacked(DisplayKind::Digit2, mask & 0x7FFFu);
 }
 
 Pattern Pattern::matrix(const std::array<std::uint8_t, kMatrixSize>& rows) {
-    Pattern p(DisplayKind::Matrix);
-    for (const std::uint8_t row : rows) {
-        p.bits_ = (p.bits_ << 8) | row;
-    }
-    return p;
+    const std::array<std::uint64_t, kMatrixSize> values = {rows[0], rows[1], rows[2], rows[3],
+                                                           rows[4], rows[5], rows[6], rows[7]};
+    return *fromValues(DisplaySpec::matrix8x8(), values);
 }
 
 Pattern Pattern::fromState(const DisplayState& state, DisplayKind display) {
@@ -61,18 +122,12 @@ Pattern Pattern::fromState(const DisplayState& state, DisplayKind display) {
     return Pattern(display);
 }
 
-std::optional<Pattern> Pattern::fromPacked(DisplayKind display, std::uint64_t packed) {
-    const std::uint64_t valid = validBits(display);
-    if (valid == 0 || (packed & ~valid) != 0) {
-        return std::nullopt;
-    }
-    Pattern p(display);
-    p.bits_ = packed;
-    return p;
-}
-
 void Pattern::applyTo(DisplayState& state) const {
-    switch (display_) {
+    const std::optional<DisplayKind> display = windowDisplayOf(spec_);
+    if (!display) {
+        return;
+    }
+    switch (*display) {
         case DisplayKind::Digit1:
             for (int k = 0; k < kDigit1Elements; ++k) {
                 state.d1bm[k] = lit(k) ? 1 : 0;
@@ -93,36 +148,51 @@ void Pattern::applyTo(DisplayState& state) const {
     }
 }
 
+DisplayKind Pattern::display() const {
+    return windowDisplayOf(spec_).value_or(DisplayKind::Digit1);
+}
+
+std::optional<Pattern> Pattern::fromPacked(DisplayKind display, std::uint64_t packed) {
+    const DisplaySpec& spec = windowDisplaySpec(display);
+    const int width = spec.valueBits();
+    std::vector<std::uint64_t> values(static_cast<std::size_t>(spec.valueCount()));
+    for (auto it = values.rbegin(); it != values.rend(); ++it) {
+        *it = packed & lowBits(width);
+        packed = width >= 64 ? 0 : packed >> width;
+    }
+    if (packed != 0) {
+        return std::nullopt;
+    }
+    return fromValues(spec, values);
+}
+
+std::uint64_t Pattern::packed() const {
+    if (!windowDisplayOf(spec_)) {
+        return 0;
+    }
+    std::uint64_t packed = 0;
+    for (int v = 0; v < spec_.valueCount(); ++v) {
+        packed = (packed << spec_.valueBits()) | value(v);
+    }
+    return packed;
+}
+
 std::uint8_t Pattern::digit1Mask() const {
-    return display_ == DisplayKind::Digit1 ? static_cast<std::uint8_t>(bits_) : 0;
+    return spec_ == DisplaySpec::sevenSegmentDigit() ? static_cast<std::uint8_t>(value(0)) : 0;
 }
 
 std::uint16_t Pattern::digit2Mask() const {
-    return display_ == DisplayKind::Digit2 ? static_cast<std::uint16_t>(bits_) : 0;
+    return spec_ == DisplaySpec::fifteenElementDigit() ? static_cast<std::uint16_t>(value(0)) : 0;
 }
 
 std::array<std::uint8_t, kMatrixSize> Pattern::matrixRows() const {
     std::array<std::uint8_t, kMatrixSize> rows{};
-    if (display_ == DisplayKind::Matrix) {
+    if (spec_ == DisplaySpec::matrix8x8()) {
         for (int j = 0; j < kMatrixSize; ++j) {
-            rows[j] = static_cast<std::uint8_t>(bits_ >> ((kMatrixSize - 1 - j) * 8));
+            rows[static_cast<std::size_t>(j)] = static_cast<std::uint8_t>(value(j));
         }
     }
     return rows;
-}
-
-bool Pattern::lit(int element) const {
-    if (element < 0 || element >= elementCount(display_)) {
-        return false;
-    }
-    const int bit = display_ == DisplayKind::Matrix
-                        ? matrixBit(matrixColumn(element), matrixRow(element))
-                        : element;
-    return ((bits_ >> bit) & 1u) != 0;
-}
-
-int Pattern::litCount() const {
-    return std::popcount(bits_);
 }
 
 }  // namespace quorvane

@@ -237,7 +237,7 @@ TEST(CodePaste, FitsThePatternOrSaysWhy) {
     constexpr auto D1 = DisplayKind::Digit1;
     constexpr auto D2 = DisplayKind::Digit2;
     constexpr auto M = DisplayKind::Matrix;
-    using Numbers = std::vector<std::vector<std::uint32_t>>;
+    using Numbers = std::vector<std::vector<std::uint64_t>>;
     struct Case {
         std::string text;
         DisplayKind display;
@@ -245,8 +245,8 @@ TEST(CodePaste, FitsThePatternOrSaysWhy) {
         Numbers patterns;
         std::string error;
     };
-    const std::vector<std::uint32_t> arrow = {0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18};
-    const std::vector<std::uint32_t> blank(8, 0);
+    const std::vector<std::uint64_t> arrow = {0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18};
+    const std::vector<std::uint64_t> blank(8, 0);
     const std::string arrowText = "{0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18}";
     const std::string blankText = "{0, 0, 0, 0, 0, 0, 0, 0}";
     const Case cases[] = {

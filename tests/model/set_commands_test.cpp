@@ -75,7 +75,7 @@ TEST(SetMessages, Sentences) {
          "The seven-segment set has no entry for \u201CQ\u201D."},
         {noEntryMessage(DisplayKind::Digit2, " "),
          "The fifteen-segment set has no entry for a space."},
-        {unreadableSetsMessage({}), ""},
+        {unreadableSetsMessage(std::vector<std::pair<DisplayKind, std::string>>{}), ""},
         {unreadableSetsMessage({{DisplayKind::Matrix, "bad value in entry 3"}}),
          "The stored matrix set is unreadable (bad value in entry 3) and was left out."},
         {unreadableSetsMessage({{DisplayKind::Digit2, ""}}),
