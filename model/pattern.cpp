@@ -6,13 +6,15 @@ namespace quorvane {
 
 namespace {
 
-// The element of bit `bit` of value `index`: a digit's segment, or a grid row's column
-// (column 0 is the most significant bit).
-int elementOfBit(const DisplaySpec& spec, int index, int bit) {
-    if (spec.isGrid()) {
-        return spec.element(spec.columns() - 1 - bit, index);
-    }
-    return spec.element(index, bit);
+// The low `width` bits of `value` in reverse order.
+std::uint64_t reversed(std::uint64_t value, int width) {
+    value = ((value >> 1) & 0x5555555555555555u) | ((value & 0x5555555555555555u) << 1);
+    value = ((value >> 2) & 0x3333333333333333u) | ((value & 0x3333333333333333u) << 2);
+    value = ((value >> 4) & 0x0F0F0F0F0F0F0F0Fu) | ((value & 0x0F0F0F0F0F0F0F0Fu) << 4);
+    value = ((value >> 8) & 0x00FF00FF00FF00FFu) | ((value & 0x00FF00FF00FF00FFu) << 8);
+    value = ((value >> 16) & 0x0000FFFF0000FFFFu) | ((value & 0x0000FFFF0000FFFFu) << 16);
+    value = (value >> 32) | (value << 32);
+    return value >> (64 - width);
 }
 
 constexpr std::uint64_t lowBits(int bits) {
@@ -57,11 +59,9 @@ std::optional<Pattern> Pattern::fromValues(const DisplaySpec& spec,
         if ((value & ~lowBits(width)) != 0) {
             return std::nullopt;
         }
-        for (int bit = 0; bit < width; ++bit) {
-            if ((value >> bit) & 1u) {
-                p.bits_.set(elementOfBit(spec, v, bit));
-            }
-        }
+        // A value's elements are consecutive: a digit's segments, or a grid row with column 0
+        // in the most significant bit.
+        p.bits_.setBits(v * width, width, spec.isGrid() ? reversed(value, width) : value);
     }
     return p;
 }
@@ -79,13 +79,9 @@ std::uint64_t Pattern::value(int index) const {
     if (index < 0 || index >= spec_.valueCount()) {
         return 0;
     }
-    std::uint64_t value = 0;
-    for (int bit = 0; bit < spec_.valueBits(); ++bit) {
-        if (bits_.test(elementOfBit(spec_, index, bit))) {
-            value |= std::uint64_t{1} << bit;
-        }
-    }
-    return value;
+    const int width = spec_.valueBits();
+    const std::uint64_t bits = bits_.bits(index * width, width);
+    return spec_.isGrid() ? reversed(bits, width) : bits;
 }
 
 std::vector<std::uint64_t> Pattern::values() const {

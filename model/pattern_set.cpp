@@ -381,7 +381,8 @@ std::string encodePatternSet(const PatternSet& set) {
     out.append(std::to_string(set.size()));
     out.push_back('|');
     for (const PatternEntry& e : set.entries()) {
-        for (const std::uint64_t value : e.pattern.values()) {
+        for (int v = 0; v < set.spec().valueCount(); ++v) {
+            const std::uint64_t value = e.pattern.value(v);
             for (int d = digits - 1; d >= 0; --d) {
                 out.push_back(kHex[(value >> (4 * d)) & 0xF]);
             }
@@ -476,7 +477,7 @@ SetDecodeResult decodePatternSet(std::string_view text, const DisplaySpec& expec
             }
             values[v] = value;
         }
-        const std::optional<Pattern> pattern = Pattern::fromValues(expected, values);
+        std::optional<Pattern> pattern = Pattern::fromValues(expected, values);
         if (!pattern) {
             return failAt("value out of range");
         }
@@ -506,7 +507,7 @@ SetDecodeResult decodePatternSet(std::string_view text, const DisplaySpec& expec
         if (!cleaned.name || *cleaned.name != stored) {
             return failAt("bad name");
         }
-        set.entries_.push_back({std::move(*cleaned.name), *pattern});
+        set.entries_.push_back({std::move(*cleaned.name), std::move(*pattern)});
     }
     if (!rest.empty()) {
         return fail("more entries than counted");

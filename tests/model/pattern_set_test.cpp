@@ -346,6 +346,13 @@ TEST(Pattern, ValuesOfAnyDescription) {
     clock.set(test::kFourDigitSeven.element(3, 7));  // digit 4, the point
     EXPECT_EQ(clock.values(), (std::vector<std::uint64_t>{0, 0x01, 0, 0x80}));
 
+    // Digit 4 of 17 elements spans two 64-bit words of the bit vector.
+    Pattern words(test::kSixteenDigitSixteen);
+    words.set(test::kSixteenDigitSixteen.element(3, 12));
+    words.set(test::kSixteenDigitSixteen.element(3, 16));
+    EXPECT_EQ(words.value(3), (1u << 16) | (1u << 12));
+    EXPECT_EQ(Pattern::fromValues(test::kSixteenDigitSixteen, words.values()), words);
+
     Pattern wall(test::kGrid64x64);
     wall.set(test::kGrid64x64.element(0, 0));
     wall.set(test::kGrid64x64.element(63, 63));
