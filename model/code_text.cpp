@@ -183,7 +183,9 @@ std::string baseName(const DisplaySpec& spec) {
     std::string name(segmentSetWord(spec.segmentSet()));
     name += "_segment";
     if (spec.digits() > 1) {
-        name += "_" + std::to_string(spec.digits()) + "_digit";
+        name += '_';
+        name += std::to_string(spec.digits());
+        name += "_digit";
     }
     return name;
 }

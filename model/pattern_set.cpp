@@ -361,10 +361,11 @@ std::string setDescriptionCode(const DisplaySpec& spec) {
                 return "mt";
         }
     }
-    if (spec.isGrid()) {
-        return "g" + std::to_string(spec.columns()) + "x" + std::to_string(spec.rows());
-    }
-    return "s" + std::string(segmentCount(spec.segmentSet())) + "x" + std::to_string(spec.digits());
+    std::string code(1, spec.isGrid() ? 'g' : 's');
+    code += spec.isGrid() ? std::to_string(spec.columns()) : segmentCount(spec.segmentSet());
+    code += 'x';
+    code += std::to_string(spec.isGrid() ? spec.rows() : spec.digits());
+    return code;
 }
 
 std::string encodePatternSet(const PatternSet& set) {
