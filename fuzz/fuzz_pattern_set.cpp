@@ -1,10 +1,12 @@
 // Feeds arbitrary bytes to the reader of stored pattern sets (the text kept in the preferences
-// file, which anyone can edit) and to the set operations that follow a load, and aborts when
-// a property that must hold for every text is broken.
+// file, which anyone can edit) and to the set operations that follow a load, for the window's
+// three displays and for a description taken from the first bytes, and aborts when a property
+// that must hold for every text is broken.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,36 +19,72 @@ namespace {
 
 using namespace quorvane;
 
-void checkSet(std::string_view text, DisplayKind display) {
-    const SetDecodeResult decoded = decodePatternSet(text, display);
+// A description taken from three bytes: segment digits of one of the four sets, or a grid.
+std::optional<DisplaySpec> specFrom(std::uint8_t kind, std::uint8_t a, std::uint8_t b) {
+    constexpr SegmentSet kSets[] = {SegmentSet::Seven, SegmentSet::Fourteen, SegmentSet::Fifteen,
+                                    SegmentSet::Sixteen};
+    if (kind % 5 == 4) {
+        return DisplaySpec::grid(a % 64 + 1, b % 64 + 1);
+    }
+    return DisplaySpec::segments(kSets[kind % 5], a % 16 + 1);
+}
+
+void checkSet(std::string_view text, const DisplaySpec& spec) {
+    const SetDecodeResult decoded = decodePatternSet(text, spec);
     // Either a set or a reason, never both and never neither.
     FUZZ_CHECK(decoded.set.has_value() == decoded.error.empty());
     if (!decoded.set) {
         return;
     }
     const PatternSet& set = *decoded.set;
-    FUZZ_CHECK(set.display() == display);
+    FUZZ_CHECK(set.spec() == spec);
     FUZZ_CHECK(set.size() <= kMaxSetEntries);
     for (const PatternEntry& e : set.entries()) {
-        FUZZ_CHECK(e.pattern.display() == display);
+        FUZZ_CHECK(e.pattern.spec() == spec);
+        FUZZ_CHECK(Pattern::fromValues(spec, e.pattern.values()) == e.pattern);
         const NameResult cleaned = cleanEntryName(e.name);
         FUZZ_CHECK(cleaned.name && *cleaned.name == e.name);
     }
     // What was read is written back as a text that reads as the same set, and that text is
     // its own encoding.
     const std::string encoded = encodePatternSet(set);
-    const SetDecodeResult again = decodePatternSet(encoded, display);
+    const SetDecodeResult again = decodePatternSet(encoded, spec);
     FUZZ_CHECK(again.set && *again.set == set);
     FUZZ_CHECK(encodePatternSet(*again.set) == encoded);
 
     // The commands that follow a load keep the set's bounds.
     PatternSet merged = set;
-    const MergeResult result = addMissingEntries(merged, builtinSet(display));
+    const MergeResult result = addMissingEntries(merged, builtinSet(spec));
     FUZZ_CHECK(merged.size() == set.size() + result.added);
     FUZZ_CHECK(merged.size() <= kMaxSetEntries);
     if (const auto found = set.findCharacter(text.substr(0, 4))) {
         FUZZ_CHECK(*found < set.size());
     }
+}
+
+// A set of `spec` whose patterns and names come from the bytes: it is written as a text that
+// reads back as the same set, for that description only.
+void checkEncoding(const DisplaySpec& spec, std::string_view bytes) {
+    PatternSet set(spec);
+    std::size_t at = 0;
+    while (at < bytes.size() && !set.full()) {
+        Pattern pattern(spec);
+        for (int e = 0; e < spec.elementCount() && at < bytes.size(); e += 8, ++at) {
+            for (int bit = 0; bit < 8; ++bit) {
+                pattern.set(e + bit, ((static_cast<unsigned char>(bytes[at]) >> bit) & 1u) != 0);
+            }
+        }
+        const std::string_view name = bytes.substr(at, 3);
+        at += name.size();
+        FUZZ_CHECK(set.add(pattern, cleanEntryName(name).name.value_or("")));
+    }
+    const std::string encoded = encodePatternSet(set);
+    const SetDecodeResult back = decodePatternSet(encoded, spec);
+    FUZZ_CHECK(back.set && *back.set == set);
+    const std::optional<DisplaySpec> other =
+        spec.isGrid() ? DisplaySpec::grid(spec.columns() % 64 + 1, spec.rows())
+                      : DisplaySpec::segments(spec.segmentSet(), spec.digits() % 16 + 1);
+    FUZZ_CHECK(other && !decodePatternSet(encoded, *other).set);
 }
 
 }  // namespace
@@ -55,7 +93,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (const DisplayKind display :
          {DisplayKind::Digit1, DisplayKind::Digit2, DisplayKind::Matrix}) {
-        checkSet(text, display);
+        checkSet(text, windowDisplaySpec(display));
+    }
+    if (size >= 3) {
+        const std::optional<DisplaySpec> spec = specFrom(data[0], data[1], data[2]);
+        FUZZ_CHECK(spec.has_value());
+        checkSet(text.substr(3), *spec);
+        checkEncoding(*spec, text.substr(3, 512));
     }
     return 0;
 }

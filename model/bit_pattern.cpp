@@ -41,6 +41,41 @@ void BitPattern::fill(bool lit) {
     }
 }
 
+template <typename Visit>
+void BitPattern::forEachRun(int first, int count, Visit visit) const {
+    if (count <= 0 || count > kWordBits) {
+        return;
+    }
+    // The elements inside the pattern lie in at most two words: one visit per word.
+    for (int k = 0; k < count;) {
+        const int element = first + k;
+        if (!inRange(element)) {
+            ++k;
+            continue;
+        }
+        const int offset = element % kWordBits;
+        const int take = std::min({count - k, kWordBits - offset, size_ - element});
+        const std::uint64_t mask =
+            take >= kWordBits ? ~std::uint64_t{0} : (std::uint64_t{1} << take) - 1;
+        visit(static_cast<std::size_t>(element / kWordBits), offset, mask, k);
+        k += take;
+    }
+}
+
+std::uint64_t BitPattern::bits(int first, int count) const {
+    std::uint64_t out = 0;
+    forEachRun(first, count, [&](std::size_t word, int offset, std::uint64_t mask, int k) {
+        out |= ((words_[word] >> offset) & mask) << k;
+    });
+    return out;
+}
+
+void BitPattern::setBits(int first, int count, std::uint64_t bits) {
+    forEachRun(first, count, [&](std::size_t word, int offset, std::uint64_t mask, int k) {
+        words_[word] = (words_[word] & ~(mask << offset)) | (((bits >> k) & mask) << offset);
+    });
+}
+
 int BitPattern::count() const {
     int lit = 0;
     for (const std::uint64_t word : words_) {

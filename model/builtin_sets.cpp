@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
+#include <vector>
 
 namespace quorvane {
 
@@ -153,56 +155,132 @@ static_assert(std::size(kDigit1Glyphs) <= kMaxSetEntries);
 static_assert(std::size(kDigit2Glyphs) <= kMaxSetEntries);
 static_assert(std::size(kMatrixGlyphs) <= kMaxSetEntries);
 
-constexpr std::uint8_t rowMask(std::string_view row) {
-    std::uint8_t mask = 0;
-    for (int col = 0; col < kMatrixSize; ++col) {
-        if (row[static_cast<std::size_t>(col)] == '#') {
-            mask = static_cast<std::uint8_t>(mask | (0x80u >> col));
+// The matrix glyphs use the box of columns 1-6 and rows 0-6 of their 8 x 8 rows.
+constexpr int kBoxColumns = 6;
+constexpr int kBoxRows = 7;
+constexpr int kBoxLeft = 1;
+
+constexpr bool boxHoldsEveryGlyph() {
+    for (const MatrixGlyph& glyph : kMatrixGlyphs) {
+        for (int row = 0; row < kMatrixSize; ++row) {
+            for (int col = 0; col < kMatrixSize; ++col) {
+                const bool inBox =
+                    row < kBoxRows && col >= kBoxLeft && col < kBoxLeft + kBoxColumns;
+                if (!inBox &&
+                    glyph.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] ==
+                        '#') {
+                    return false;
+                }
+            }
         }
     }
-    return mask;
+    return true;
+}
+static_assert(boxHoldsEveryGlyph(), "a matrix glyph lights an LED outside its 6 x 7 box");
+
+int elementNamed(SegmentSet set, std::string_view name) {
+    const auto names = segmentNames(set);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (names[k] == name) {
+            return static_cast<int>(k);
+        }
+    }
+    return -1;
+}
+
+// The elements of `set` that stand where the fifteen-element digit's element `name` does:
+// the fourteen-segment digit names its inner bars h j k / l m n where the fifteen-element one
+// says h i j / k l m; the sixteen-segment digit splits the top and bottom bars in two.
+std::vector<std::string_view> counterparts(SegmentSet set, std::string_view name) {
+    if (set == SegmentSet::Fourteen) {
+        static constexpr std::string_view kFrom = "hijklm";
+        static constexpr std::string_view kTo[] = {"h", "j", "k", "l", "m", "n"};
+        if (name.size() == 1 && kFrom.find(name[0]) != std::string_view::npos) {
+            return {kTo[kFrom.find(name[0])]};
+        }
+    } else if (set == SegmentSet::Sixteen) {
+        if (name == "a") {
+            return {"a1", "a2"};
+        }
+        if (name == "d") {
+            return {"d1", "d2"};
+        }
+    }
+    return {name};
+}
+
+PatternSet digitGlyphSet(const DisplaySpec& spec, std::span<const DigitGlyph> glyphs) {
+    PatternSet set(spec);
+    const auto fifteen = segmentNames(SegmentSet::Fifteen);
+    for (const DigitGlyph& g : glyphs) {
+        Pattern pattern(spec);
+        for (std::size_t bit = 0; bit < fifteen.size(); ++bit) {
+            if ((g.mask >> bit) & 1u) {
+                for (const std::string_view name : counterparts(spec.segmentSet(), fifteen[bit])) {
+                    pattern.set(elementNamed(spec.segmentSet(), name));
+                }
+            }
+        }
+        set.add(pattern, g.name);
+    }
+    return set;
+}
+
+PatternSet gridGlyphSet(const DisplaySpec& spec) {
+    PatternSet set(spec);
+    if (spec.columns() < kBoxColumns || spec.rows() < kBoxRows) {
+        return set;
+    }
+    const int left = (spec.columns() - kBoxColumns) / 2;
+    const int top = (spec.rows() - kBoxRows) / 2;
+    for (const MatrixGlyph& g : kMatrixGlyphs) {
+        Pattern pattern(spec);
+        for (int row = 0; row < kBoxRows; ++row) {
+            for (int col = 0; col < kBoxColumns; ++col) {
+                if (g.rows[static_cast<std::size_t>(row)]
+                          [static_cast<std::size_t>(kBoxLeft + col)] == '#') {
+                    pattern.set(spec.element(left + col, top + row));
+                }
+            }
+        }
+        set.add(pattern, g.name);
+    }
+    return set;
 }
 
 }  // namespace
 
 PatternSet builtinDigit1Set() {
-    PatternSet set(DisplayKind::Digit1);
-    for (const DigitGlyph& g : kDigit1Glyphs) {
-        set.add(Pattern::digit1(static_cast<std::uint8_t>(g.mask)), g.name);
-    }
-    return set;
+    return builtinSet(DisplaySpec::sevenSegmentDigit());
 }
 
 PatternSet builtinDigit2Set() {
-    PatternSet set(DisplayKind::Digit2);
-    for (const DigitGlyph& g : kDigit2Glyphs) {
-        set.add(Pattern::digit2(g.mask), g.name);
-    }
-    return set;
+    return builtinSet(DisplaySpec::fifteenElementDigit());
 }
 
 PatternSet builtinMatrixSet() {
-    PatternSet set(DisplayKind::Matrix);
-    for (const MatrixGlyph& g : kMatrixGlyphs) {
-        std::array<std::uint8_t, kMatrixSize> rows{};
-        for (int j = 0; j < kMatrixSize; ++j) {
-            rows[j] = rowMask(g.rows[j]);
-        }
-        set.add(Pattern::matrix(rows), g.name);
-    }
-    return set;
+    return builtinSet(DisplaySpec::matrix8x8());
 }
 
 PatternSet builtinSet(DisplayKind display) {
-    switch (display) {
-        case DisplayKind::Digit1:
-            return builtinDigit1Set();
-        case DisplayKind::Digit2:
-            return builtinDigit2Set();
-        case DisplayKind::Matrix:
-            return builtinMatrixSet();
+    return builtinSet(windowDisplaySpec(display));
+}
+
+PatternSet builtinSet(const DisplaySpec& spec) {
+    if (spec.isGrid()) {
+        return gridGlyphSet(spec);
     }
-    return PatternSet(display);
+    if (spec.digits() != 1) {
+        return PatternSet(spec);
+    }
+    if (spec.segmentSet() == SegmentSet::Seven) {
+        PatternSet set(spec);
+        for (const DigitGlyph& g : kDigit1Glyphs) {
+            set.add(*Pattern::fromValues(spec, std::array<std::uint64_t, 1>{g.mask}), g.name);
+        }
+        return set;
+    }
+    return digitGlyphSet(spec, kDigit2Glyphs);
 }
 
 }  // namespace quorvane

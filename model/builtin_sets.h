@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display_kind.h"
+#include "display_spec.h"
 #include "pattern_set.h"
 
 namespace quorvane {
@@ -17,5 +18,12 @@ PatternSet builtinDigit2Set();
 PatternSet builtinMatrixSet();
 
 PatternSet builtinSet(DisplayKind display);
+
+// The built-in set of any description: the window's three as above; a one-digit display of
+// the seven- or fifteen-element set the glyphs above; a one-digit fourteen- or
+// sixteen-segment display blank, 0-9 and A-Z; a grid of at least 6 x 7 LEDs blank and the
+// matrix digits, their 6 x 7 box centred (on 8 x 8 exactly the matrix set); any other
+// description (a display of several digits, a smaller grid) an empty set.
+PatternSet builtinSet(const DisplaySpec& spec);
 
 }  // namespace quorvane

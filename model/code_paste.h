@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "display_kind.h"
+#include "display_spec.h"
+#include "wiring.h"
 
 namespace quorvane {
 
@@ -54,18 +56,25 @@ enum class PasteUse : std::uint8_t { Pattern, Set };
 
 struct PasteFit {
     // The numbers of each pattern, in the display's wiring (1 per digit pattern, 8 per matrix
-    // pattern); exactly one pattern for PasteUse::Pattern. Empty when it does not fit.
-    std::vector<std::vector<std::uint32_t>> patterns;
+    // pattern; valueShape(spec, lines).count for any description); exactly one pattern for
+    // PasteUse::Pattern. Empty when it does not fit.
+    std::vector<std::vector<std::uint64_t>> patterns;
     // Why it does not fit, or empty: "found 7 values; the matrix needs 8", "0x1FF (511) is out
     // of range: the seven-segment digit takes 0 to 0xFF", "entry 2 has 3 values; ...".
     std::string error;
     bool fits() const { return error.empty(); }
 };
 
-// Pattern: a digit takes one value, the matrix eight (flat, or one group). Set: a digit set
-// takes one value per entry (a flat list, or groups of one); a matrix set one group of eight
-// per entry, or a flat list of a multiple of eight. Values must fit the display's width
-// (8 bits; 15 for the fifteen-segment digit); nothing is cut.
+// Pattern: a display takes the values its wiring gives (valueShape in code_text.h: one per
+// digit, or one per grid row or, with MatrixLines::Columns, column), flat or as one group; a
+// digit takes one value, the matrix eight. Set: one value per entry (a flat list, or groups of
+// one) for a display of one value; else one group per entry, or a flat list of a multiple of
+// the values per pattern. Values must fit the wiring's value width (8 bits for the
+// seven-segment digit and the matrix, 15 for the fifteen-segment digit, 32 for a 32 x 8
+// grid's rows); nothing is cut. Messages name the display: "found 7 values; the matrix needs
+// 8", "found 3 values; the 4-digit seven-segment display needs 4".
+PasteFit fitPaste(const PasteResult& read, const DisplaySpec& spec, PasteUse use,
+                  MatrixLines lines = MatrixLines::Rows);
 PasteFit fitPaste(const PasteResult& read, DisplayKind display, PasteUse use);
 
 }  // namespace quorvane

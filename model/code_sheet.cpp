@@ -29,7 +29,7 @@ std::string joined(const std::array<std::string, 3>& parts) {
 std::string digitSet(const CodeSheet& sheet, DisplayKind digit, const PatternSet& set) {
     const DigitWiring& wiring = digitWiring(sheet, digit);
     std::vector<DigitCodeEntry> entries;
-    if (set.display() == digit) {
+    if (set.spec() == windowDisplaySpec(digit)) {
         entries.reserve(set.size());
         for (const PatternEntry& entry : set.entries()) {
             const std::uint32_t mask = digit == DisplayKind::Digit2 ? entry.pattern.digit2Mask()
@@ -79,7 +79,7 @@ std::optional<bool> flagFromText(std::string_view text) {
     return std::nullopt;
 }
 
-std::string_view defaultSheetName(const CodeSheet& sheet, DisplayKind display) {
+std::string defaultSheetName(const CodeSheet& sheet, DisplayKind display) {
     return sheet.exported == CodeExport::Sets
                ? defaultSetCodeName(display, sheet.wirings.matrix.lines)
                : defaultCodeName(display, sheet.wirings.matrix.lines);
@@ -90,7 +90,7 @@ std::string sheetName(const CodeSheet& sheet, DisplayKind display) {
     if (!given.empty() && isValidCodeName(sheet.style.language, given)) {
         return given;
     }
-    return std::string(defaultSheetName(sheet, display));
+    return defaultSheetName(sheet, display);
 }
 
 std::string patternsCode(const CodeSheet& sheet, const DisplayState& state) {
@@ -106,7 +106,7 @@ std::string patternsCode(const CodeSheet& sheet, const DisplayState& state) {
 std::string setsCode(const CodeSheet& sheet, const PatternSet& digit1, const PatternSet& digit2,
                      const PatternSet& matrix) {
     std::vector<MatrixCodeEntry> frames;
-    if (matrix.display() == DisplayKind::Matrix) {
+    if (matrix.spec() == DisplaySpec::matrix8x8()) {
         frames.reserve(matrix.size());
         for (const PatternEntry& entry : matrix.entries()) {
             frames.push_back(
@@ -168,47 +168,74 @@ PastePlan planPaste(const PasteResult& read, std::optional<DisplayKind> focusedD
     return plan;
 }
 
-std::optional<PatternSet> pastedDigitSet(const DigitWiring& wiring, const PasteFit& fit) {
-    if (!fit.fits() || fit.patterns.size() > kMaxSetEntries) {
+std::optional<PatternSet> pastedSet(const DisplaySpec& spec,
+                                    const std::vector<std::vector<std::uint64_t>>& patterns) {
+    if (patterns.size() > kMaxSetEntries) {
         return std::nullopt;
     }
-    PatternSet set(wiring.digit());
-    for (const auto& numbers : fit.patterns) {
-        if (numbers.size() != 1) {
-            return std::nullopt;
-        }
-        const std::uint32_t mask = wiring.toMask(numbers.front());
-        const Pattern pattern = wiring.digit() == DisplayKind::Digit2
-                                    ? Pattern::digit2(static_cast<std::uint16_t>(mask))
-                                    : Pattern::digit1(static_cast<std::uint8_t>(mask));
-        if (!set.add(pattern)) {
+    PatternSet set(spec);
+    for (const auto& values : patterns) {
+        const std::optional<Pattern> pattern = Pattern::fromValues(spec, values);
+        if (!pattern || !set.add(*pattern)) {
             return std::nullopt;
         }
     }
     return set;
 }
 
-std::optional<PatternSet> pastedMatrixSet(const MatrixWiring& wiring, const PasteFit& fit) {
-    if (!fit.fits() || fit.patterns.size() > kMaxSetEntries) {
+namespace {
+
+// The set of the fitted patterns, each turned into its built-in values by `toBuiltIn` (which
+// gives nothing for numbers that do not fit the display).
+template <typename ToBuiltIn>
+std::optional<PatternSet> convertedSet(const DisplaySpec& spec, const PasteFit& fit,
+                                       ToBuiltIn toBuiltIn) {
+    if (!fit.fits()) {
         return std::nullopt;
     }
-    PatternSet set(DisplayKind::Matrix);
-    for (const auto& values : fit.patterns) {
-        if (values.size() != kMatrixSize) {
+    std::vector<std::vector<std::uint64_t>> patterns;
+    patterns.reserve(fit.patterns.size());
+    for (const auto& numbers : fit.patterns) {
+        std::optional<std::vector<std::uint64_t>> values = toBuiltIn(numbers);
+        if (!values) {
             return std::nullopt;
         }
-        MatrixNumbers numbers{};
-        for (std::size_t k = 0; k < numbers.size(); ++k) {
-            if (values[k] > 0xFF) {
-                return std::nullopt;
-            }
-            numbers[k] = static_cast<std::uint8_t>(values[k]);
-        }
-        if (!set.add(Pattern::matrix(wiring.toRows(numbers)))) {
-            return std::nullopt;
-        }
+        patterns.push_back(std::move(*values));
     }
-    return set;
+    return pastedSet(spec, patterns);
+}
+
+}  // namespace
+
+std::optional<PatternSet> pastedDigitSet(const DigitWiring& wiring, const PasteFit& fit) {
+    return convertedSet(windowDisplaySpec(wiring.digit()), fit,
+                        [&wiring](const std::vector<std::uint64_t>& numbers)
+                            -> std::optional<std::vector<std::uint64_t>> {
+                            if (numbers.size() != 1 || numbers.front() > 0xFFFFFFFFu) {
+                                return std::nullopt;
+                            }
+                            return std::vector<std::uint64_t>{
+                                wiring.toMask(static_cast<std::uint32_t>(numbers.front()))};
+                        });
+}
+
+std::optional<PatternSet> pastedMatrixSet(const MatrixWiring& wiring, const PasteFit& fit) {
+    return convertedSet(DisplaySpec::matrix8x8(), fit,
+                        [&wiring](const std::vector<std::uint64_t>& values)
+                            -> std::optional<std::vector<std::uint64_t>> {
+                            MatrixNumbers numbers{};
+                            if (values.size() != numbers.size()) {
+                                return std::nullopt;
+                            }
+                            for (std::size_t k = 0; k < numbers.size(); ++k) {
+                                if (values[k] > 0xFF) {
+                                    return std::nullopt;
+                                }
+                                numbers[k] = static_cast<std::uint8_t>(values[k]);
+                            }
+                            const MatrixNumbers rows = wiring.toRows(numbers);
+                            return std::vector<std::uint64_t>(rows.begin(), rows.end());
+                        });
 }
 
 }  // namespace quorvane

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "code_paste.h"
 #include "code_text.h"
@@ -53,7 +54,7 @@ struct CodeSheet {
 
 // The name the code gives when the user gave none: defaultCodeName or defaultSetCodeName for
 // what is exported and the matrix wiring's lines.
-std::string_view defaultSheetName(const CodeSheet& sheet, DisplayKind display);
+std::string defaultSheetName(const CodeSheet& sheet, DisplayKind display);
 // The user's name when the sheet's language accepts it, else the default name.
 std::string sheetName(const CodeSheet& sheet, DisplayKind display);
 
@@ -87,6 +88,11 @@ struct PastePlan {
 PastePlan planPaste(const PasteResult& read,
                     std::optional<DisplayKind> focusedDigit = std::nullopt);
 
+// The set of `patterns` of any description, each given as its values in the built-in wiring
+// (Pattern::fromValues) and named with the set's default name; nothing when a pattern does not
+// fit the description or there are more than kMaxSetEntries.
+std::optional<PatternSet> pastedSet(const DisplaySpec& spec,
+                                    const std::vector<std::vector<std::uint64_t>>& patterns);
 // The set of the patterns in `fit` (numbers in the display's wiring), each entry with the
 // set's default name; nothing when `fit` does not fit or holds more than kMaxSetEntries.
 std::optional<PatternSet> pastedDigitSet(const DigitWiring& wiring, const PasteFit& fit);

@@ -1,9 +1,12 @@
 #include "code_text.h"
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
 #include <optional>
 #include <vector>
 
+#include "pattern.h"
 #include "utf8.h"
 
 namespace quorvane {
@@ -33,7 +36,8 @@ constexpr std::string_view kCKeywords[] = {
     "reinterpret_cast", "requires", "static_cast", "template", "this", "throw", "try", "typeid",
     "typename", "using", "virtual", "wchar_t", "xor", "xor_eq"};
 // Words of the generated code itself.
-constexpr std::string_view kCCodeWords[] = {"uint8_t", "uint16_t", "PROGMEM"};
+constexpr std::string_view kCCodeWords[] = {"uint8_t", "uint16_t", "uint32_t", "uint64_t",
+                                            "PROGMEM"};
 
 constexpr std::string_view kPythonKeywords[] = {
     "False", "None",     "True",  "and",    "as",   "assert", "async",  "await",    "break",
@@ -84,22 +88,50 @@ std::string quoted(std::string_view name) {
     return "'" + out + "'";
 }
 
-std::string literal(CodeLanguage language, Notation notation, std::uint32_t value, int bits) {
+constexpr std::uint64_t lowBits(int bits) {
+    return bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+}
+
+// `value` as 0b + `bits` binary digits, 0x + bits / 4 upper-case hex digits, or decimal.
+std::string numberText(std::uint64_t value, int bits, Notation notation) {
+    if (notation == Notation::Dec) {
+        return std::to_string(value);
+    }
+    const int base = notation == Notation::Bin ? 2 : 16;
+    const std::size_t width = static_cast<std::size_t>(base == 2 ? bits : (bits + 3) / 4);
+    char digits[64];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value, base).ptr;
+    std::string body(digits, end);
+    std::transform(body.begin(), body.end(), body.begin(),
+                   [](char c) { return c >= 'a' && c <= 'f' ? static_cast<char>(c - 32) : c; });
+    if (body.size() < width) {
+        body.insert(0, width - body.size(), '0');
+    }
+    return (base == 2 ? "0b" : "0x") + body;
+}
+
+std::string literal(CodeLanguage language, Notation notation, std::uint64_t value, int bits) {
     if (notation == Notation::Bin && language == CodeLanguage::ArduinoC) {
         if (bits > 8) {
-            return valueText(value, bits, Notation::Hex);
+            return numberText(value, bits, Notation::Hex);
         }
         // Arduino's B in place of 0b, appended: GCC 12 misreads replacing the front of the
         // string as an overlapping copy (-Wrestrict) in optimised builds.
-        const std::string binary = valueText(value, bits, Notation::Bin);
+        const std::string binary = numberText(value, bits, Notation::Bin);
         std::string out(1, 'B');
         out.append(binary, 2);
         return out;
     }
-    return valueText(value, bits, notation);
+    std::string out = numberText(value, bits, notation);
+    // C gives an unsuffixed decimal a signed type: one above INT64_MAX needs the u.
+    if (isCFamily(language) && notation == Notation::Dec &&
+        value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        out += 'u';
+    }
+    return out;
 }
 
-std::string literalList(const CodeStyle& style, std::span<const std::uint32_t> values, int bits) {
+std::string literalList(const CodeStyle& style, std::span<const std::uint64_t> values, int bits) {
     std::string out;
     for (std::size_t k = 0; k < values.size(); ++k) {
         if (k > 0) {
@@ -110,26 +142,25 @@ std::string literalList(const CodeStyle& style, std::span<const std::uint32_t> v
     return out;
 }
 
-std::string literalList(const CodeStyle& style, const MatrixNumbers& numbers) {
-    const std::array<std::uint32_t, kMatrixSize> values = {numbers[0], numbers[1], numbers[2],
-                                                           numbers[3], numbers[4], numbers[5],
-                                                           numbers[6], numbers[7]};
-    return literalList(style, values, 8);
-}
-
 std::string_view cType(int bits) {
-    return bits > 8 ? "uint16_t" : "uint8_t";
+    return bits > 32 ? "uint64_t" : bits > 16 ? "uint32_t" : bits > 8 ? "uint16_t" : "uint8_t";
 }
 
 std::string_view rustType(int bits) {
-    return bits > 8 ? "u16" : "u8";
+    return bits > 32 ? "u64" : bits > 16 ? "u32" : bits > 8 ? "u16" : "u8";
 }
 
+// .4byte rather than .word: .word is 2 bytes on x86 and AVR, 4 on ARM.
 std::string_view asmDirective(int bits) {
-    return bits > 8 ? ".hword" : ".byte";
+    return bits > 32 ? ".quad" : bits > 16 ? ".4byte" : bits > 8 ? ".hword" : ".byte";
 }
 
-// ArduinoC writes 16-bit numbers of the binary notation in hexadecimal.
+// MicroPython's array type code for values wider than a byte.
+char arrayTypeCode(int bits) {
+    return bits > 32 ? 'Q' : bits > 16 ? 'I' : 'H';
+}
+
+// ArduinoC writes numbers wider than 8 bits of the binary notation in hexadecimal.
 std::string arduinoNote(const CodeStyle& style, int bits) {
     if (style.language == CodeLanguage::ArduinoC && style.notation == Notation::Bin && bits > 8) {
         return "// Hexadecimal: Arduino B literals hold only 8 bits.\n";
@@ -145,16 +176,32 @@ std::string usableName(CodeLanguage language, std::string_view name, std::string
     return codeName(language, isValidCodeName(language, name) ? name : fallback);
 }
 
-std::string_view genericName(DisplayKind display, bool set) {
-    switch (display) {
-        case DisplayKind::Digit2:
-            return set ? "fifteen_segment_font" : "fifteen_segment";
-        case DisplayKind::Matrix:
-            return set ? "matrix_frames" : "matrix";
-        case DisplayKind::Digit1:
-        default:
-            return set ? "seven_segment_font" : "seven_segment";
+// The name of the display in code: "seven_segment", "fifteen_segment", "matrix" for the
+// window's three; "seven_segment_4_digit", "matrix_32x8" for others.
+std::string baseName(const DisplaySpec& spec) {
+    if (spec.isGrid()) {
+        if (spec == DisplaySpec::matrix8x8()) {
+            return "matrix";
+        }
+        return "matrix_" + std::to_string(spec.columns()) + "x" + std::to_string(spec.rows());
     }
+    std::string name(segmentSetWord(spec.segmentSet()));
+    name += "_segment";
+    if (spec.digits() > 1) {
+        name += '_';
+        name += std::to_string(spec.digits());
+        name += "_digit";
+    }
+    return name;
+}
+
+// The name that replaces one the language refuses.
+std::string genericName(const DisplaySpec& spec, bool set) {
+    std::string name = baseName(spec);
+    if (set) {
+        name += !spec.isGrid() && spec.digits() == 1 ? "_font" : "_frames";
+    }
+    return name;
 }
 
 enum class CommentKind { CLine, Line, Block };
@@ -295,18 +342,33 @@ bool supportsProgmem(CodeLanguage language) {
     return isCFamily(language);
 }
 
-std::string_view defaultCodeName(DisplayKind display, MatrixLines lines) {
-    if (display == DisplayKind::Matrix) {
-        return lines == MatrixLines::Columns ? "matrix_columns" : "matrix_rows";
+ValueShape valueShape(const DisplaySpec& spec, MatrixLines lines) {
+    if (spec.isGrid() && lines == MatrixLines::Columns) {
+        return {spec.columns(), spec.rows()};
     }
-    return genericName(display, false);
+    return {spec.valueCount(), spec.valueBits()};
 }
 
-std::string_view defaultSetCodeName(DisplayKind display, MatrixLines lines) {
-    if (display == DisplayKind::Matrix) {
-        return lines == MatrixLines::Columns ? "matrix_column_frames" : "matrix_row_frames";
+std::string defaultCodeName(const DisplaySpec& spec, MatrixLines lines) {
+    if (spec.isGrid()) {
+        return baseName(spec) + (lines == MatrixLines::Columns ? "_columns" : "_rows");
     }
-    return genericName(display, true);
+    return genericName(spec, false);
+}
+
+std::string defaultSetCodeName(const DisplaySpec& spec, MatrixLines lines) {
+    if (spec.isGrid()) {
+        return baseName(spec) + (lines == MatrixLines::Columns ? "_column_frames" : "_row_frames");
+    }
+    return genericName(spec, true);
+}
+
+std::string defaultCodeName(DisplayKind display, MatrixLines lines) {
+    return defaultCodeName(windowDisplaySpec(display), lines);
+}
+
+std::string defaultSetCodeName(DisplayKind display, MatrixLines lines) {
+    return defaultSetCodeName(windowDisplaySpec(display), lines);
 }
 
 std::string nameProblem(CodeLanguage language, std::string_view name) {
@@ -355,59 +417,41 @@ std::string codeName(CodeLanguage language, std::string_view name) {
     return out;
 }
 
-std::string digitCode(const CodeStyle& style, std::string_view name, DisplayKind digit,
-                      std::uint32_t number) {
-    const int bits = digitTextBits(digit);
-    const std::string id = usableName(style.language, name, genericName(digit, false));
-    const std::string value =
-        literal(style.language, style.notation, number & ((1u << digitWidth(digit)) - 1), bits);
-    switch (style.language) {
-        case CodeLanguage::C:
-        case CodeLanguage::ArduinoC:
-            return arduinoNote(style, bits) + "const " + std::string(cType(bits)) + " " + id +
-                   progmem(style) + " = " + value + ";\n";
-        case CodeLanguage::Python:
-        case CodeLanguage::MicroPython:
-            return id + " = " + value + "\n";
-        case CodeLanguage::Rust:
-            return "const " + id + ": " + std::string(rustType(bits)) + " = " + value + ";\n";
-        case CodeLanguage::Assembler:
-            return id + ":\n    " + std::string(asmDirective(bits)) + " " + value + "\n";
-    }
-    return {};
-}
-
-std::string matrixCode(const CodeStyle& style, std::string_view name,
-                       const MatrixNumbers& numbers) {
-    const std::string id =
-        usableName(style.language, name, genericName(DisplayKind::Matrix, false));
-    const std::string list = literalList(style, numbers);
-    switch (style.language) {
-        case CodeLanguage::C:
-        case CodeLanguage::ArduinoC:
-            return "const uint8_t " + id + "[8]" + progmem(style) + " = {" + list + "};\n";
-        case CodeLanguage::Python:
-            return id + " = [" + list + "]\n";
-        case CodeLanguage::MicroPython:
-            return id + " = bytes((" + list + "))\n";
-        case CodeLanguage::Rust:
-            return "const " + id + ": [u8; 8] = [" + list + "];\n";
-        case CodeLanguage::Assembler:
-            return id + ":\n    .byte " + list + "\n";
-    }
-    return {};
-}
-
 namespace {
 
-// The head, tail and empty form of a set of `count` digit numbers of `bits` or matrix rows.
-SetFrame setFrame(const CodeStyle& style, const std::string& id, std::size_t count, int bits,
-                  bool matrix) {
+// The values of one pattern: exactly shape.count of them (missing ones 0), each cut to
+// shape.bits.
+std::vector<std::uint64_t> shaped(std::span<const std::uint64_t> numbers, ValueShape shape) {
+    std::vector<std::uint64_t> values(static_cast<std::size_t>(std::max(shape.count, 0)), 0);
+    for (std::size_t k = 0; k < values.size() && k < numbers.size(); ++k) {
+        values[k] = numbers[k] & lowBits(shape.bits);
+    }
+    return values;
+}
+
+std::string arrayImport(int bits) {
+    return bits > 8 ? "from array import array\n" : "";
+}
+
+// One pattern of several values as MicroPython writes it.
+std::string microPythonList(const std::string& list, int bits) {
+    if (bits > 8) {
+        return "array('" + std::string(1, arrayTypeCode(bits)) + "', (" + list + "))";
+    }
+    return "bytes((" + list + "))";
+}
+
+// The head, tail and empty form of a set of `count` entries of `shape`.
+SetFrame setFrame(const CodeStyle& style, const std::string& id, std::size_t count,
+                  ValueShape shape) {
     const std::string n = std::to_string(count);
+    const int bits = shape.textBits();
+    const bool lists = shape.count > 1;
+    const std::string per = std::to_string(shape.count);
     switch (style.language) {
         case CodeLanguage::C:
         case CodeLanguage::ArduinoC: {
-            const std::string dims = "[" + n + "]" + (matrix ? "[8]" : "");
+            const std::string dims = "[" + n + "]" + (lists ? "[" + per + "]" : "");
             return {arduinoNote(style, bits) + "const " + std::string(cType(bits)) + " " + id +
                         dims + progmem(style) + " = {\n",
                     "};\n", "// " + id + ": the set is empty, and C has no empty arrays.\n"};
@@ -415,17 +459,18 @@ SetFrame setFrame(const CodeStyle& style, const std::string& id, std::size_t cou
         case CodeLanguage::Python:
             return {id + " = [\n", "]\n", id + " = []\n"};
         case CodeLanguage::MicroPython:
-            if (matrix) {
-                return {id + " = (\n", ")\n", id + " = ()\n"};
+            if (lists) {
+                return {arrayImport(bits) + id + " = (\n", ")\n", id + " = ()\n"};
             }
             if (bits > 8) {
-                const std::string import = "from array import array\n";
-                return {import + id + " = array('H', (\n", "))\n",
-                        import + id + " = array('H', ())\n"};
+                const std::string head =
+                    arrayImport(bits) + id + " = array('" + arrayTypeCode(bits) + "', (";
+                return {head + "\n", "))\n", head + "))\n"};
             }
             return {id + " = bytes((\n", "))\n", id + " = bytes(())\n"};
         case CodeLanguage::Rust: {
-            const std::string entry = matrix ? "[u8; 8]" : std::string(rustType(bits));
+            const std::string type(rustType(bits));
+            const std::string entry = lists ? "[" + type + "; " + per + "]" : type;
             const std::string head = "const " + id + ": [" + entry + "; ";
             return {head + n + "] = [\n", "];\n", head + "0] = [];\n"};
         }
@@ -437,56 +482,115 @@ SetFrame setFrame(const CodeStyle& style, const std::string& id, std::size_t cou
 
 }  // namespace
 
-std::string digitSetCode(const CodeStyle& style, std::string_view name, DisplayKind digit,
-                         std::span<const DigitCodeEntry> entries) {
-    const int bits = digitTextBits(digit);
-    const std::string id = usableName(style.language, name, genericName(digit, true));
-    const SetFrame frame = setFrame(style, id, entries.size(), bits, false);
+std::string patternCode(const CodeStyle& style, std::string_view name, const DisplaySpec& spec,
+                        std::span<const std::uint64_t> numbers, MatrixLines lines) {
+    const ValueShape shape = valueShape(spec, lines);
+    const int bits = shape.textBits();
+    const std::string id = usableName(style.language, name, genericName(spec, false));
+    const std::vector<std::uint64_t> values = shaped(numbers, shape);
+    const std::string list = literalList(style, values, bits);
+    const std::string type(cType(bits));
+    if (shape.count == 1) {
+        switch (style.language) {
+            case CodeLanguage::C:
+            case CodeLanguage::ArduinoC:
+                return arduinoNote(style, bits) + "const " + type + " " + id + progmem(style) +
+                       " = " + list + ";\n";
+            case CodeLanguage::Python:
+            case CodeLanguage::MicroPython:
+                return id + " = " + list + "\n";
+            case CodeLanguage::Rust:
+                return "const " + id + ": " + std::string(rustType(bits)) + " = " + list + ";\n";
+            case CodeLanguage::Assembler:
+                return id + ":\n    " + std::string(asmDirective(bits)) + " " + list + "\n";
+        }
+        return {};
+    }
+    const std::string n = std::to_string(values.size());
+    switch (style.language) {
+        case CodeLanguage::C:
+        case CodeLanguage::ArduinoC:
+            return arduinoNote(style, bits) + "const " + type + " " + id + "[" + n + "]" +
+                   progmem(style) + " = {" + list + "};\n";
+        case CodeLanguage::Python:
+            return id + " = [" + list + "]\n";
+        case CodeLanguage::MicroPython:
+            return arrayImport(bits) + id + " = " + microPythonList(list, bits) + "\n";
+        case CodeLanguage::Rust:
+            return "const " + id + ": [" + std::string(rustType(bits)) + "; " + n + "] = [" + list +
+                   "];\n";
+        case CodeLanguage::Assembler:
+            return id + ":\n    " + std::string(asmDirective(bits)) + " " + list + "\n";
+    }
+    return {};
+}
+
+std::string setCode(const CodeStyle& style, std::string_view name, const DisplaySpec& spec,
+                    std::span<const CodeEntry> entries, MatrixLines lines) {
+    const ValueShape shape = valueShape(spec, lines);
+    const int bits = shape.textBits();
+    const std::string id = usableName(style.language, name, genericName(spec, true));
+    const SetFrame frame = setFrame(style, id, entries.size(), shape);
     if (entries.empty()) {
         return frame.empty;
     }
-    const std::uint32_t mask = (1u << digitWidth(digit)) - 1;
     std::string out = frame.head;
-    for (const DigitCodeEntry& entry : entries) {
-        out += setLine(style.language,
-                       literal(style.language, style.notation, entry.number & mask, bits), bits,
-                       entry.name);
+    for (const CodeEntry& entry : entries) {
+        const std::string list = literalList(style, shaped(entry.numbers, shape), bits);
+        std::string body = list;
+        if (shape.count > 1) {
+            switch (style.language) {
+                case CodeLanguage::C:
+                case CodeLanguage::ArduinoC:
+                    body = "{" + list + "}";
+                    break;
+                case CodeLanguage::MicroPython:
+                    body = microPythonList(list, bits);
+                    break;
+                case CodeLanguage::Python:
+                case CodeLanguage::Rust:
+                    body = "[" + list + "]";
+                    break;
+                case CodeLanguage::Assembler:
+                    break;
+            }
+        }
+        out += setLine(style.language, body, bits, entry.name);
     }
     out += frame.tail;
     return out;
 }
 
+std::string digitCode(const CodeStyle& style, std::string_view name, DisplayKind digit,
+                      std::uint32_t number) {
+    const std::array<std::uint64_t, 1> numbers = {number};
+    return patternCode(style, name, windowDisplaySpec(digit), numbers);
+}
+
+std::string matrixCode(const CodeStyle& style, std::string_view name,
+                       const MatrixNumbers& numbers) {
+    const std::vector<std::uint64_t> values(numbers.begin(), numbers.end());
+    return patternCode(style, name, DisplaySpec::matrix8x8(), values);
+}
+
+std::string digitSetCode(const CodeStyle& style, std::string_view name, DisplayKind digit,
+                         std::span<const DigitCodeEntry> entries) {
+    std::vector<CodeEntry> general;
+    general.reserve(entries.size());
+    for (const DigitCodeEntry& entry : entries) {
+        general.push_back({entry.name, {entry.number}});
+    }
+    return setCode(style, name, windowDisplaySpec(digit), general);
+}
+
 std::string matrixSetCode(const CodeStyle& style, std::string_view name,
                           std::span<const MatrixCodeEntry> entries) {
-    const std::string id = usableName(style.language, name, genericName(DisplayKind::Matrix, true));
-    const SetFrame frame = setFrame(style, id, entries.size(), 8, true);
-    if (entries.empty()) {
-        return frame.empty;
-    }
-    std::string out = frame.head;
+    std::vector<CodeEntry> general;
+    general.reserve(entries.size());
     for (const MatrixCodeEntry& entry : entries) {
-        const std::string list = literalList(style, entry.numbers);
-        std::string body;
-        switch (style.language) {
-            case CodeLanguage::C:
-            case CodeLanguage::ArduinoC:
-                body = "{" + list + "}";
-                break;
-            case CodeLanguage::MicroPython:
-                body = "bytes((" + list + "))";
-                break;
-            case CodeLanguage::Python:
-            case CodeLanguage::Rust:
-                body = "[" + list + "]";
-                break;
-            case CodeLanguage::Assembler:
-                body = list;
-                break;
-        }
-        out += setLine(style.language, body, 8, entry.name);
+        general.push_back({entry.name, {entry.numbers.begin(), entry.numbers.end()}});
     }
-    out += frame.tail;
-    return out;
+    return setCode(style, name, DisplaySpec::matrix8x8(), general);
 }
 
 }  // namespace quorvane

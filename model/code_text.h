@@ -6,30 +6,36 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "display_kind.h"
+#include "display_spec.h"
 #include "mask_text.h"
 #include "wiring.h"
 
 namespace quorvane {
 
-// Source code for the numbers of a pattern or a set, ready to paste into firmware. The numbers
-// are the wiring's (wiring.h); a digit's number has 8 bits (digit 1) or 15 (digit 2, written
-// with a 16-bit type). Every text ends with a line break.
+// Source code for the numbers of a pattern or a set, ready to paste into firmware, for a display
+// of any description. The numbers are the wiring's (wiring.h): one per digit, or one per grid
+// row or column, each written in the smallest of 8, 16, 32 and 64 bits that holds it
+// (uint8_t ... uint64_t in C, u8 ... u64 in Rust, .byte, .hword, .4byte, .quad in GNU as).
+// Every text ends with a line break.
 //
-// One digit is a scalar constant in every language; the matrix is an array of its eight
-// numbers. Examples with the hexadecimal notation:
+// A display of one value (one digit) is a scalar constant in every language; any other is an
+// array of its values. Examples with the hexadecimal notation:
 //   C           const uint8_t seven_segment = 0x5B;
 //               const uint8_t matrix_rows[8] PROGMEM = {0x18, 0x3C, ..., 0x18};   (progmem)
 //   ArduinoC    as C; the binary notation writes B01011011
 //   Python      seven_segment = 0x5B               matrix_rows = [0x18, ..., 0x18]
 //   MicroPython seven_segment = 0x5B               matrix_rows = bytes((0x18, ..., 0x18))
 //   Rust        const SEVEN_SEGMENT: u8 = 0x5B;    const MATRIX_ROWS: [u8; 8] = [0x18, ...];
-//   Assembler   seven_segment:                     (GNU as; .hword for 16-bit numbers)
+//   Assembler   seven_segment:                     (GNU as)
 //                   .byte 0x5B
-// Binary is 0b... in C, Python, MicroPython, Rust and GNU as. Arduino's B literals hold only
-// 8 bits, so 16-bit numbers in ArduinoC's binary notation are written in hexadecimal, with a
-// comment line that says so.
+// MicroPython writes arrays of wider numbers as array('H', (...)) (16 bits), array('I', ...)
+// (32) or array('Q', ...) (64) after "from array import array". Binary is 0b... in C, Python,
+// MicroPython, Rust and GNU as. Arduino's B literals hold only 8 bits, so wider numbers in
+// ArduinoC's binary notation are written in hexadecimal, with a comment line that says so. A
+// decimal above INT64_MAX gets C's u suffix.
 //
 // A set is an array with one line per entry, each followed by its name as a comment (// in C
 // and Rust, # in Python, /* */ in assembler), trailing comma included:
@@ -42,8 +48,9 @@ namespace quorvane {
 //       ...
 //   };
 // Python uses a list ([...] of [...]), MicroPython bytes((...)) per digit set or matrix row
-// (array('H', (...)) after "from array import array" for 16-bit digit sets) and a tuple of
-// rows for a matrix set, Rust [u8; N] / [[u8; 8]; N], assembler one directive per entry.
+// (array('H', (...)) and the like for wider numbers) and a tuple of rows for a matrix set,
+// Rust [u8; N] / [[u8; 8]; N], assembler one directive per entry. A set of a description of
+// one value per pattern is written like the digit set, any other like the matrix set.
 enum class CodeLanguage : std::uint8_t { C, ArduinoC, Python, MicroPython, Rust, Assembler };
 
 inline constexpr std::array<CodeLanguage, 6> kCodeLanguages = {
@@ -66,29 +73,53 @@ struct CodeStyle {
     bool operator==(const CodeStyle&) const = default;
 };
 
+// How many numbers the wiring gives for one pattern of `spec`, and of how many bits: one per
+// digit of its elements; one per grid row of `columns` bits, or with MatrixLines::Columns one
+// per column of `rows` bits.
+struct ValueShape {
+    int count = 1;
+    int bits = 8;
+    int textBits() const { return textBitsFor(bits); }
+    bool operator==(const ValueShape&) const = default;
+};
+ValueShape valueShape(const DisplaySpec& spec, MatrixLines lines = MatrixLines::Rows);
+
 // Names that say what they hold: "seven_segment", "fifteen_segment", "matrix_rows" or
 // "matrix_columns"; for sets "seven_segment_font", "fifteen_segment_font", "matrix_row_frames"
-// or "matrix_column_frames". `lines` matters for the matrix only.
-std::string_view defaultCodeName(DisplayKind display, MatrixLines lines = MatrixLines::Rows);
-std::string_view defaultSetCodeName(DisplayKind display, MatrixLines lines = MatrixLines::Rows);
+// or "matrix_column_frames". Other descriptions: "fourteen_segment", "seven_segment_4_digit"
+// (sets "fourteen_segment_font", "seven_segment_4_digit_frames"), "matrix_32x8_rows" (sets
+// "matrix_32x8_row_frames"). `lines` matters for grids only.
+std::string defaultCodeName(const DisplaySpec& spec, MatrixLines lines = MatrixLines::Rows);
+std::string defaultSetCodeName(const DisplaySpec& spec, MatrixLines lines = MatrixLines::Rows);
+std::string defaultCodeName(DisplayKind display, MatrixLines lines = MatrixLines::Rows);
+std::string defaultSetCodeName(DisplayKind display, MatrixLines lines = MatrixLines::Rows);
 
 // Why `name` cannot name the array in `language`, as a sentence, or empty when it can. A name
 // is an ASCII identifier (a letter or _, then letters, digits and _) that is not a keyword of
 // the language; C and ArduinoC also refuse reserved names (__x, _X) and the words the code
-// itself uses (uint8_t, uint16_t, PROGMEM; Arduino's B0 ... B11111111). Rust writes the name
+// itself uses (uint8_t ... uint64_t, PROGMEM; Arduino's B0 ... B11111111). Rust writes the name
 // in upper case (constants are UPPER_CASE there), so no Rust keyword can clash.
 std::string nameProblem(CodeLanguage language, std::string_view name);
 bool isValidCodeName(CodeLanguage language, std::string_view name);
 // The name as the code writes it: upper case in Rust, as given elsewhere.
 std::string codeName(CodeLanguage language, std::string_view name);
 
-// The code of one pattern. A name that isValidCodeName refuses is replaced by a generic one
-// ("seven_segment", "fifteen_segment", "matrix"), so that the text is always valid code.
-// Numbers are cut to the digit's width.
+// The code of one pattern: valueShape(spec, lines).count numbers (missing ones are 0, extra
+// ones left out), each cut to the shape's bits. A name that isValidCodeName refuses is
+// replaced by a generic one ("seven_segment", "fifteen_segment", "matrix", "matrix_32x8"), so
+// that the text is always valid code.
+std::string patternCode(const CodeStyle& style, std::string_view name, const DisplaySpec& spec,
+                        std::span<const std::uint64_t> numbers,
+                        MatrixLines lines = MatrixLines::Rows);
+// The same for the window's displays.
 std::string digitCode(const CodeStyle& style, std::string_view name, DisplayKind digit,
                       std::uint32_t number);
 std::string matrixCode(const CodeStyle& style, std::string_view name, const MatrixNumbers& numbers);
 
+struct CodeEntry {
+    std::string name;                    // written as a comment; may be empty
+    std::vector<std::uint64_t> numbers;  // as patternCode takes them
+};
 struct DigitCodeEntry {
     std::string name;  // written as a comment; may be empty
     std::uint32_t number = 0;
@@ -104,6 +135,8 @@ struct MatrixCodeEntry {
 // controls, "*/", a trailing backslash, bidirectional controls) are replaced or removed.
 // An empty set gives an empty array where the language has one; C and ArduinoC, which have
 // no empty arrays, get a comment line saying the set is empty.
+std::string setCode(const CodeStyle& style, std::string_view name, const DisplaySpec& spec,
+                    std::span<const CodeEntry> entries, MatrixLines lines = MatrixLines::Rows);
 std::string digitSetCode(const CodeStyle& style, std::string_view name, DisplayKind digit,
                          std::span<const DigitCodeEntry> entries);
 std::string matrixSetCode(const CodeStyle& style, std::string_view name,

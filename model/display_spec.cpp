@@ -60,6 +60,13 @@ std::span<const std::string_view> segmentSpokenNames(SegmentSet set) {
     return {};
 }
 
+std::string_view segmentSetWord(SegmentSet set) {
+    // Indexed by the enumeration's values, which run from 0 in this order.
+    constexpr std::array<std::string_view, 4> kWords = {"seven", "fourteen", "fifteen", "sixteen"};
+    const auto index = static_cast<std::size_t>(set);
+    return index < kWords.size() ? kWords[index] : std::string_view{};
+}
+
 int textBitsFor(int bits) {
     for (const int size : {8, 16, 32}) {
         if (bits <= size) {

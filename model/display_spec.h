@@ -21,6 +21,8 @@ enum class SegmentSet : std::uint8_t {
 std::span<const std::string_view> segmentNames(SegmentSet set);
 // What a screen reader says for them: "segment a" ... "decimal point".
 std::span<const std::string_view> segmentSpokenNames(SegmentSet set);
+// The set's number of segments in words: "seven", "fourteen", "fifteen", "sixteen".
+std::string_view segmentSetWord(SegmentSet set);
 
 // What a display is: segment digits of one set side by side, or a grid of LEDs. A description
 // is a value; displays of the same description behave the same everywhere (texts, imports,

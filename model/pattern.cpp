@@ -1,52 +1,109 @@
 #include "pattern.h"
 
-#include <bit>
-
 #include "mask_text.h"
 
 namespace quorvane {
 
 namespace {
 
-// Bits a packed value of each display may use.
-constexpr std::uint64_t validBits(DisplayKind display) {
-    switch (display) {
-        case DisplayKind::Digit1:
-            return 0xFFu;
-        case DisplayKind::Digit2:
-            return 0x7FFFu;
-        case DisplayKind::Matrix:
-            return ~std::uint64_t{0};
-    }
-    return 0;
+// The low `width` bits of `value` in reverse order.
+std::uint64_t reversed(std::uint64_t value, int width) {
+    value = ((value >> 1) & 0x5555555555555555u) | ((value & 0x5555555555555555u) << 1);
+    value = ((value >> 2) & 0x3333333333333333u) | ((value & 0x3333333333333333u) << 2);
+    value = ((value >> 4) & 0x0F0F0F0F0F0F0F0Fu) | ((value & 0x0F0F0F0F0F0F0F0Fu) << 4);
+    value = ((value >> 8) & 0x00FF00FF00FF00FFu) | ((value & 0x00FF00FF00FF00FFu) << 8);
+    value = ((value >> 16) & 0x0000FFFF0000FFFFu) | ((value & 0x0000FFFF0000FFFFu) << 16);
+    value = (value >> 32) | (value << 32);
+    return value >> (64 - width);
 }
 
-// Bit of matrix LED (column, row) in the packed value: the top row is the high byte and
-// column 0 the high bit of its byte.
-constexpr int matrixBit(int column, int row) {
-    return (kMatrixSize - 1 - row) * 8 + (kMatrixSize - 1 - column);
+constexpr std::uint64_t lowBits(int bits) {
+    return bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
 }
 
 }  // namespace
 
-Pattern Pattern::digit1(std::uint8_t mask) {
-    Pattern p(DisplayKind::Digit1);
-    p.bits_ = mask;
+const DisplaySpec& windowDisplaySpec(DisplayKind display) {
+    switch (display) {
+        case DisplayKind::Digit2:
+            return DisplaySpec::fifteenElementDigit();
+        case DisplayKind::Matrix:
+            return DisplaySpec::matrix8x8();
+        case DisplayKind::Digit1:
+            break;
+    }
+    return DisplaySpec::sevenSegmentDigit();
+}
+
+std::optional<DisplayKind> windowDisplayOf(const DisplaySpec& spec) {
+    for (const DisplayKind display :
+         {DisplayKind::Digit1, DisplayKind::Digit2, DisplayKind::Matrix}) {
+        if (windowDisplaySpec(display) == spec) {
+            return display;
+        }
+    }
+    return std::nullopt;
+}
+
+Pattern::Pattern(const DisplaySpec& spec) : spec_(spec), bits_(spec.elementCount()) {}
+
+std::optional<Pattern> Pattern::fromValues(const DisplaySpec& spec,
+                                           std::span<const std::uint64_t> values) {
+    if (values.size() != static_cast<std::size_t>(spec.valueCount())) {
+        return std::nullopt;
+    }
+    const int width = spec.valueBits();
+    Pattern p(spec);
+    for (int v = 0; v < spec.valueCount(); ++v) {
+        const std::uint64_t value = values[static_cast<std::size_t>(v)];
+        if ((value & ~lowBits(width)) != 0) {
+            return std::nullopt;
+        }
+        // A value's elements are consecutive: a digit's segments, or a grid row with column 0
+        // in the most significant bit.
+        p.bits_.setBits(v * width, width, spec.isGrid() ? reversed(value, width) : value);
+    }
     return p;
+}
+
+std::optional<Pattern> Pattern::fromBits(const DisplaySpec& spec, const BitPattern& bits) {
+    if (bits.size() != spec.elementCount()) {
+        return std::nullopt;
+    }
+    Pattern p(spec);
+    p.bits_ = bits;
+    return p;
+}
+
+std::uint64_t Pattern::value(int index) const {
+    if (index < 0 || index >= spec_.valueCount()) {
+        return 0;
+    }
+    const int width = spec_.valueBits();
+    const std::uint64_t bits = bits_.bits(index * width, width);
+    return spec_.isGrid() ? reversed(bits, width) : bits;
+}
+
+std::vector<std::uint64_t> Pattern::values() const {
+    std::vector<std::uint64_t> out(static_cast<std::size_t>(spec_.valueCount()));
+    for (std::size_t v = 0; v < out.size(); ++v) {
+        out[v] = value(static_cast<int>(v));
+    }
+    return out;
+}
+
+Pattern Pattern::digit1(std::uint8_t mask) {
+    return *fromPacked(DisplayKind::Digit1, mask);
 }
 
 Pattern Pattern::digit2(std::uint16_t mask) {
-    Pattern p(DisplayKind::Digit2);
-    p.bits_ = mask & validBits(DisplayKind::Digit2);
-    return p;
+    return *fromPacked(DisplayKind::Digit2, mask & 0x7FFFu);
 }
 
 Pattern Pattern::matrix(const std::array<std::uint8_t, kMatrixSize>& rows) {
-    Pattern p(DisplayKind::Matrix);
-    for (const std::uint8_t row : rows) {
-        p.bits_ = (p.bits_ << 8) | row;
-    }
-    return p;
+    const std::array<std::uint64_t, kMatrixSize> values = {rows[0], rows[1], rows[2], rows[3],
+                                                           rows[4], rows[5], rows[6], rows[7]};
+    return *fromValues(DisplaySpec::matrix8x8(), values);
 }
 
 Pattern Pattern::fromState(const DisplayState& state, DisplayKind display) {
@@ -61,18 +118,12 @@ Pattern Pattern::fromState(const DisplayState& state, DisplayKind display) {
     return Pattern(display);
 }
 
-std::optional<Pattern> Pattern::fromPacked(DisplayKind display, std::uint64_t packed) {
-    const std::uint64_t valid = validBits(display);
-    if (valid == 0 || (packed & ~valid) != 0) {
-        return std::nullopt;
-    }
-    Pattern p(display);
-    p.bits_ = packed;
-    return p;
-}
-
 void Pattern::applyTo(DisplayState& state) const {
-    switch (display_) {
+    const std::optional<DisplayKind> display = windowDisplayOf(spec_);
+    if (!display) {
+        return;
+    }
+    switch (*display) {
         case DisplayKind::Digit1:
             for (int k = 0; k < kDigit1Elements; ++k) {
                 state.d1bm[k] = lit(k) ? 1 : 0;
@@ -93,36 +144,51 @@ void Pattern::applyTo(DisplayState& state) const {
     }
 }
 
+DisplayKind Pattern::display() const {
+    return windowDisplayOf(spec_).value_or(DisplayKind::Digit1);
+}
+
+std::optional<Pattern> Pattern::fromPacked(DisplayKind display, std::uint64_t packed) {
+    const DisplaySpec& spec = windowDisplaySpec(display);
+    const int width = spec.valueBits();
+    std::vector<std::uint64_t> values(static_cast<std::size_t>(spec.valueCount()));
+    for (auto it = values.rbegin(); it != values.rend(); ++it) {
+        *it = packed & lowBits(width);
+        packed = width >= 64 ? 0 : packed >> width;
+    }
+    if (packed != 0) {
+        return std::nullopt;
+    }
+    return fromValues(spec, values);
+}
+
+std::uint64_t Pattern::packed() const {
+    if (!windowDisplayOf(spec_)) {
+        return 0;
+    }
+    std::uint64_t packed = 0;
+    for (int v = 0; v < spec_.valueCount(); ++v) {
+        packed = (packed << spec_.valueBits()) | value(v);
+    }
+    return packed;
+}
+
 std::uint8_t Pattern::digit1Mask() const {
-    return display_ == DisplayKind::Digit1 ? static_cast<std::uint8_t>(bits_) : 0;
+    return spec_ == DisplaySpec::sevenSegmentDigit() ? static_cast<std::uint8_t>(value(0)) : 0;
 }
 
 std::uint16_t Pattern::digit2Mask() const {
-    return display_ == DisplayKind::Digit2 ? static_cast<std::uint16_t>(bits_) : 0;
+    return spec_ == DisplaySpec::fifteenElementDigit() ? static_cast<std::uint16_t>(value(0)) : 0;
 }
 
 std::array<std::uint8_t, kMatrixSize> Pattern::matrixRows() const {
     std::array<std::uint8_t, kMatrixSize> rows{};
-    if (display_ == DisplayKind::Matrix) {
+    if (spec_ == DisplaySpec::matrix8x8()) {
         for (int j = 0; j < kMatrixSize; ++j) {
-            rows[j] = static_cast<std::uint8_t>(bits_ >> ((kMatrixSize - 1 - j) * 8));
+            rows[static_cast<std::size_t>(j)] = static_cast<std::uint8_t>(value(j));
         }
     }
     return rows;
-}
-
-bool Pattern::lit(int element) const {
-    if (element < 0 || element >= elementCount(display_)) {
-        return false;
-    }
-    const int bit = display_ == DisplayKind::Matrix
-                        ? matrixBit(matrixColumn(element), matrixRow(element))
-                        : element;
-    return ((bits_ >> bit) & 1u) != 0;
-}
-
-int Pattern::litCount() const {
-    return std::popcount(bits_);
 }
 
 }  // namespace quorvane

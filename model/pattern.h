@@ -3,49 +3,82 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <vector>
 
+#include "bit_pattern.h"
 #include "display_kind.h"
+#include "display_spec.h"
 #include "display_state.h"
 
 namespace quorvane {
 
-// The on/off picture of one display in compact form. Digit elements are bits of the built-in
-// mask (element k = bit k); matrix rows are the built-in row masks (column 0 = 128).
+// The description of each of the window's three displays, and back; nothing for a description
+// the window does not show.
+const DisplaySpec& windowDisplaySpec(DisplayKind display);
+std::optional<DisplayKind> windowDisplayOf(const DisplaySpec& spec);
+
+// The on/off picture of one display of any description: one bit per element, numbered as the
+// description numbers them. Its values (one per digit or grid row) are those of the built-in
+// wiring: a digit's element k is bit k; a grid row has column 0 in its most significant bit
+// (bit columns - 1).
 class Pattern {
   public:
     // All elements dark.
-    explicit Pattern(DisplayKind display) : display_(display) {}
+    explicit Pattern(const DisplaySpec& spec);
+    explicit Pattern(DisplayKind display) : Pattern(windowDisplaySpec(display)) {}
 
+    // Nothing unless there are exactly spec.valueCount() values of at most spec.valueBits()
+    // bits each.
+    static std::optional<Pattern> fromValues(const DisplaySpec& spec,
+                                             std::span<const std::uint64_t> values);
+    // Nothing unless `bits` has exactly spec.elementCount() elements.
+    static std::optional<Pattern> fromBits(const DisplaySpec& spec, const BitPattern& bits);
+
+    const DisplaySpec& spec() const { return spec_; }
+    const BitPattern& bits() const { return bits_; }
+    std::vector<std::uint64_t> values() const;
+    // 0 for an index outside 0 .. valueCount() - 1.
+    std::uint64_t value(int index) const;
+
+    // Element numbering as the description's; outside the display lit() is false and set()
+    // changes nothing.
+    bool lit(int element) const { return bits_.test(element); }
+    void set(int element, bool lit = true) { bits_.set(element, lit); }
+    int litCount() const { return bits_.count(); }
+    bool isBlank() const { return bits_.none(); }
+
+    // The window's three displays.
     static Pattern digit1(std::uint8_t mask);
     static Pattern digit2(std::uint16_t mask);                                 // bit 15 is dropped
     static Pattern matrix(const std::array<std::uint8_t, kMatrixSize>& rows);  // top row first
 
     // The picture of `display` in `state`; only elements equal to 1 count as lit.
     static Pattern fromState(const DisplayState& state, DisplayKind display);
-
-    // The packed value: the digit mask, or for the matrix the eight row masks with the top
-    // row in the most significant byte. Nothing when `packed` has bits the display lacks.
-    static std::optional<Pattern> fromPacked(DisplayKind display, std::uint64_t packed);
-    std::uint64_t packed() const { return bits_; }
-
     // Writes this picture (0 or 1 per element) into its own display; the others keep theirs.
+    // A pattern of a description the window does not show changes nothing.
     void applyTo(DisplayState& state) const;
 
-    DisplayKind display() const { return display_; }
+    // The window display of the description; Digit1 for one the window does not show (use
+    // windowDisplayOf(spec()) where that can happen).
+    DisplayKind display() const;
+
+    // The window displays' values in one number, the first value in the most significant
+    // place: the digit mask, or the eight row masks with the top row in the high byte. 0 for
+    // a description the window does not show. Nothing when `packed` has bits the display
+    // lacks.
+    static std::optional<Pattern> fromPacked(DisplayKind display, std::uint64_t packed);
+    std::uint64_t packed() const;
+
     std::uint8_t digit1Mask() const;                           // 0 unless a digit-1 pattern
     std::uint16_t digit2Mask() const;                          // 0 unless a digit-2 pattern
     std::array<std::uint8_t, kMatrixSize> matrixRows() const;  // all 0 unless a matrix pattern
 
-    // Element numbering as in display_kind.h; false for an index outside the display.
-    bool lit(int element) const;
-    int litCount() const;
-    bool isBlank() const { return bits_ == 0; }
-
     bool operator==(const Pattern&) const = default;
 
   private:
-    DisplayKind display_;
-    std::uint64_t bits_ = 0;
+    DisplaySpec spec_;
+    BitPattern bits_;
 };
 
 }  // namespace quorvane

@@ -1,5 +1,6 @@
 #include "pattern_set.h"
 
+#include <array>
 #include <charconv>
 #include <utility>
 
@@ -55,28 +56,64 @@ SetEditResult noEntry(std::size_t index) {
     return failure("There is no entry number " + std::to_string(index + 1) + ".");
 }
 
-std::string_view displayCode(DisplayKind display) {
-    switch (display) {
-        case DisplayKind::Digit1:
-            return "d1";
-        case DisplayKind::Digit2:
-            return "d2";
-        case DisplayKind::Matrix:
-            return "mt";
-    }
-    return "??";
+// Hex digits of one stored value.
+int hexDigitsPerValue(const DisplaySpec& spec) {
+    return (spec.valueBits() + 3) / 4;
 }
 
-int hexDigits(DisplayKind display) {
-    switch (display) {
-        case DisplayKind::Digit1:
-            return 2;
-        case DisplayKind::Digit2:
-            return 4;
-        case DisplayKind::Matrix:
-            return 16;
+// The number of segments, as the description field writes it: "7", "14", "15", "16".
+std::string_view segmentCount(SegmentSet set) {
+    constexpr std::array<std::string_view, 4> kCounts = {"7", "14", "15", "16"};
+    const auto index = static_cast<std::size_t>(set);
+    return index < kCounts.size() ? kCounts[index] : std::string_view("?");
+}
+
+// Reads "<a>x<b>" of two numbers of 1 to 2 digits without a leading 0.
+std::optional<std::pair<int, int>> readPair(std::string_view text) {
+    const auto number = [](std::string_view digits) -> std::optional<int> {
+        if (digits.empty() || digits.size() > 2 || digits[0] == '0') {
+            return std::nullopt;
+        }
+        int value = 0;
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (ec != std::errc{} || end != digits.data() + digits.size()) {
+            return std::nullopt;
+        }
+        return value;
+    };
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos) {
+        return std::nullopt;
     }
-    return 0;
+    const auto a = number(text.substr(0, x));
+    const auto b = number(text.substr(x + 1));
+    if (!a || !b) {
+        return std::nullopt;
+    }
+    return std::pair{*a, *b};
+}
+
+// True when `code` is the description field of some description.
+bool isDescriptionCode(std::string_view code) {
+    if (code.size() < 2 || (code[0] != 's' && code[0] != 'g')) {
+        return false;
+    }
+    const auto pair = readPair(code.substr(1));
+    if (!pair) {
+        return false;
+    }
+    std::optional<DisplaySpec> spec;
+    if (code[0] == 'g') {
+        spec = DisplaySpec::grid(pair->first, pair->second);
+    } else {
+        for (const SegmentSet set :
+             {SegmentSet::Seven, SegmentSet::Fourteen, SegmentSet::Fifteen, SegmentSet::Sixteen}) {
+            if (segmentCount(set) == std::to_string(pair->first)) {
+                spec = DisplaySpec::segments(set, pair->second);
+            }
+        }
+    }
+    return spec && setDescriptionCode(*spec) == code;
 }
 
 int hexValue(char c) {
@@ -145,7 +182,11 @@ const PatternEntry* PatternSet::get(std::size_t index) const {
 }
 
 SetEditResult PatternSet::add(const DisplayState& current, std::string_view name) {
-    return add(Pattern::fromState(current, display_), name);
+    const std::optional<DisplayKind> display = windowDisplayOf(spec_);
+    if (!display) {
+        return failure("The pattern belongs to another display.");
+    }
+    return add(Pattern::fromState(current, *display), name);
 }
 
 SetEditResult PatternSet::add(const Pattern& pattern, std::string_view name) {
@@ -153,7 +194,7 @@ SetEditResult PatternSet::add(const Pattern& pattern, std::string_view name) {
         return failure("The set is full: it holds at most " + std::to_string(kMaxSetEntries) +
                        " entries.");
     }
-    if (pattern.display() != display_) {
+    if (pattern.spec() != spec_) {
         return failure("The pattern belongs to another display.");
     }
     std::string stored;
@@ -171,10 +212,24 @@ SetEditResult PatternSet::add(const Pattern& pattern, std::string_view name) {
 }
 
 SetEditResult PatternSet::replace(std::size_t index, const DisplayState& current) {
+    const std::optional<DisplayKind> display = windowDisplayOf(spec_);
     if (index >= entries_.size()) {
         return noEntry(index);
     }
-    entries_[index].pattern = Pattern::fromState(current, display_);
+    if (!display) {
+        return failure("The pattern belongs to another display.");
+    }
+    return replace(index, Pattern::fromState(current, *display));
+}
+
+SetEditResult PatternSet::replace(std::size_t index, const Pattern& pattern) {
+    if (index >= entries_.size()) {
+        return noEntry(index);
+    }
+    if (pattern.spec() != spec_) {
+        return failure("The pattern belongs to another display.");
+    }
+    entries_[index].pattern = pattern;
     return success(index);
 }
 
@@ -255,22 +310,43 @@ std::optional<std::size_t> PatternSet::findCharacter(std::string_view typed) con
     return std::nullopt;
 }
 
+std::string setDescriptionCode(const DisplaySpec& spec) {
+    if (const std::optional<DisplayKind> display = windowDisplayOf(spec)) {
+        switch (*display) {
+            case DisplayKind::Digit1:
+                return "d1";
+            case DisplayKind::Digit2:
+                return "d2";
+            case DisplayKind::Matrix:
+                return "mt";
+        }
+    }
+    std::string code(1, spec.isGrid() ? 'g' : 's');
+    code += spec.isGrid() ? std::to_string(spec.columns()) : segmentCount(spec.segmentSet());
+    code += 'x';
+    code += std::to_string(spec.isGrid() ? spec.rows() : spec.digits());
+    return code;
+}
+
 std::string encodePatternSet(const PatternSet& set) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    const int digits = hexDigits(set.display());
+    const int digits = hexDigitsPerValue(set.spec());
+    const std::size_t width = static_cast<std::size_t>(digits * set.spec().valueCount());
     std::string out;
-    out.reserve(16 + set.size() * (static_cast<std::size_t>(digits) + 12));
+    out.reserve(16 + set.size() * (width + 12));
     out.append(kSetMagic);
     out.append(std::to_string(kSetVersion));
     out.push_back('|');
-    out.append(displayCode(set.display()));
+    out.append(setDescriptionCode(set.spec()));
     out.push_back('|');
     out.append(std::to_string(set.size()));
     out.push_back('|');
     for (const PatternEntry& e : set.entries()) {
-        const std::uint64_t value = e.pattern.packed();
-        for (int d = digits - 1; d >= 0; --d) {
-            out.push_back(kHex[(value >> (4 * d)) & 0xF]);
+        for (int v = 0; v < set.spec().valueCount(); ++v) {
+            const std::uint64_t value = e.pattern.value(v);
+            for (int d = digits - 1; d >= 0; --d) {
+                out.push_back(kHex[(value >> (4 * d)) & 0xF]);
+            }
         }
         out.push_back(':');
         for (const char c : e.name) {
@@ -288,6 +364,10 @@ std::string encodePatternSet(const PatternSet& set) {
 }
 
 SetDecodeResult decodePatternSet(std::string_view text, DisplayKind expected) {
+    return decodePatternSet(text, windowDisplaySpec(expected));
+}
+
+SetDecodeResult decodePatternSet(std::string_view text, const DisplaySpec& expected) {
     auto fail = [](std::string reason) { return SetDecodeResult{std::nullopt, std::move(reason)}; };
     if (text.empty()) {
         return fail("empty text");
@@ -306,8 +386,9 @@ SetDecodeResult decodePatternSet(std::string_view text, DisplayKind expected) {
     if (!display) {
         return fail("text cut short");
     }
-    if (*display != displayCode(expected)) {
-        if (*display == "d1" || *display == "d2" || *display == "mt") {
+    if (*display != setDescriptionCode(expected)) {
+        if (*display == "d1" || *display == "d2" || *display == "mt" ||
+            isDescriptionCode(*display)) {
             return fail("set of another display");
         }
         return fail("unknown display");
@@ -324,8 +405,11 @@ SetDecodeResult decodePatternSet(std::string_view text, DisplayKind expected) {
         return fail("more than " + std::to_string(kMaxSetEntries) + " entries");
     }
 
-    const int digits = hexDigits(expected);
+    const std::size_t digits = static_cast<std::size_t>(hexDigitsPerValue(expected));
+    const std::size_t valueCount = static_cast<std::size_t>(expected.valueCount());
+    const std::size_t width = digits * valueCount;
     PatternSet set(expected);
+    std::vector<std::uint64_t> values(valueCount);
     set.entries_.reserve(*count);
     std::string name;
     for (std::size_t n = 0; n < *count; ++n) {
@@ -340,22 +424,25 @@ SetDecodeResult decodePatternSet(std::string_view text, DisplayKind expected) {
             return fail("text cut short");
         }
         const std::string_view field = *entry;
-        if (field.size() <= static_cast<std::size_t>(digits) || field[digits] != ':') {
+        if (field.size() <= width || field[width] != ':') {
             return failAt("bad value");
         }
-        std::uint64_t value = 0;
-        for (int d = 0; d < digits; ++d) {
-            const int v = hexValue(field[d]);
-            if (v < 0) {
-                return failAt("bad value");
+        for (std::size_t v = 0; v < valueCount; ++v) {
+            std::uint64_t value = 0;
+            for (std::size_t d = 0; d < digits; ++d) {
+                const int h = hexValue(field[v * digits + d]);
+                if (h < 0) {
+                    return failAt("bad value");
+                }
+                value = (value << 4) | static_cast<std::uint64_t>(h);
             }
-            value = (value << 4) | static_cast<std::uint64_t>(v);
+            values[v] = value;
         }
-        const std::optional<Pattern> pattern = Pattern::fromPacked(expected, value);
+        std::optional<Pattern> pattern = Pattern::fromValues(expected, values);
         if (!pattern) {
             return failAt("value out of range");
         }
-        const std::string_view escaped = field.substr(static_cast<std::size_t>(digits) + 1);
+        const std::string_view escaped = field.substr(width + 1);
         std::string_view stored = escaped;
         if (escaped.find('%') != std::string_view::npos) {
             name.clear();
@@ -381,7 +468,7 @@ SetDecodeResult decodePatternSet(std::string_view text, DisplayKind expected) {
         if (!cleaned.name || *cleaned.name != stored) {
             return failAt("bad name");
         }
-        set.entries_.push_back({std::move(*cleaned.name), *pattern});
+        set.entries_.push_back({std::move(*cleaned.name), std::move(*pattern)});
     }
     if (!rest.empty()) {
         return fail("more entries than counted");

@@ -44,13 +44,16 @@ inline constexpr std::size_t kMaxEntryNameLength = 64;  // in Unicode code point
 // Names need not be unique.
 NameResult cleanEntryName(std::string_view name);
 
-// An ordered list of named patterns of one display, at most 256 entries. Every index is
-// checked: a wrong one is refused with a message, never undefined behaviour.
+// An ordered list of named patterns of one display description, at most 256 entries. Every
+// index is checked: a wrong one is refused with a message, never undefined behaviour.
 class PatternSet {
   public:
-    explicit PatternSet(DisplayKind display) : display_(display) {}
+    explicit PatternSet(const DisplaySpec& spec) : spec_(spec) {}
+    explicit PatternSet(DisplayKind display) : spec_(windowDisplaySpec(display)) {}
 
-    DisplayKind display() const { return display_; }
+    const DisplaySpec& spec() const { return spec_; }
+    // The window display of the description (see Pattern::display).
+    DisplayKind display() const { return windowDisplayOf(spec_).value_or(DisplayKind::Digit1); }
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
     bool full() const { return entries_.size() >= kMaxSetEntries; }
@@ -58,14 +61,15 @@ class PatternSet {
     // Nothing (null) for an index past the end.
     const PatternEntry* get(std::size_t index) const;
 
-    // Appends the set's display taken from `current`. An empty (or all-blank) name gets the
-    // default name.
+    // Appends the set's display taken from `current` (refused for a description the window
+    // does not show). An empty (or all-blank) name gets the default name.
     SetEditResult add(const DisplayState& current, std::string_view name = {});
-    // Appends `pattern`, which must belong to the set's display.
+    // Appends `pattern`, which must be of the set's description.
     SetEditResult add(const Pattern& pattern, std::string_view name = {});
-    // Replaces the pattern of entry `index` with the set's display from `current`; the name
-    // stays.
+    // Replaces the pattern of entry `index` with the set's display from `current`, or with
+    // `pattern` (of the set's description); the name stays.
     SetEditResult replace(std::size_t index, const DisplayState& current);
+    SetEditResult replace(std::size_t index, const Pattern& pattern);
     SetEditResult rename(std::size_t index, std::string_view name);
     SetEditResult remove(std::size_t index);
     // Swap with the neighbour; refused at the top (moveUp) or the bottom (moveDown).
@@ -85,25 +89,32 @@ class PatternSet {
 
   private:
     // Fills a set from checked entries without checking them again.
-    friend SetDecodeResult decodePatternSet(std::string_view text, DisplayKind expected);
+    friend SetDecodeResult decodePatternSet(std::string_view text, const DisplaySpec& expected);
 
-    DisplayKind display_;
+    DisplaySpec spec_;
     std::vector<PatternEntry> entries_;
 };
 
 // The stored text of a set, one line in which every field ends with '|':
-//   QVSET1|<display d1, d2 or mt>|<count>|<value>:<name>|<value>:<name>|...
-// <value> is the packed pattern (see Pattern::packed) in upper-case hex, 2 digits (digit 1),
-// 4 (digit 2) or 16 (matrix); in <name> '%' and '|' are written as %25 and %7C. Since every
-// field is closed and counted, a text cut short anywhere is recognised as damaged.
+//   QVSET1|<description>|<count>|<values>:<name>|<values>:<name>|...
+// <description> is d1, d2 or mt for the window's three displays; s<segments>x<digits> for
+// other segment displays ("s7x4", "s16x16", "s14x1") and g<columns>x<rows> for other grids
+// ("g32x8"). <values> are the pattern's values (Pattern::values), first value first, each in
+// upper-case hex with exactly as many digits as its bits need (2 for 8 bits, 4 for 15, 16 for
+// 64): "3F" (digit 1), "7FFF" (digit 2), "183C7EFF18181818" (matrix rows, top first). In
+// <name> '%' and '|' are written as %25 and %7C. Since every field is closed, counted and of
+// a fixed width, a text cut short anywhere is recognised as damaged.
 std::string encodePatternSet(const PatternSet& set);
+// The <description> field of that text.
+std::string setDescriptionCode(const DisplaySpec& spec);
 
 // The set, or a short reason (and no set) when the text is damaged, has another version,
-// belongs to another display than `expected`, or holds a wrong count, value or name.
+// belongs to another description than `expected`, or holds a wrong count, value or name.
 struct SetDecodeResult {
     std::optional<PatternSet> set;
     std::string error;
 };
+SetDecodeResult decodePatternSet(std::string_view text, const DisplaySpec& expected);
 SetDecodeResult decodePatternSet(std::string_view text, DisplayKind expected);
 
 }  // namespace quorvane

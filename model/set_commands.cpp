@@ -1,5 +1,6 @@
 #include "set_commands.h"
 
+#include <array>
 #include <unordered_set>
 
 namespace quorvane {
@@ -24,21 +25,59 @@ std::string joined(const std::vector<std::string>& parts) {
 
 }  // namespace
 
+std::string setNoun(const DisplaySpec& spec) {
+    if (spec.isGrid()) {
+        if (spec == DisplaySpec::matrix8x8()) {
+            return "matrix";
+        }
+        return std::to_string(spec.columns()) + " \u00D7 " + std::to_string(spec.rows()) +
+               " matrix";
+    }
+    std::string noun(segmentSetWord(spec.segmentSet()));
+    noun += "-segment";
+    if (spec.digits() > 1) {
+        noun = std::to_string(spec.digits()) + "-digit " + noun;
+    }
+    return noun;
+}
+
 std::string_view setNoun(DisplayKind display) {
+    static const std::array<std::string, 3> nouns = {setNoun(DisplaySpec::sevenSegmentDigit()),
+                                                     setNoun(DisplaySpec::fifteenElementDigit()),
+                                                     setNoun(DisplaySpec::matrix8x8())};
     switch (display) {
         case DisplayKind::Digit1:
-            return "seven-segment";
+            return nouns[0];
         case DisplayKind::Digit2:
-            return "fifteen-segment";
+            return nouns[1];
         case DisplayKind::Matrix:
-            return "matrix";
+            return nouns[2];
     }
     return "unknown";
 }
 
+std::string displayPhrase(const DisplaySpec& spec) {
+    const std::string noun = setNoun(spec);
+    if (spec.isGrid()) {
+        return "the " + noun;
+    }
+    return "the " + noun + (spec.digits() > 1 ? " display" : " digit");
+}
+
+std::string_view article(std::string_view words) {
+    // Spoken: an eight..., an eleven, an eighteen; an before a vowel.
+    const bool vowel =
+        !words.empty() && std::string_view("aeiouAEIOU").find(words[0]) != std::string_view::npos;
+    if (vowel || words.starts_with("8") || words.starts_with("11 ") || words.starts_with("11-") ||
+        words.starts_with("18 ") || words.starts_with("18-")) {
+        return "an";
+    }
+    return "a";
+}
+
 MergeResult addMissingEntries(PatternSet& into, const PatternSet& from) {
     MergeResult result;
-    if (into.display() != from.display()) {
+    if (into.spec() != from.spec()) {
         return result;
     }
     std::unordered_set<std::string> names;
@@ -59,7 +98,11 @@ MergeResult addMissingEntries(PatternSet& into, const PatternSet& from) {
 }
 
 std::string mergeMessage(DisplayKind display, const MergeResult& result) {
-    const std::string noun(setNoun(display));
+    return mergeMessage(windowDisplaySpec(display), result);
+}
+
+std::string mergeMessage(const DisplaySpec& spec, const MergeResult& result) {
+    const std::string noun = setNoun(spec);
     if (result.added == 0 && result.leftOut == 0) {
         return "The " + noun + " set already has every entry of the built-in set.";
     }
@@ -80,27 +123,41 @@ std::string mergeMessage(DisplayKind display, const MergeResult& result) {
 }
 
 std::string noEntryMessage(DisplayKind display, std::string_view typed) {
+    return noEntryMessage(windowDisplaySpec(display), typed);
+}
+
+std::string noEntryMessage(const DisplaySpec& spec, std::string_view typed) {
     const std::string what =
         typed == " " ? std::string("a space") : "\u201C" + std::string(typed) + "\u201D";
-    return "The " + std::string(setNoun(display)) + " set has no entry for " + what + ".";
+    return "The " + setNoun(spec) + " set has no entry for " + what + ".";
 }
 
 std::string unreadableSetsMessage(
     const std::vector<std::pair<DisplayKind, std::string>>& unreadable) {
+    std::vector<std::pair<DisplaySpec, std::string>> specs;
+    specs.reserve(unreadable.size());
+    for (const auto& [display, reason] : unreadable) {
+        specs.emplace_back(windowDisplaySpec(display), reason);
+    }
+    return unreadableSetsMessage(specs);
+}
+
+std::string unreadableSetsMessage(
+    const std::vector<std::pair<DisplaySpec, std::string>>& unreadable) {
     if (unreadable.empty()) {
         return {};
     }
     if (unreadable.size() == 1) {
-        const auto& [display, reason] = unreadable.front();
-        std::string text = "The stored " + std::string(setNoun(display)) + " set is unreadable";
+        const auto& [spec, reason] = unreadable.front();
+        std::string text = "The stored " + setNoun(spec) + " set is unreadable";
         if (!reason.empty()) {
             text += " (" + reason + ")";
         }
         return text + " and was left out.";
     }
     std::vector<std::string> nouns;
-    for (const auto& [display, reason] : unreadable) {
-        nouns.emplace_back(setNoun(display));
+    for (const auto& [spec, reason] : unreadable) {
+        nouns.push_back(setNoun(spec));
     }
     return "The stored " + joined(nouns) + " sets are unreadable and were left out.";
 }

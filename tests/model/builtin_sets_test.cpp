@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "element_names.h"
+#include "spec_fixtures.h"
 
 namespace quorvane {
 namespace {
@@ -154,6 +156,108 @@ TEST(BuiltinSets, ByDisplayAndStoredFormRoundTrip) {
         EXPECT_EQ(set.display(), display);
         EXPECT_EQ(set.get(0)->name, "blank");
         EXPECT_EQ(decodePatternSet(encodePatternSet(set), display).set, set);
+    }
+}
+
+// The elements of a one-digit display of `set` named in `letters` ("a b g1").
+BitPattern litByName(SegmentSet set, const std::string& letters) {
+    const auto names = segmentNames(set);
+    BitPattern bits(static_cast<int>(names.size()));
+    std::istringstream in(letters);
+    for (std::string w; in >> w;) {
+        const auto at = std::find(names.begin(), names.end(), w);
+        EXPECT_NE(at, names.end()) << "no segment " << w;
+        bits.set(static_cast<int>(at - names.begin()));
+    }
+    return bits;
+}
+
+// Fourteen and sixteen segments: the glyphs, as a reader of such a display knows them.
+TEST(BuiltinSegments, FourteenAndSixteenSegmentGlyphs) {
+    struct Case {
+        SegmentSet set;
+        std::string name;
+        std::string letters;
+    };
+    const Case cases[] = {
+        {SegmentSet::Fourteen, "blank", ""},
+        {SegmentSet::Fourteen, "0", "a b c d e f k l"},  // slashed
+        {SegmentSet::Fourteen, "1", "b c k"},
+        {SegmentSet::Fourteen, "7", "a b c"},
+        {SegmentSet::Fourteen, "A", "a b c e f g1 g2"},
+        {SegmentSet::Fourteen, "M", "b c e f h k"},
+        {SegmentSet::Fourteen, "T", "a j m"},
+        {SegmentSet::Fourteen, "X", "h k l n"},
+        {SegmentSet::Fourteen, "Z", "a d k l"},
+        {SegmentSet::Sixteen, "0", "a1 a2 b c d1 d2 e f j k"},
+        {SegmentSet::Sixteen, "8", "a1 a2 b c d1 d2 e f g1 g2"},
+        {SegmentSet::Sixteen, "A", "a1 a2 b c e f g1 g2"},
+        {SegmentSet::Sixteen, "N", "b c e f h m"},
+        {SegmentSet::Sixteen, "T", "a1 a2 i l"},
+        {SegmentSet::Sixteen, "X", "h j k m"},
+        {SegmentSet::Sixteen, "L", "d1 d2 e f"},
+    };
+    for (const Case& c : cases) {
+        const PatternSet set = builtinSet(*DisplaySpec::segments(c.set));
+        const auto index = set.findCharacter(c.name);
+        ASSERT_TRUE(index) << c.name;
+        EXPECT_EQ(set.get(*index)->name, c.name);
+        EXPECT_EQ(set.get(*index)->pattern.bits(), litByName(c.set, c.letters)) << c.name;
+    }
+    for (const SegmentSet segments : {SegmentSet::Fourteen, SegmentSet::Sixteen}) {
+        const PatternSet set = builtinSet(*DisplaySpec::segments(segments));
+        ASSERT_EQ(set.size(), 37u);  // blank, 0-9, A-Z
+        EXPECT_EQ(set.get(36)->name, "Z");
+        std::set<std::vector<std::uint64_t>> shapes;
+        for (const PatternEntry& e : set.entries()) {
+            shapes.insert(e.pattern.values());
+            EXPECT_FALSE(e.pattern.lit(static_cast<int>(segmentNames(segments).size()) - 1))
+                << "the point of " << e.name;
+        }
+        EXPECT_EQ(shapes.size(), set.size()) << "two glyphs look the same";
+    }
+}
+
+TEST(BuiltinSets, OtherDescriptions) {
+    // Several digits and grids too small for the 6 x 7 box have no built-in set.
+    for (const DisplaySpec& spec : {test::kFourDigitSeven, test::kSixteenDigitSixteen,
+                                    test::kGrid5x8, *DisplaySpec::grid(6, 6)}) {
+        const PatternSet set = builtinSet(spec);
+        EXPECT_TRUE(set.empty());
+        EXPECT_EQ(set.spec(), spec);
+    }
+    // A one-digit seven-segment display is the window's digit.
+    EXPECT_EQ(builtinSet(*DisplaySpec::segments(SegmentSet::Seven, 1)), builtinDigit1Set());
+
+    // Larger grids: the matrix digits moved to the centre of the grid, nothing else lit.
+    struct Case {
+        DisplaySpec spec;
+        int right;  // columns the 8 x 8 glyph moves to the right
+        int down;
+    };
+    const Case cases[] = {
+        {*DisplaySpec::grid(6, 7), -1, 0},
+        {test::kGrid32x8, 12, 0},
+        {test::kGrid64x64, 28, 28},
+        {*DisplaySpec::grid(7, 10), -1, 1},
+    };
+    const PatternSet matrix = builtinMatrixSet();
+    for (const Case& c : cases) {
+        const PatternSet set = builtinSet(c.spec);
+        ASSERT_EQ(set.size(), matrix.size());
+        for (std::size_t k = 0; k < set.size(); ++k) {
+            const Pattern& glyph = matrix.get(k)->pattern;
+            const Pattern& moved = set.get(k)->pattern;
+            EXPECT_EQ(set.get(k)->name, matrix.get(k)->name);
+            EXPECT_EQ(moved.litCount(), glyph.litCount()) << set.get(k)->name;
+            for (int e = 0; e < 64; ++e) {
+                if (glyph.lit(e)) {
+                    const int at = c.spec.element(DisplaySpec::matrix8x8().columnOf(e) + c.right,
+                                                  DisplaySpec::matrix8x8().rowOf(e) + c.down);
+                    EXPECT_TRUE(moved.lit(at)) << set.get(k)->name << " element " << e;
+                }
+            }
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "code_text.h"
+#include "spec_fixtures.h"
 
 namespace quorvane {
 namespace {
@@ -242,7 +243,7 @@ TEST(CodePaste, FitsThePatternOrSaysWhy) {
     constexpr auto D1 = DisplayKind::Digit1;
     constexpr auto D2 = DisplayKind::Digit2;
     constexpr auto M = DisplayKind::Matrix;
-    using Numbers = std::vector<std::vector<std::uint32_t>>;
+    using Numbers = std::vector<std::vector<std::uint64_t>>;
     struct Case {
         std::string text;
         DisplayKind display;
@@ -250,8 +251,8 @@ TEST(CodePaste, FitsThePatternOrSaysWhy) {
         Numbers patterns;
         std::string error;
     };
-    const std::vector<std::uint32_t> arrow = {0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18};
-    const std::vector<std::uint32_t> blank(8, 0);
+    const std::vector<std::uint64_t> arrow = {0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18};
+    const std::vector<std::uint64_t> blank(8, 0);
     const std::string arrowText = "{0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18}";
     const std::string blankText = "{0, 0, 0, 0, 0, 0, 0, 0}";
     const Case cases[] = {
@@ -363,6 +364,161 @@ TEST(CodePaste, HostileInput) {
         }
         const PasteResult read = readPastedCode(text);
         ASSERT_NE(read.code.has_value(), !read.error.empty()) << text;
+    }
+}
+
+// Fitting to descriptions the window never had: counts and widths follow the description
+// and the wiring's lines, and the messages name the display.
+TEST(CodePaste, FitsAnyDescription) {
+    using U = PasteUse;
+    const std::string ones64 = [] {
+        std::string out = "{0xFFFFFFFFFFFFFFFF";
+        for (int k = 1; k < 64; ++k) {
+            out += ", 0xFFFFFFFFFFFFFFFF";
+        }
+        return out + "}";
+    }();
+    const std::string sixteenOnes =
+        "{{0x1FFFF, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}}";
+    const Groups sixteenFit = {{0x1FFFF, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}};
+    struct Case {
+        std::string text;
+        DisplaySpec spec;
+        MatrixLines lines;
+        PasteUse use;
+        Groups patterns;
+        std::string error;
+    };
+    const auto R = MatrixLines::Rows;
+    const auto C = MatrixLines::Columns;
+    const Case cases[] = {
+        {"{0x3F, 0x06, 0x5B, 0x4F}",
+         test::kFourDigitSeven,
+         R,
+         U::Pattern,
+         {{0x3F, 0x06, 0x5B, 0x4F}},
+         ""},
+        {"1, 2, 3",
+         test::kFourDigitSeven,
+         R,
+         U::Pattern,
+         {},
+         "found 3 values; the 4-digit seven-segment display needs 4"},
+        {"1, 2, 3, 0x100",
+         test::kFourDigitSeven,
+         R,
+         U::Pattern,
+         {},
+         "0x100 (256) is out of range: the 4-digit seven-segment display takes 0 to 0xFF"},
+        {"1, 2, 3, 4, 5, 6, 7, 8",
+         test::kFourDigitSeven,
+         R,
+         U::Set,
+         {{1, 2, 3, 4}, {5, 6, 7, 8}},
+         ""},
+        {"{0xFFFFFFFF, 0, 0, 0, 0, 0, 0, 1}",
+         test::kGrid32x8,
+         R,
+         U::Pattern,
+         {{0xFFFFFFFF, 0, 0, 0, 0, 0, 0, 1}},
+         ""},
+        {"{0x100000000, 0, 0, 0, 0, 0, 0, 1}",
+         test::kGrid32x8,
+         R,
+         U::Pattern,
+         {},
+         "0x100000000 (4294967296) is out of range: the 32 \u00D7 8 matrix takes 0 to "
+         "0xFFFFFFFF"},
+        // Columns of the same grid: 32 values of 8 bits.
+        {"{0xFFFFFFFF, 0, 0, 0, 0, 0, 0, 1}",
+         test::kGrid32x8,
+         C,
+         U::Pattern,
+         {},
+         "found 8 values; the 32 \u00D7 8 matrix needs 32"},
+        {"{{1, 2}, {3}}",
+         test::kGrid32x8,
+         R,
+         U::Pattern,
+         {},
+         "found 2 groups of values; the 32 \u00D7 8 matrix needs 8 values"},
+        {"1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12",
+         test::kGrid5x8,
+         R,
+         U::Set,
+         {},
+         "found 12 values; a 5 \u00D7 8 matrix set needs 8 per entry"},
+        {"{{1, 2, 3, 4, 5, 6, 7, 0x20}}",
+         test::kGrid5x8,
+         R,
+         U::Set,
+         {},
+         "entry 1: 0x20 (32) is out of range: the 5 \u00D7 8 matrix takes 0 to 0x1F"},
+        {"1, 2, 3",
+         *DisplaySpec::grid(8, 16),
+         R,
+         U::Set,
+         {},
+         "found 3 values; an 8 \u00D7 16 matrix set needs 16 per entry"},
+        {sixteenOnes, test::kSixteenDigitSixteen, R, U::Set, sixteenFit, ""},
+        {"{{1, 2, 3}}",
+         test::kSixteenDigitSixteen,
+         R,
+         U::Set,
+         {},
+         "entry 1 has 3 values; each entry for the 16-digit sixteen-segment display needs 16"},
+        {"0x20000",
+         *DisplaySpec::segments(SegmentSet::Sixteen),
+         R,
+         U::Pattern,
+         {},
+         "0x20000 (131072) is out of range: the sixteen-segment digit takes 0 to 0x1FFFF"},
+        {"0x1, 0x7FFF", test::kOneDigitFourteen, R, U::Set, {{0x1}, {0x7FFF}}, ""},
+        {"0x1, 0x7FFF",
+         test::kOneDigitFourteen,
+         R,
+         U::Pattern,
+         {},
+         "found 2 values; the fourteen-segment digit needs 1"},
+        {ones64, test::kGrid64x64, R, U::Pattern, {Values(64, ~std::uint64_t{0})}, ""},
+        {"{0x18, 0x3C}",
+         *DisplaySpec::grid(1, 1),
+         R,
+         U::Pattern,
+         {},
+         "found 2 values; the 1 \u00D7 1 matrix needs 1"},
+    };
+    for (const Case& c : cases) {
+        const PasteFit fit = fitPaste(readPastedCode(c.text), c.spec, c.use, c.lines);
+        EXPECT_EQ(fit.error, c.error) << c.text;
+        EXPECT_EQ(fit.patterns, c.patterns) << c.text;
+    }
+}
+
+// What the code text writes for any description reads back as the same numbers.
+TEST(CodePaste, ReadsBackCodeOfAnyDescription) {
+    const std::vector<std::uint64_t> values = {0x80000001, 0, 1, 2, 3, 4, 5, 0xFFFFFFFF};
+    const std::vector<CodeEntry> entries = {{"a", values}, {"b", Values(8, 7)}};
+    for (const CodeLanguage language : kCodeLanguages) {
+        for (const Notation notation : {Notation::Bin, Notation::Hex, Notation::Dec}) {
+            const CodeStyle style{language, notation, false};
+            const PasteFit one =
+                fitPaste(readPastedCode(patternCode(style, "p", test::kGrid32x8, values)),
+                         test::kGrid32x8, PasteUse::Pattern);
+            EXPECT_EQ(one.patterns, Groups{values}) << languageName(language);
+            const PasteFit set =
+                fitPaste(readPastedCode(setCode(style, "s", test::kGrid32x8, entries)),
+                         test::kGrid32x8, PasteUse::Set);
+            EXPECT_EQ(set.patterns, (Groups{values, Values(8, 7)})) << languageName(language);
+        }
+    }
+    const Values wall(64, ~std::uint64_t{0});
+    for (const CodeLanguage language : kCodeLanguages) {
+        const CodeStyle style{language, Notation::Dec, false};
+        const PasteFit fit =
+            fitPaste(readPastedCode(patternCode(style, "wall", test::kGrid64x64, wall)),
+                     test::kGrid64x64, PasteUse::Pattern);
+        EXPECT_EQ(fit.patterns, Groups{wall}) << languageName(language) << ": " << fit.error;
     }
 }
 

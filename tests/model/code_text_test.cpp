@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
+
+#include "spec_fixtures.h"
 
 namespace quorvane {
 namespace {
@@ -258,6 +261,205 @@ TEST(CodeText, DefaultNamesAndLanguages) {
     EXPECT_FALSE(languageFromKey(""));
     EXPECT_TRUE(supportsProgmem(CodeLanguage::ArduinoC));
     EXPECT_FALSE(supportsProgmem(CodeLanguage::Rust));
+}
+
+}  // namespace
+}  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+using test::kFourDigitSeven;
+using test::kGrid32x8;
+using test::kGrid5x8;
+using test::kGrid64x64;
+using test::kOneDigitFourteen;
+using test::kSixteenDigitSixteen;
+
+// A generated text and the text it must be.
+struct CodeCase {
+    std::string code;
+    std::string expected;
+};
+
+void expectCodes(std::span<const CodeCase> cases) {
+    for (const CodeCase& c : cases) {
+        EXPECT_EQ(c.code, c.expected);
+    }
+}
+
+// Patterns of descriptions the window never had: the type follows the widest value, the
+// array the number of values the wiring gives, and every value is cut to its width.
+TEST(CodeText, PatternsOfAnyDescription) {
+    using L = CodeLanguage;
+    using N = Notation;
+    const std::vector<std::uint64_t> clock = {0x3F, 0x06, 0x5B, 0x4F};
+    const std::vector<std::uint64_t> banner = {0x80000001, 0, 0, 0, 0, 0, 0, 0x1FFFFFFFF};
+    const std::vector<std::uint64_t> narrow = {0x3F, 0x11, 0, 0, 0, 0, 0, 0x1F};
+    const std::vector<std::uint64_t> word = {0x1FFFF};
+    const std::vector<std::uint64_t> columns(32, 0x81);
+    const std::string bannerHex =
+        "0x80000001, 0x00000000, 0x00000000, 0x00000000, 0x00000000, "
+        "0x00000000, 0x00000000, 0xFFFFFFFF";
+    const std::string columnsHex = [] {
+        std::string out = "0x81";
+        for (int k = 1; k < 32; ++k) {
+            out += ", 0x81";
+        }
+        return out;
+    }();
+    const CodeCase cases[] = {
+        {patternCode(style(L::C, N::Hex, true), "clock", kFourDigitSeven, clock),
+         "const uint8_t clock[4] PROGMEM = {0x3F, 0x06, 0x5B, 0x4F};\n"},
+        {patternCode(style(L::ArduinoC, N::Bin), "clock", kFourDigitSeven, clock),
+         "const uint8_t clock[4] = {B00111111, B00000110, B01011011, B01001111};\n"},
+        {patternCode(style(L::MicroPython, N::Hex), "clock", kFourDigitSeven, clock),
+         "clock = bytes((0x3F, 0x06, 0x5B, 0x4F))\n"},
+        {patternCode(style(L::Assembler, N::Dec), "clock", kFourDigitSeven, clock),
+         "clock:\n    .byte 63, 6, 91, 79\n"},
+
+        {patternCode(style(L::C, N::Hex), "banner", kGrid32x8, banner),
+         "const uint32_t banner[8] = {" + bannerHex + "};\n"},
+        {patternCode(style(L::ArduinoC, N::Bin), "banner", kGrid32x8, banner),
+         "// Hexadecimal: Arduino B literals hold only 8 bits.\n"
+         "const uint32_t banner[8] = {" +
+             bannerHex + "};\n"},
+        {patternCode(style(L::Rust, N::Hex), "banner", kGrid32x8, banner),
+         "const BANNER: [u32; 8] = [" + bannerHex + "];\n"},
+        {patternCode(style(L::MicroPython, N::Hex), "banner", kGrid32x8, banner),
+         "from array import array\nbanner = array('I', (" + bannerHex + "))\n"},
+        {patternCode(style(L::Python, N::Hex), "banner", kGrid32x8, banner),
+         "banner = [" + bannerHex + "]\n"},
+        {patternCode(style(L::Assembler, N::Hex), "banner", kGrid32x8, banner),
+         "banner:\n    .4byte " + bannerHex + "\n"},
+        // Column values of the same grid: 32 numbers of 8 bits.
+        {patternCode(style(L::C, N::Hex), "banner", kGrid32x8, columns, MatrixLines::Columns),
+         "const uint8_t banner[32] = {" + columnsHex + "};\n"},
+
+        {patternCode(style(L::C, N::Bin), "narrow", kGrid5x8, narrow),
+         "const uint8_t narrow[8] = {0b00011111, 0b00010001, 0b00000000, 0b00000000, "
+         "0b00000000, 0b00000000, 0b00000000, 0b00011111};\n"},
+
+        // One value: a scalar, 17 bits in a 32-bit type.
+        {patternCode(style(L::C, N::Hex), "letter", *DisplaySpec::segments(SegmentSet::Sixteen),
+                     word),
+         "const uint32_t letter = 0x0001FFFF;\n"},
+        {patternCode(style(L::Rust, N::Dec), "letter", *DisplaySpec::segments(SegmentSet::Sixteen),
+                     word),
+         "const LETTER: u32 = 131071;\n"},
+        {patternCode(style(L::Assembler, N::Hex), "letter",
+                     *DisplaySpec::segments(SegmentSet::Sixteen), word),
+         "letter:\n    .4byte 0x0001FFFF\n"},
+        {patternCode(style(L::MicroPython, N::Hex), "letter", kOneDigitFourteen, {}),
+         "letter = 0x0000\n"},
+        // A 1 x 1 grid has one value too.
+        {patternCode(style(L::Python, N::Bin), "dot", *DisplaySpec::grid(1, 1), word),
+         "dot = 0b00000001\n"},
+        // Refused names fall back to the description's generic name.
+        {patternCode(style(L::Python, N::Hex), "for", kGrid5x8, {}),
+         "matrix_5x8 = [0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00]\n"},
+        {patternCode(style(L::C, N::Hex), "int", kFourDigitSeven, clock),
+         "const uint8_t seven_segment_4_digit[4] = {0x3F, 0x06, 0x5B, 0x4F};\n"},
+    };
+    expectCodes(cases);
+
+    // 64-bit values: C needs the u suffix on a decimal above INT64_MAX; Python does not.
+    const std::vector<std::uint64_t> lit(64, ~std::uint64_t{0});
+    const std::string c = patternCode(style(L::C, N::Dec), "wall", kGrid64x64, lit);
+    EXPECT_TRUE(c.starts_with("const uint64_t wall[64] = {18446744073709551615u, ")) << c;
+    EXPECT_TRUE(c.ends_with(", 18446744073709551615u};\n")) << c;
+    const std::string python = patternCode(style(L::Python, N::Dec), "wall", kGrid64x64, lit);
+    EXPECT_EQ(python.find('u'), std::string::npos);
+    EXPECT_TRUE(patternCode(style(L::C, N::Dec), "w", kGrid64x64, std::vector<std::uint64_t>(64, 1))
+                    .find("{1, 1, ") != std::string::npos);
+    EXPECT_TRUE(patternCode(style(L::Rust, N::Hex), "wall", kGrid64x64, lit)
+                    .starts_with("const WALL: [u64; 64] = [0xFFFFFFFFFFFFFFFF, "));
+    EXPECT_TRUE(patternCode(style(L::Assembler, N::Hex), "wall", kGrid64x64, lit)
+                    .starts_with("wall:\n    .quad 0xFFFFFFFFFFFFFFFF, "));
+    EXPECT_TRUE(
+        patternCode(style(L::MicroPython, N::Hex), "wall", kGrid64x64, lit)
+            .starts_with("from array import array\nwall = array('Q', (0xFFFFFFFFFFFFFFFF, "));
+}
+
+TEST(CodeText, SetsOfAnyDescription) {
+    using L = CodeLanguage;
+    using N = Notation;
+    const std::vector<CodeEntry> words = {{"1234", {0x06, 0x5B, 0x4F, 0x66}}, {"", {}}};
+    const std::vector<CodeEntry> frames = {{"edge", {0x80000001, 0, 0, 0, 0, 0, 0, 0}}};
+    const std::string edge =
+        "0x80000001, 0x00000000, 0x00000000, 0x00000000, 0x00000000, "
+        "0x00000000, 0x00000000, 0x00000000";
+    const std::vector<CodeEntry> letters = {{"x", {0x2D00}}};
+    const CodeCase cases[] = {
+        {setCode(style(L::C, N::Hex), "words", kFourDigitSeven, words),
+         "const uint8_t words[2][4] = {\n    {0x06, 0x5B, 0x4F, 0x66},  // 1234\n"
+         "    {0x00, 0x00, 0x00, 0x00},\n};\n"},
+        {setCode(style(L::Rust, N::Hex), "words", kFourDigitSeven, words),
+         "const WORDS: [[u8; 4]; 2] = [\n    [0x06, 0x5B, 0x4F, 0x66],  // 1234\n"
+         "    [0x00, 0x00, 0x00, 0x00],\n];\n"},
+        {setCode(style(L::MicroPython, N::Hex), "words", kFourDigitSeven, words),
+         "words = (\n    bytes((0x06, 0x5B, 0x4F, 0x66)),  # 1234\n"
+         "    bytes((0x00, 0x00, 0x00, 0x00)),\n)\n"},
+        {setCode(style(L::MicroPython, N::Hex), "frames", kGrid32x8, frames),
+         "from array import array\nframes = (\n    array('I', (" + edge + ")),  # edge\n)\n"},
+        {setCode(style(L::C, N::Hex, true), "frames", kGrid32x8, frames),
+         "const uint32_t frames[1][8] PROGMEM = {\n    {" + edge + "},  // edge\n};\n"},
+        {setCode(style(L::Assembler, N::Hex), "frames", kGrid32x8, frames),
+         "frames:\n    .4byte " + edge + "  /* edge */\n"},
+        {setCode(style(L::Python, N::Hex), "frames", kGrid32x8, frames),
+         "frames = [\n    [" + edge + "],  # edge\n]\n"},
+        // One value per entry: written like a digit set.
+        {setCode(style(L::Rust, N::Hex), "font", kOneDigitFourteen, letters),
+         "const FONT: [u16; 1] = [\n    0x2D00,  // x\n];\n"},
+        {setCode(style(L::MicroPython, N::Hex), "font", *DisplaySpec::segments(SegmentSet::Sixteen),
+                 letters),
+         "from array import array\nfont = array('I', (\n    0x00002D00,  # x\n))\n"},
+        // Empty sets.
+        {setCode(style(L::C, N::Hex), "", kSixteenDigitSixteen, {}),
+         "// sixteen_segment_16_digit_frames: the set is empty, and C has no empty arrays.\n"},
+        {setCode(style(L::Rust, N::Hex), "frames", kGrid64x64, {}),
+         "const FRAMES: [[u64; 64]; 0] = [];\n"},
+        {setCode(style(L::MicroPython, N::Hex), "frames", kGrid32x8, {}), "frames = ()\n"},
+        {setCode(style(L::MicroPython, N::Hex), "font", *DisplaySpec::segments(SegmentSet::Sixteen),
+                 {}),
+         "from array import array\nfont = array('I', ())\n"},
+    };
+    expectCodes(cases);
+}
+
+TEST(CodeText, DefaultNamesOfAnyDescription) {
+    struct Case {
+        DisplaySpec spec;
+        MatrixLines lines;
+        std::string pattern;
+        std::string set;
+    };
+    const Case cases[] = {
+        {kFourDigitSeven, MatrixLines::Rows, "seven_segment_4_digit",
+         "seven_segment_4_digit_frames"},
+        {kSixteenDigitSixteen, MatrixLines::Columns, "sixteen_segment_16_digit",
+         "sixteen_segment_16_digit_frames"},
+        {kOneDigitFourteen, MatrixLines::Rows, "fourteen_segment", "fourteen_segment_font"},
+        {kGrid32x8, MatrixLines::Rows, "matrix_32x8_rows", "matrix_32x8_row_frames"},
+        {kGrid32x8, MatrixLines::Columns, "matrix_32x8_columns", "matrix_32x8_column_frames"},
+        {kGrid64x64, MatrixLines::Rows, "matrix_64x64_rows", "matrix_64x64_row_frames"},
+        {DisplaySpec::matrix8x8(), MatrixLines::Columns, "matrix_columns", "matrix_column_frames"},
+        {DisplaySpec::fifteenElementDigit(), MatrixLines::Rows, "fifteen_segment",
+         "fifteen_segment_font"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(defaultCodeName(c.spec, c.lines), c.pattern);
+        EXPECT_EQ(defaultSetCodeName(c.spec, c.lines), c.set);
+        for (const CodeLanguage language : kCodeLanguages) {
+            EXPECT_TRUE(isValidCodeName(language, c.pattern));
+            EXPECT_TRUE(isValidCodeName(language, c.set));
+        }
+    }
+    EXPECT_FALSE(isValidCodeName(CodeLanguage::C, "uint32_t"));
+    EXPECT_FALSE(isValidCodeName(CodeLanguage::ArduinoC, "uint64_t"));
+    EXPECT_EQ(valueShape(kGrid32x8), (ValueShape{8, 32}));
+    EXPECT_EQ(valueShape(kGrid32x8, MatrixLines::Columns), (ValueShape{32, 8}));
+    EXPECT_EQ(valueShape(kFourDigitSeven, MatrixLines::Columns), (ValueShape{4, 8}));
 }
 
 }  // namespace

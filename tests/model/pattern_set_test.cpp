@@ -7,6 +7,7 @@
 
 #include "mask_text.h"
 #include "model_test_util.h"
+#include "spec_fixtures.h"
 
 namespace quorvane {
 namespace {
@@ -332,6 +333,175 @@ TEST(SetText, EveryCutShortTextIsRefused) {
     const std::string text = encodePatternSet(oddlyNamedSet(DisplayKind::Digit2));
     for (std::size_t length = 0; length < text.size(); ++length) {
         const SetDecodeResult r = decodePatternSet(text.substr(0, length), DisplayKind::Digit2);
+        EXPECT_FALSE(r.set) << "length " << length;
+        EXPECT_FALSE(r.error.empty());
+    }
+}
+
+// A pattern of any description: its values follow the built-in wiring (a digit's element k is
+// bit k, a grid row's column 0 its most significant bit) and nothing else is accepted.
+TEST(Pattern, ValuesOfAnyDescription) {
+    Pattern clock(test::kFourDigitSeven);
+    clock.set(test::kFourDigitSeven.element(1, 0));  // digit 2, segment a
+    clock.set(test::kFourDigitSeven.element(3, 7));  // digit 4, the point
+    EXPECT_EQ(clock.values(), (std::vector<std::uint64_t>{0, 0x01, 0, 0x80}));
+
+    // Digit 4 of 17 elements spans two 64-bit words of the bit vector.
+    Pattern words(test::kSixteenDigitSixteen);
+    words.set(test::kSixteenDigitSixteen.element(3, 12));
+    words.set(test::kSixteenDigitSixteen.element(3, 16));
+    EXPECT_EQ(words.value(3), (1u << 16) | (1u << 12));
+    EXPECT_EQ(Pattern::fromValues(test::kSixteenDigitSixteen, words.values()), words);
+
+    Pattern wall(test::kGrid64x64);
+    wall.set(test::kGrid64x64.element(0, 0));
+    wall.set(test::kGrid64x64.element(63, 63));
+    EXPECT_EQ(wall.value(0), 0x8000000000000000u);
+    EXPECT_EQ(wall.value(63), 1u);
+    EXPECT_EQ(wall.value(64), 0u);
+    EXPECT_EQ(Pattern::fromValues(test::kGrid64x64, wall.values()), wall);
+
+    const std::vector<std::uint64_t> rows = {0x1F, 0, 0, 0, 0, 0, 0, 0x10};
+    const auto narrow = Pattern::fromValues(test::kGrid5x8, rows);
+    ASSERT_TRUE(narrow);
+    EXPECT_EQ(narrow->litCount(), 6);
+    EXPECT_TRUE(narrow->lit(test::kGrid5x8.element(0, 7)));
+    EXPECT_FALSE(narrow->lit(test::kGrid5x8.element(4, 7)));
+
+    struct Refused {
+        DisplaySpec spec;
+        std::vector<std::uint64_t> values;
+    };
+    const Refused refused[] = {
+        {test::kGrid5x8, {0x20, 0, 0, 0, 0, 0, 0, 0}},  // a sixth column
+        {test::kGrid5x8, {0, 0, 0, 0, 0, 0, 0}},        // seven rows
+        {test::kFourDigitSeven, {0, 0, 0, 0x100}},
+        {test::kSixteenDigitSixteen, std::vector<std::uint64_t>(16, 0x20000)},
+        {test::kGrid32x8, std::vector<std::uint64_t>(8, 0x100000000)},
+    };
+    for (const Refused& r : refused) {
+        EXPECT_FALSE(Pattern::fromValues(r.spec, r.values));
+    }
+    EXPECT_FALSE(Pattern::fromBits(test::kGrid5x8, BitPattern(41)));
+    EXPECT_TRUE(Pattern::fromBits(test::kGrid5x8, BitPattern(40)));
+    // The window's three keep their own form and no other description has one.
+    EXPECT_EQ(Pattern::digit2(0x2D00).spec(), DisplaySpec::fifteenElementDigit());
+    EXPECT_EQ(clock.packed(), 0u);
+    EXPECT_EQ(windowDisplayOf(test::kFourDigitSeven), std::nullopt);
+    EXPECT_EQ(windowDisplayOf(DisplaySpec::matrix8x8()), DisplayKind::Matrix);
+}
+
+TEST(PatternSet, KeepsToItsDescription) {
+    PatternSet set(test::kGrid32x8);
+    EXPECT_FALSE(set.add(sampleState()));
+    EXPECT_FALSE(set.add(Pattern(test::kGrid5x8)));
+    EXPECT_FALSE(set.add(Pattern::matrix({})));
+    Pattern edge(test::kGrid32x8);
+    edge.set(31);
+    ASSERT_TRUE(set.add(edge, "edge"));
+    EXPECT_FALSE(set.replace(0, sampleState()));
+    EXPECT_FALSE(set.replace(0, Pattern(test::kGrid5x8)));
+    EXPECT_TRUE(set.replace(0, Pattern(test::kGrid32x8)));
+    EXPECT_TRUE(set.get(0)->pattern.isBlank());
+    EXPECT_FALSE(set.replace(1, edge));
+}
+
+// A set of `spec` with every name of oddlyNamedSet and pseudo-random patterns.
+PatternSet oddlyNamedSet(const DisplaySpec& spec) {
+    PatternSet set(spec);
+    std::uint64_t seed = 0x0123456789ABCDEFull;
+    const PatternSet names = oddlyNamedSet(DisplayKind::Digit1);
+    for (const PatternEntry& named : names.entries()) {
+        Pattern pattern(spec);
+        for (int e = 0; e < spec.elementCount(); ++e) {
+            seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+            pattern.set(e, (seed >> 62) == 0);
+        }
+        EXPECT_TRUE(set.add(pattern, named.name));
+    }
+    return set;
+}
+
+TEST(SetText, RoundTripsAnyDescription) {
+    const DisplaySpec specs[] = {
+        test::kFourDigitSeven, test::kSixteenDigitSixteen, test::kOneDigitFourteen, test::kGrid32x8,
+        test::kGrid5x8,        test::kGrid64x64,           *DisplaySpec::grid(1, 1)};
+    for (const DisplaySpec& spec : specs) {
+        const PatternSet set = oddlyNamedSet(spec);
+        const std::string text = encodePatternSet(set);
+        const SetDecodeResult back = decodePatternSet(text, spec);
+        ASSERT_TRUE(back.set) << text << ": " << back.error;
+        EXPECT_EQ(*back.set, set);
+        // Every other description refuses it.
+        for (const DisplaySpec& other : specs) {
+            if (other != spec) {
+                EXPECT_EQ(decodePatternSet(text, other).error, "set of another display") << text;
+            }
+        }
+        EXPECT_EQ(decodePatternSet(text, DisplayKind::Matrix).error, "set of another display");
+        EXPECT_EQ(decodePatternSet(encodePatternSet(PatternSet(DisplayKind::Digit1)), spec).error,
+                  "set of another display");
+    }
+}
+
+TEST(SetText, StoredFormOfAnyDescription) {
+    PatternSet clock(test::kFourDigitSeven);
+    ASSERT_TRUE(clock.add(*Pattern::fromValues(test::kFourDigitSeven,
+                                               std::vector<std::uint64_t>{0x3F, 0x06, 0x5B, 0x4F}),
+                          "0123"));
+    EXPECT_EQ(encodePatternSet(clock), "QVSET1|s7x4|1|3F065B4F:0123|");
+
+    PatternSet narrow(test::kGrid5x8);
+    ASSERT_TRUE(
+        narrow.add(*Pattern::fromValues(test::kGrid5x8,
+                                        std::vector<std::uint64_t>{0x1F, 1, 2, 3, 4, 5, 6, 0x10}),
+                   "a|b"));
+    EXPECT_EQ(encodePatternSet(narrow), "QVSET1|g5x8|1|1F01020304050610:a%7Cb|");
+
+    PatternSet letter(*DisplaySpec::segments(SegmentSet::Sixteen));
+    ASSERT_TRUE(letter.add(*Pattern::fromValues(*DisplaySpec::segments(SegmentSet::Sixteen),
+                                                std::vector<std::uint64_t>{0x1FFFF}),
+                           "all"));
+    EXPECT_EQ(encodePatternSet(letter), "QVSET1|s16x1|1|1FFFF:all|");
+    EXPECT_EQ(setDescriptionCode(test::kGrid64x64), "g64x64");
+    EXPECT_EQ(setDescriptionCode(test::kOneDigitFourteen), "s14x1");
+    EXPECT_EQ(setDescriptionCode(DisplaySpec::fifteenElementDigit()), "d2");
+
+    const DisplaySpec four = test::kFourDigitSeven;
+    const DisplaySpec one = *DisplaySpec::segments(SegmentSet::Sixteen);
+    struct Case {
+        std::string text;
+        DisplaySpec expected;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"QVSET1|s7x04|0|", four, "unknown display"},
+        {"QVSET1|s7x17|0|", four, "unknown display"},  // no such description
+        {"QVSET1|s8x4|0|", four, "unknown display"},
+        {"QVSET1|s7x1|0|", four, "unknown display"},  // the seven-segment digit is d1
+        {"QVSET1|g65x8|0|", four, "unknown display"},
+        {"QVSET1|g8x8|0|", four, "unknown display"},  // the matrix is mt
+        {"QVSET1|s7x|0|", four, "unknown display"},
+        {"QVSET1|g32x8|0|", four, "set of another display"},
+        {"QVSET1|s7x4|1|3F065B4:0123|", four, "bad value in entry 1"},
+        {"QVSET1|s7x4|1|3F065B4F0:0123|", four, "bad value in entry 1"},
+        {"QVSET1|s7x4|1|3F06 B4F:0123|", four, "bad value in entry 1"},
+        {"QVSET1|g5x8|1|2001020304050610:x|", test::kGrid5x8, "value out of range in entry 1"},
+        {"QVSET1|s16x1|1|20000:x|", one, "value out of range in entry 1"},
+        {"QVSET1|s7x4|2|3F065B4F:0123|", four, "fewer entries than counted"},
+    };
+    for (const Case& c : cases) {
+        const SetDecodeResult r = decodePatternSet(c.text, c.expected);
+        EXPECT_FALSE(r.set) << c.text;
+        EXPECT_EQ(r.error, c.error) << c.text;
+    }
+}
+
+TEST(SetText, EveryCutShortTextOfAnyDescriptionIsRefused) {
+    const std::string text = encodePatternSet(oddlyNamedSet(test::kSixteenDigitSixteen));
+    for (std::size_t length = 0; length < text.size(); ++length) {
+        const SetDecodeResult r =
+            decodePatternSet(text.substr(0, length), test::kSixteenDigitSixteen);
         EXPECT_FALSE(r.set) << "length " << length;
         EXPECT_FALSE(r.error.empty());
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "builtin_sets.h"
+#include "spec_fixtures.h"
 
 namespace quorvane {
 namespace {
@@ -77,7 +78,7 @@ TEST(SetMessages, Sentences) {
          "The seven-segment set has no entry for \u201CQ\u201D."},
         {noEntryMessage(DisplayKind::Digit2, " "),
          "The fifteen-segment set has no entry for a space."},
-        {unreadableSetsMessage({}), ""},
+        {unreadableSetsMessage(std::vector<std::pair<DisplayKind, std::string>>{}), ""},
         {unreadableSetsMessage({{DisplayKind::Matrix, "bad value in entry 3"}}),
          "The stored matrix set is unreadable (bad value in entry 3) and was left out."},
         {unreadableSetsMessage({{DisplayKind::Digit2, ""}}),
@@ -92,6 +93,40 @@ TEST(SetMessages, Sentences) {
     for (const Case& c : cases) {
         EXPECT_EQ(c.actual, c.expected);
     }
+}
+
+TEST(SetCommands, OtherDescriptions) {
+    const std::pair<DisplaySpec, std::string> nouns[] = {
+        {test::kFourDigitSeven, "4-digit seven-segment"},
+        {test::kSixteenDigitSixteen, "16-digit sixteen-segment"},
+        {test::kOneDigitFourteen, "fourteen-segment"},
+        {test::kGrid32x8, "32 \u00D7 8 matrix"},
+        {test::kGrid64x64, "64 \u00D7 64 matrix"},
+        {DisplaySpec::matrix8x8(), "matrix"},
+        {DisplaySpec::fifteenElementDigit(), "fifteen-segment"},
+    };
+    for (const auto& [spec, noun] : nouns) {
+        EXPECT_EQ(setNoun(spec), noun);
+    }
+    EXPECT_EQ(displayPhrase(test::kFourDigitSeven), "the 4-digit seven-segment display");
+    EXPECT_EQ(displayPhrase(test::kOneDigitFourteen), "the fourteen-segment digit");
+    EXPECT_EQ(displayPhrase(test::kGrid5x8), "the 5 \u00D7 8 matrix");
+    EXPECT_EQ(article("8 \u00D7 8 matrix"), "an");
+    EXPECT_EQ(article("11-digit seven-segment"), "an");
+    EXPECT_EQ(article("1 \u00D7 8 matrix"), "a");
+    EXPECT_EQ(article("matrix"), "a");
+
+    // Merging needs the same description, not only the same kind of display.
+    PatternSet narrow(*DisplaySpec::grid(6, 7));
+    EXPECT_EQ(addMissingEntries(narrow, builtinSet(*DisplaySpec::grid(7, 7))), MergeResult{});
+    EXPECT_EQ(addMissingEntries(narrow, builtinSet(*DisplaySpec::grid(6, 7))).added, 11u);
+    EXPECT_EQ(mergeMessage(test::kGrid32x8, {3, 1, 0}),
+              "Added 3 entries of the built-in 32 \u00D7 8 matrix set; 1 was there already.");
+    EXPECT_EQ(noEntryMessage(test::kFourDigitSeven, "Q"),
+              "The 4-digit seven-segment set has no entry for \u201CQ\u201D.");
+    EXPECT_EQ(unreadableSetsMessage(std::vector<std::pair<DisplaySpec, std::string>>{
+                  {test::kGrid32x8, "bad value in entry 2"}, {DisplaySpec::matrix8x8(), ""}}),
+              "The stored 32 \u00D7 8 matrix and matrix sets are unreadable and were left out.");
 }
 
 }  // namespace
