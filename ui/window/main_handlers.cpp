@@ -27,7 +27,7 @@
 #include "popover.h"
 #include "preferences.h"
 #include "rectangle_control.h"
-#include "store_keys.h"
+#include "stored_settings.h"
 #include "stored_value_text.h"
 #include "text_import.h"
 #include "wiring.h"
@@ -130,7 +130,9 @@ void Main::CalculateMasks(std::int64_t which) {
             toQString(storeMode ? quorvane::d1Text(state_, notation)
                                 : quorvane::digitText(state_, d1Wiring_, notation));
         if (storeMode) {
-            store->setStringValue(quorvane::keys::kDigit1, text);
+            store->setStringValue(
+                quorvane::settings::keyOf(quorvane::settings::kPattern, QStringLiteral("d1")),
+                text);
         } else {
             d1Out->setText(text);
         }
@@ -140,7 +142,9 @@ void Main::CalculateMasks(std::int64_t which) {
             toQString(storeMode ? quorvane::d2Text(state_, notation)
                                 : quorvane::digitText(state_, d2Wiring_, notation));
         if (storeMode) {
-            store->setStringValue(quorvane::keys::kDigit2, text);
+            store->setStringValue(
+                quorvane::settings::keyOf(quorvane::settings::kPattern, QStringLiteral("d2")),
+                text);
         } else {
             d2Out->setText(text);
         }
@@ -150,7 +154,9 @@ void Main::CalculateMasks(std::int64_t which) {
             toQString(storeMode ? quorvane::mtText(state_.mtbm, notation)
                                 : quorvane::matrixText(state_.mtbm, mtWiring_, notation));
         if (storeMode) {
-            store->setStringValue(quorvane::keys::kMatrix, text);
+            store->setStringValue(
+                quorvane::settings::keyOf(quorvane::settings::kPattern, QStringLiteral("mt")),
+                text);
         } else {
             mtOUt->setPlainText(text);
         }
@@ -349,7 +355,8 @@ void Main::bMtInvert_Pressed() {
 
 void Main::rgOutput_SelectionChanged(QButtonGroup* group, QAbstractButton*) {
     if (classPreferences* store = preferences()) {
-        store->setSingleValue(quorvane::keys::kNotation, static_cast<float>(group->checkedId()));
+        store->setSingleValue(quorvane::settings::keyOf(quorvane::settings::kNotation),
+                              static_cast<float>(group->checkedId()));
     }
     CalculateMasks(kAllDisplays);
     update();
@@ -386,13 +393,16 @@ void Main::Event_Opening() {
     // their defaults (-1 and "0").
     const std::map<QString, QString> stored =
         store != nullptr
-            ? store->getStringValues({quorvane::keys::kNotation, quorvane::keys::kDigit1,
-                                      quorvane::keys::kDigit2, quorvane::keys::kMatrix})
+            ? store->getStringValues(
+                  {quorvane::settings::keyOf(quorvane::settings::kNotation),
+                   quorvane::settings::keyOf(quorvane::settings::kPattern, QStringLiteral("d1")),
+                   quorvane::settings::keyOf(quorvane::settings::kPattern, QStringLiteral("d2")),
+                   quorvane::settings::keyOf(quorvane::settings::kPattern, QStringLiteral("mt"))})
             : std::map<QString, QString>();
     {
         // Restoring is no change of notation: nothing is stored and no text is rewritten here.
         const QSignalBlocker quiet(rgOutputGroup);
-        const auto notation = stored.find(quorvane::keys::kNotation);
+        const auto notation = stored.find(quorvane::settings::keyOf(quorvane::settings::kNotation));
         selectNotation(notationIndex(notation != stored.end()
                                          ? quorvane::stored_text::readSingle(notation->second)
                                          : -1.0f));
@@ -406,11 +416,14 @@ void Main::Event_Opening() {
         return found != stored.end() ? found->second : QStringLiteral("0");
     };
     restoring_ = true;
-    d1Out->setText(storedText(quorvane::keys::kDigit1));
+    d1Out->setText(
+        storedText(quorvane::settings::keyOf(quorvane::settings::kPattern, QStringLiteral("d1"))));
     ImportD1(d1Out->text());
-    d2Out->setText(storedText(quorvane::keys::kDigit2));
+    d2Out->setText(
+        storedText(quorvane::settings::keyOf(quorvane::settings::kPattern, QStringLiteral("d2"))));
     ImportD2(d2Out->text());
-    mtOUt->setPlainText(storedText(quorvane::keys::kMatrix));
+    mtOUt->setPlainText(
+        storedText(quorvane::settings::keyOf(quorvane::settings::kPattern, QStringLiteral("mt"))));
     if (!ImportMT(mtOUt->toPlainText())) {
         // A rejected stored text (the first start's "0" among them) must not stay in the
         // field: it would disagree with the all-off matrix and be exported as such.
@@ -425,7 +438,9 @@ void Main::Event_Opening() {
     // The pattern texts as read, so that only what this window changes is saved.
     storedTexts_.clear();
     for (const QString& key :
-         {quorvane::keys::kDigit1, quorvane::keys::kDigit2, quorvane::keys::kMatrix}) {
+         {quorvane::settings::keyOf(quorvane::settings::kPattern, QStringLiteral("d1")),
+          quorvane::settings::keyOf(quorvane::settings::kPattern, QStringLiteral("d2")),
+          quorvane::settings::keyOf(quorvane::settings::kPattern, QStringLiteral("mt"))}) {
         if (const auto found = stored.find(key); found != stored.end()) {
             storedTexts_[key] = found->second;
         }
@@ -446,7 +461,9 @@ void Main::Event_Closing() {
         return;
     }
     const auto present = store->getStringValues(
-        {quorvane::keys::kDigit1, quorvane::keys::kDigit2, quorvane::keys::kMatrix});
+        {quorvane::settings::keyOf(quorvane::settings::kPattern, QStringLiteral("d1")),
+         quorvane::settings::keyOf(quorvane::settings::kPattern, QStringLiteral("d2")),
+         quorvane::settings::keyOf(quorvane::settings::kPattern, QStringLiteral("mt"))});
     std::vector<std::pair<QString, QString>> toWrite;
     for (auto& [key, text] : patternTexts()) {
         const auto stored = storedTexts_.find(key);

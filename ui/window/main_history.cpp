@@ -13,7 +13,7 @@
 #include "main_window.h"
 #include "mask_text.h"
 #include "preferences.h"
-#include "store_keys.h"
+#include "stored_settings.h"
 
 namespace {
 
@@ -165,11 +165,12 @@ void Main::recordStep(const quorvane::DisplayState& before) {
 
 std::vector<std::pair<QString, QString>> Main::patternTexts() const {
     using quorvane::Notation;
-    return {
-        {quorvane::keys::kDigit1, QString::fromStdString(quorvane::d1Text(state_, Notation::Dec))},
-        {quorvane::keys::kDigit2, QString::fromStdString(quorvane::d2Text(state_, Notation::Dec))},
-        {quorvane::keys::kMatrix,
-         QString::fromStdString(quorvane::mtText(state_.mtbm, Notation::Dec))}};
+    return {{quorvane::settings::keyOf(quorvane::settings::kPattern, QStringLiteral("d1")),
+             QString::fromStdString(quorvane::d1Text(state_, Notation::Dec))},
+            {quorvane::settings::keyOf(quorvane::settings::kPattern, QStringLiteral("d2")),
+             QString::fromStdString(quorvane::d2Text(state_, Notation::Dec))},
+            {quorvane::settings::keyOf(quorvane::settings::kPattern, QStringLiteral("mt")),
+             QString::fromStdString(quorvane::mtText(state_.mtbm, Notation::Dec))}};
 }
 
 bool Main::saveChangedPatterns() {

@@ -18,8 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTextDocument>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <algorithm>

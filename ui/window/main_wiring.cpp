@@ -7,14 +7,14 @@
 #include "app.h"
 #include "main_window.h"
 #include "preferences.h"
-#include "store_keys.h"
+#include "stored_settings.h"
 
 namespace {
 
-const QString& wiringKey(std::int64_t display) {
-    static const QString keys[] = {QStringLiteral("d1Wiring"), QStringLiteral("d2Wiring"),
-                                   QStringLiteral("mtWiring")};
-    return keys[std::clamp<std::int64_t>(display, 1, 3) - 1];
+QString wiringKey(std::int64_t display) {
+    static const QString ids[] = {QStringLiteral("d1"), QStringLiteral("d2"), QStringLiteral("mt")};
+    return quorvane::settings::keyOf(quorvane::settings::kWiring,
+                                     ids[std::clamp<std::int64_t>(display, 1, 3) - 1]);
 }
 
 }  // namespace
