@@ -1,15 +1,31 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <deque>
 #include <optional>
+#include <span>
+#include <vector>
 
+#include "bit_pattern.h"
 #include "display_state.h"
 
 namespace quorvane {
 
-// Undo and redo over whole display states, kept in memory for the run. Each step holds the
-// state before and after one user action; beyond the capacity the oldest step is dropped.
+// What one action did to one display of a document: its pattern before and after.
+struct PatternChange {
+    int display = 0;  // the display's index in its document
+    BitPattern before;
+    BitPattern after;
+    bool operator==(const PatternChange&) const = default;
+};
+
+// One action: each display it touched, once.
+using HistoryStep = std::vector<PatternChange>;
+
+// Undo and redo over document states, kept in memory for the run. Each step holds the
+// displays one user action touched, before and after; beyond the capacity the oldest step is
+// dropped.
 class History {
   public:
     static constexpr std::size_t kDefaultCapacity = 1000;
@@ -17,14 +33,20 @@ class History {
     // A capacity of 0 is taken as 1.
     explicit History(std::size_t capacity = kDefaultCapacity);
 
-    // Records one action. A step that lights and darkens nothing (the same elements lit before
-    // and after) is no step: it returns false and leaves the redo list alone. Any other step
+    // Records one action. Changes that leave their display as it was are dropped; a step with
+    // none left is no step: it returns false and leaves the redo list alone. Any other step
     // clears the redo list.
-    bool record(const DisplayState& before, const DisplayState& after);
+    bool record(HistoryStep step);
 
-    // The state to show after undoing the latest step (its `before`), or nothing.
+    // The latest step, now the latest undone one: the caller shows each display's `before`.
+    std::optional<HistoryStep> undoStep();
+    // The latest undone step, done again: the caller shows each display's `after`.
+    std::optional<HistoryStep> redoStep();
+
+    // The same over the main window's three displays as whole states (displays 0, 1 and 2).
+    // A step recorded this way holds all three, so that undo and redo give whole states.
+    bool record(const DisplayState& before, const DisplayState& after);
     std::optional<DisplayState> undo();
-    // The state to show after redoing the latest undone step (its `after`), or nothing.
     std::optional<DisplayState> redo();
 
     bool canUndo() const { return !undo_.empty(); }
@@ -35,16 +57,20 @@ class History {
     void clear();
 
   private:
-    struct Step {
-        DisplayState before;
-        DisplayState after;
-    };
+    void push(HistoryStep step);
+
     std::size_t capacity_;
-    std::deque<Step> undo_;  // oldest first
-    std::deque<Step> redo_;  // most recently undone last
+    std::deque<HistoryStep> undo_;  // oldest first
+    std::deque<HistoryStep> redo_;  // most recently undone last
 };
 
 // True when both states light exactly the same elements (values other than 1 all count as dark).
 bool sameLitElements(const DisplayState& a, const DisplayState& b);
+
+// The main window's three displays of `state` as patterns (seven-segment digit, fifteen-element
+// digit, matrix; element numbering as in display_kind.h), and back: displays missing from
+// `patterns` stay dark.
+std::array<BitPattern, 3> windowPatterns(const DisplayState& state);
+DisplayState windowState(std::span<const BitPattern> patterns);
 
 }  // namespace quorvane

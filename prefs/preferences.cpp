@@ -13,6 +13,7 @@
 #include <QtGlobal>
 
 #include "stored_value_text.h"
+#include "utf8_qstring.h"
 
 #if defined(Q_OS_WIN)
 #include <windows.h>
@@ -111,10 +112,6 @@ QString appDataFolder() {
 std::string toUtf8(const QString& text) {
     const QByteArray bytes = text.toUtf8();
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-QString fromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QString messageOf(const std::exception& e) {
@@ -296,7 +293,7 @@ struct classPreferences::Impl {
                 if (rows == 0) {
                     const SQLite::Column column = query.getColumn("value");
                     if (!column.isNull())
-                        result.value = fromUtf8(column.getString());
+                        result.value = toQString(column.getString());
                 }
                 ++rows;
             }
@@ -409,7 +406,7 @@ struct classPreferences::Impl {
                     // The first row of a key counts, as for a single read.
                     if (!found.contains(key))
                         found.emplace(key,
-                                      column.isNull() ? QString() : fromUtf8(column.getString()));
+                                      column.isNull() ? QString() : toQString(column.getString()));
                 }
             }
             transaction.commit();

@@ -4,6 +4,7 @@
 // under QT_QPA_PLATFORM=offscreen; the ratios against the press with the panel closed come
 // last.
 #include <benchmark/benchmark.h>
+#include <QSignalBlocker>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,6 +21,7 @@
 #include "../bench_util.h"
 #include "app.h"
 #include "code_panel.h"
+#include "document.h"
 #include "main_window.h"
 
 namespace {
@@ -122,9 +124,11 @@ void BM_Press_RegenerationShare(benchmark::State& state) {
 // code built and shown again.
 void BM_CodeUpdate_PanelOpen(benchmark::State& state) {
     OpenMain open(true);
+    Document& document = *open.window->document();
+    // Toggled unannounced: only the call below builds the code again.
+    const QSignalBlocker quiet(document);
     for (auto _ : state) {
-        auto& element = open.window->displayState().d1bm[0];
-        element = element == 1 ? 0 : 1;
+        document.press(Document::kDigit1, 0);
         open.panel->updateCode();
     }
 }

@@ -66,7 +66,8 @@ TEST(FillDisplay, FillAndClearTouchOnlyTheirDisplay) {
 }
 
 TEST(FillDisplay, OtherSelectorsChangeNothing) {
-    for (const std::int64_t which : {kAllDisplays, std::int64_t{4}, std::int64_t{8}, std::int64_t{-1}}) {
+    for (const std::int64_t which :
+         {kAllDisplays, std::int64_t{4}, std::int64_t{8}, std::int64_t{-1}}) {
         DisplayState s = mixedState();
         fillDisplay(s, which, 1);
         const DisplayState before = mixedState();

@@ -290,7 +290,7 @@ TEST_F(CommandTest, OnlyReturnCodesAreConsumedByTheKeyHandlers) {
         EXPECT_EQ(state().d1bm[0] == 1, c.consumed);
         EXPECT_EQ(state().d2bm[1] == 1, c.consumed);
         EXPECT_EQ(state().mtbm[6][7] == 1, c.consumed);
-        window->displayState() = {};
+        setState({});
     }
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "about_window.h"
+#include "document_store.h"
 #include "window_fixture.h"
 
 namespace {
@@ -95,7 +96,7 @@ TEST_F(LifecycleTest, TheAutomaticSaveWritesOnlyThePatternsThisWindowChanged) {
     press(110, 50);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return other.getStringValue(QStringLiteral("d1Bitmask"), {}) == "1"; },
-        10 * Main::kAutosaveDelayMs))
+        10 * DocumentStore::kAutosaveDelayMs))
         << "the automatic save did not write the pressed digit";
     EXPECT_EQ(other.getStringValue(QStringLiteral("d2Bitmask"), {}), d2);
     EXPECT_EQ(other.getStringValue(QStringLiteral("mtBitmask"), {}), mt);

@@ -1,5 +1,9 @@
 #include <QApplication>
 
+#include <QSignalBlocker>
+
+#include "display_kind.h"
+#include "document.h"
 #include "led_shapes.h"
 #include "window_fixture.h"
 
@@ -36,7 +40,7 @@ const PressCase kPresses[] = {
 TEST_F(PressTest, APressTogglesExactlyTheElementUnderThePointer) {
     for (const PressCase& c : kPresses) {
         SCOPED_TRACE(c.what);
-        window->displayState() = {};
+        setState({});
         window->UpdateFills(0);
         control<QLabel>("lStatus")->setText(QStringLiteral("earlier message"));
 
@@ -58,8 +62,9 @@ TEST_F(PressTest, ASecondPressSwitchesBackAndOddValuesBecomeLit) {
     press(110, 50);
     EXPECT_EQ(state().d1bm[0], 0);
 
-    window->displayState().d2bm[9] = 2;
-    window->displayState().mtbm[3][5] = -7;
+    // Values other than 1 (once 2 and -7 here) are dark: the document holds just that.
+    window->document()->setElement(Document::kDigit2, 9, false);
+    window->document()->setElement(Document::kMatrix, quorvane::matrixElement(3, 5), false);
     press(360, 100);
     press(652, 220);
     EXPECT_EQ(state().d2bm[9], 1);
@@ -105,7 +110,9 @@ TEST_F(PressTest, ShiftAndControlSetARowOrAColumnFromTheLiveKeyState) {
             }
         }
         before[3][5] = c.ledLitBefore ? 1 : 0;
-        window->displayState().mtbm = before;
+        quorvane::DisplayState shown = state();
+        shown.mtbm = before;
+        setState(shown);
         keys = c.keys;
 
         press(652, 220);
@@ -214,12 +221,16 @@ TEST_F(PressTest, UpdateFillsRecoloursOnlyTheSelectedDisplays) {
         return colours;
     };
 
-    quorvane::DisplayState& model = window->displayState();
-    model = {};
-    model.d1bm[3] = 1;
-    model.d2bm[14] = 1;
-    model.mtbm[7][0] = 1;
-    model.d1bm[5] = 2;  // any value but 1 shows unlit
+    // The document changes unannounced, so that only UpdateFills recolours the board.
+    Document& model = *window->document();
+    const QSignalBlocker quiet(model);
+    for (const int display : {Document::kDigit1, Document::kDigit2, Document::kMatrix}) {
+        model.fill(display, false);
+    }
+    model.setElement(Document::kDigit1, 3, true);
+    model.setElement(Document::kDigit2, 14, true);
+    model.setElement(Document::kMatrix, quorvane::matrixElement(7, 0), true);
+    model.setElement(Document::kDigit1, 5, false);  // any value but 1 shows unlit
     window->UpdateFills(0);
     QList<QColor> expected(87, unlit);
     expected[3] = lit;
@@ -227,11 +238,11 @@ TEST_F(PressTest, UpdateFillsRecoloursOnlyTheSelectedDisplays) {
     expected[8 + 15 + 7 * 8 + 0] = lit;
     EXPECT_EQ(fills(), expected);
 
-    model.mtbm[0][0] = 1;
-    model.d2bm[0] = 1;
+    model.setElement(Document::kMatrix, quorvane::matrixElement(0, 0), true);
+    model.setElement(Document::kDigit2, 0, true);
     window->UpdateFills(1);
     EXPECT_EQ(fills(), expected) << "digit 1 alone; the matrix and digit 2 keep their colours";
-    model.d1bm[0] = 1;
+    model.setElement(Document::kDigit1, 0, true);
     window->UpdateFills(4);
     window->UpdateFills(-1);
     window->UpdateFills(8);

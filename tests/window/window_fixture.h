@@ -128,7 +128,12 @@ class WindowTest : public ::testing::Test {
     void setClipboard(const QString& value) const { QGuiApplication::clipboard()->setText(value); }
     QString clipboard() const { return QGuiApplication::clipboard()->text(); }
 
-    const quorvane::DisplayState& state() const { return window->displayState(); }
+    quorvane::DisplayState state() const { return window->displayState(); }
+
+    // Puts `shown` on the three displays through the document (one step of its history).
+    void setState(const quorvane::DisplayState& shown) const {
+        window->setDisplayState(shown, quorvane::kAllDisplays);
+    }
 
     static inline int argc = 1;
     static inline char arg0[] = "window_tests";

@@ -35,6 +35,7 @@
 #include "preferences.h"
 #include "set_commands.h"
 #include "set_panel.h"
+#include "stored_settings.h"
 #include "utf8_qstring.h"
 #include "wiring.h"
 
@@ -130,20 +131,14 @@ std::optional<DisplayKind> askWithMenu(QWidget* anchor, const QString& question)
 
 }  // namespace
 
-const QString CodePanel::kLanguageKey = QStringLiteral("codeLanguage");
-const QString CodePanel::kProgmemKey = QStringLiteral("codeProgmem");
-const QString CodePanel::kExportKey = QStringLiteral("codeExport");
+const QString CodePanel::kLanguageKey =
+    quorvane::settings::keyOf(quorvane::settings::kCodeLanguage);
+const QString CodePanel::kProgmemKey = quorvane::settings::keyOf(quorvane::settings::kCodeProgmem);
+const QString CodePanel::kExportKey = quorvane::settings::keyOf(quorvane::settings::kCodeExport);
 
 QString CodePanel::nameKey(DisplayKind display) {
-    switch (display) {
-        case DisplayKind::Digit2:
-            return QStringLiteral("codeNameD2");
-        case DisplayKind::Matrix:
-            return QStringLiteral("codeNameMt");
-        case DisplayKind::Digit1:
-            break;
-    }
-    return QStringLiteral("codeNameD1");
+    static const QString ids[] = {QStringLiteral("d1"), QStringLiteral("d2"), QStringLiteral("mt")};
+    return quorvane::settings::keyOf(quorvane::settings::kCodeName, ids[slot(display)]);
 }
 
 CodePanel::CodePanel(Main* window, QWidget* parent) : QWidget(parent), window_(window) {

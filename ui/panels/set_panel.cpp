@@ -27,6 +27,7 @@
 #include "set_commands.h"
 #include "set_list_model.h"
 #include "set_list_view.h"
+#include "stored_settings.h"
 
 namespace {
 
@@ -331,24 +332,25 @@ bool SetPanel::replaceSet(DisplayKind display, const quorvane::PatternSet& set) 
     return model(display)->reset(set);
 }
 
+namespace {
+
+QString displayId(DisplayKind display) {
+    static const QString ids[] = {QStringLiteral("d1"), QStringLiteral("d2"), QStringLiteral("mt")};
+    return ids[slot(display)];
+}
+
+}  // namespace
+
 QString SetPanel::storeKey(DisplayKind display) {
-    switch (display) {
-        case DisplayKind::Digit1:
-            return QStringLiteral("d1Set");
-        case DisplayKind::Digit2:
-            return QStringLiteral("d2Set");
-        case DisplayKind::Matrix:
-            return QStringLiteral("mtSet");
-    }
-    return {};
+    return quorvane::settings::keyOf(quorvane::settings::kSet, displayId(display));
 }
 
 QString SetPanel::keptAsideKey(DisplayKind display) {
-    return storeKey(display) + QStringLiteral("Unreadable");
+    return quorvane::settings::keyOf(quorvane::settings::kSetKeptAside, displayId(display));
 }
 
 QString SetPanel::frameRateKey() {
-    return QStringLiteral("setFrameRate");
+    return quorvane::settings::keyOf(quorvane::settings::kFrameRate);
 }
 
 DisplayKind SetPanel::shownDisplay() const {

@@ -10,12 +10,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "display_edit.h"
 #include "display_kind.h"
 #include "display_view.h"
+#include "document.h"
 #include "led_board.h"
 #include "main_window.h"
-#include "matrix_transforms.h"
 #include "stroke.h"
 
 namespace {
@@ -78,11 +77,10 @@ void Main::pressElement(std::int64_t display, int element, bool shift, bool cont
         return;
     }
     lStatus->clear();
-    const quorvane::DisplayState before = state_;
-    quorvane::Stroke press;
-    press.begin(*kind, element, {shift, control}, state_);
+    beginBatch();
+    document_->press(static_cast<int>(display - 1), element, {shift, control});
     refresh(display);
-    noteChange(before);
+    endBatch();
 }
 
 void Main::copyMask(std::int64_t display) {
@@ -125,9 +123,9 @@ QMenu* Main::displayMenu(std::int64_t display) {
         add(QStringLiteral("Shift left"), [this] { bMtShftL_Pressed(); });
         add(QStringLiteral("Shift right"), [this] { bMtShftR_Pressed(); });
         add(QStringLiteral("Rotate clockwise"),
-            [this] { runMatrixCommand(&quorvane::rotateClockwise); });
+            [this] { runMatrixCommand(quorvane::GridTransform::RotateClockwise); });
         add(QStringLiteral("Rotate counter-clockwise"),
-            [this] { runMatrixCommand(&quorvane::rotateCounterClockwise); });
+            [this] { runMatrixCommand(quorvane::GridTransform::RotateCounterClockwise); });
         add(QStringLiteral("Invert"), [this] { bMtInvert_Pressed(); });
     }
     return menu;
@@ -153,68 +151,39 @@ void Main::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
 }
 
-void Main::beginStroke(const QPoint& at, const quorvane::DisplayState& before) {
-    stroke_.end();
-    if (!board_) {
-        return;
-    }
-    const auto hits = board_->hitsAt(at.x(), at.y());
-    if (hits.empty()) {
-        return;
-    }
-    const LedBoard::ElementRef first = hits.front();
-    const Qt::KeyboardModifiers keys = liveModifiers();
-    // The press itself has been applied; a scratch run of it gives the stroke its target.
-    quorvane::DisplayState scratch = before;
-    stroke_.begin(*quorvane::displayKindOf(first.display), first.index,
-                  {keys.testFlag(Qt::ShiftModifier), keys.testFlag(Qt::ControlModifier)}, scratch);
-    strokeAt_ = at;
-    if (DisplayView* view = displayView(first.display)) {
-        view->setMarkedElement(first.index);
-        view->setFocus(Qt::MouseFocusReason);
-    }
-}
-
 void Main::continueStroke(const QPoint& to) {
-    if (!stroke_.active() || !board_) {
+    if (!document_->stroking() || !board_) {
         return;
     }
-    const quorvane::DisplayState before = state_;
-    const std::int64_t display = quorvane::selectorOf(stroke_.display());
+    const int stroked = document_->strokeDisplay();
+    const std::int64_t display = stroked + 1;
     int lastEntered = -1;
-    bool changed = false;
+    beginBatch();
     for (const quorvane::Point& point : quorvane::segmentWalk(
              {static_cast<double>(strokeAt_.x()), static_cast<double>(strokeAt_.y())},
              {static_cast<double>(to.x()), static_cast<double>(to.y())})) {
         for (const LedBoard::ElementRef& hit : board_->hitsAt(point.x, point.y)) {
             if (hit.display == display) {
-                changed |= stroke_.enter(hit.index, state_);
+                document_->strokeEnter(stroked, hit.index);
                 lastEntered = hit.index;
             }
         }
     }
+    endBatch();
     strokeAt_ = to;
     if (lastEntered >= 0) {
         if (DisplayView* view = displayView(display)) {
             view->setMarkedElement(lastEntered);
         }
     }
-    if (changed) {
-        refresh(display);
-        noteChange(before, false);
-    }
 }
 
 void Main::endStroke() {
-    if (!stroke_.active()) {
-        return;
-    }
-    stroke_.end();
-    recordStep(stroke_.stateBefore());
+    document_->endStroke();
 }
 
 void Main::mouseMoveEvent(QMouseEvent* event) {
-    if (stroke_.active() && event->buttons().testFlag(Qt::LeftButton)) {
+    if (document_->stroking() && event->buttons().testFlag(Qt::LeftButton)) {
         continueStroke(event->position().toPoint());
         event->accept();
         return;
@@ -223,7 +192,7 @@ void Main::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void Main::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && stroke_.active()) {
+    if (event->button() == Qt::LeftButton && document_->stroking()) {
         continueStroke(event->position().toPoint());
         endStroke();
         event->accept();

@@ -12,22 +12,19 @@
 #include <QTextEdit>
 #include <QTimer>
 
-#include <cmath>
-#include <map>
 #include <string>
 
 #include "about_window.h"
 #include "app.h"
 #include "control_table.h"
-#include "display_edit.h"
+#include "document.h"
+#include "document_store.h"
 #include "led_board.h"
 #include "main_window.h"
 #include "mask_text.h"
-#include "matrix_transforms.h"
 #include "popover.h"
 #include "preferences.h"
 #include "rectangle_control.h"
-#include "store_keys.h"
 #include "stored_value_text.h"
 #include "text_import.h"
 #include "utf8_qstring.h"
@@ -51,16 +48,6 @@ bool isReturn(const QString& key) {
     }
     const char16_t code = key.front().unicode();
     return code == 13 || code == 10 || code == 3;
-}
-
-// The stored notation index, truncated toward zero; anything outside 0-2 (NaN included)
-// selects "Bin".
-int notationIndex(float stored) {
-    if (!std::isfinite(stored) || stored <= -1.0f || stored >= 3.0f) {
-        return 0;
-    }
-    const int n = static_cast<int>(std::trunc(stored));
-    return n >= 0 && n <= 2 ? n : 0;
 }
 
 }  // namespace
@@ -104,45 +91,22 @@ void Main::refresh(std::int64_t which) {
 }
 
 void Main::CalculateMasks(std::int64_t which) {
-    const bool storeMode = which == kStoreMode;
-    if (storeMode) {
-        which = kAllDisplays;
-    }
-    const quorvane::Notation notation = storeMode ? quorvane::Notation::Dec : selectedNotation();
-    classPreferences* store = storeMode ? App::preferences() : nullptr;
-    if (storeMode && store == nullptr) {
+    if (which == kStoreMode) {
+        store_->writePatterns();
         return;
     }
-
+    const quorvane::Notation notation = selectedNotation();
+    auto text = [this, notation](int display) {
+        return toQString(document_->fieldText(display, notation));
+    };
     if (quorvane::selects(which, kDigit1)) {
-        const QString text =
-            toQString(storeMode ? quorvane::d1Text(state_, notation)
-                                : quorvane::digitText(state_, d1Wiring_, notation));
-        if (storeMode) {
-            store->setStringValue(quorvane::keys::kDigit1, text);
-        } else {
-            d1Out->setText(text);
-        }
+        d1Out->setText(text(Document::kDigit1));
     }
     if (quorvane::selects(which, kDigit2)) {
-        const QString text =
-            toQString(storeMode ? quorvane::d2Text(state_, notation)
-                                : quorvane::digitText(state_, d2Wiring_, notation));
-        if (storeMode) {
-            store->setStringValue(quorvane::keys::kDigit2, text);
-        } else {
-            d2Out->setText(text);
-        }
+        d2Out->setText(text(Document::kDigit2));
     }
     if (quorvane::selects(which, kMatrix)) {
-        const QString text =
-            toQString(storeMode ? quorvane::mtText(state_.mtbm, notation)
-                                : quorvane::matrixText(state_.mtbm, mtWiring_, notation));
-        if (storeMode) {
-            store->setStringValue(quorvane::keys::kMatrix, text);
-        } else {
-            mtOUt->setPlainText(text);
-        }
+        mtOUt->setPlainText(text(Document::kMatrix));
     }
 }
 
@@ -163,41 +127,39 @@ QString Main::GetClipboard() {
     return offered->text().trimmed();
 }
 
-// The stored patterns keep the built-in order; what the user types or pastes follows the
-// display's wiring.
+// What the user types or pastes follows the display's wiring; each import is one step.
 void Main::ImportD1(const QString& text) {
-    quorvane::importDigit(
-        state_,
-        restoring_ ? quorvane::DigitWiring::builtIn(quorvane::DisplayKind::Digit1) : d1Wiring_,
-        text.toStdString());
+    beginBatch();
+    document_->importText(Document::kDigit1, text.toStdString());
     refresh(kDigit1);
+    endBatch();
 }
 
 void Main::ImportD2(const QString& text) {
-    quorvane::importDigit(
-        state_,
-        restoring_ ? quorvane::DigitWiring::builtIn(quorvane::DisplayKind::Digit2) : d2Wiring_,
-        text.toStdString());
+    beginBatch();
+    document_->importText(Document::kDigit2, text.toStdString());
     refresh(kDigit2);
+    endBatch();
 }
 
 bool Main::ImportMT(const QString& text) {
     lStatus->clear();
-    if (!quorvane::importMatrix(state_.mtbm, restoring_ ? quorvane::MatrixWiring{} : mtWiring_,
-                                text.toStdString())) {
-        lStatus->setText(toQString(std::string(quorvane::kMatrixImportError)));
-        return false;
+    beginBatch();
+    const quorvane::TextImport read = document_->importText(Document::kMatrix, text.toStdString());
+    if (read.pattern) {
+        refresh(kMatrix);
     }
-    refresh(kMatrix);
-    return true;
+    endBatch();
+    if (!read.pattern) {
+        lStatus->setText(toQString(read.error));
+    }
+    return read.pattern.has_value();
 }
 
 void Main::fillCommand(std::int64_t display, std::int64_t value) {
     lStatus->clear();
-    const quorvane::DisplayState before = state_;
-    quorvane::fillDisplay(state_, display, value);
+    document_->fill(static_cast<int>(display - 1), value == 1);
     refresh(display);
-    noteChange(before);
 }
 
 void Main::bD1All_Pressed() {
@@ -232,7 +194,6 @@ void Main::importFromClipboard(std::int64_t display) {
         lStatus->setText(kNoTextMessage);
         return;
     }
-    const quorvane::DisplayState before = state_;
     bool carriedOut = true;
     if (display == kDigit1) {
         ImportD1(text);
@@ -243,7 +204,6 @@ void Main::importFromClipboard(std::int64_t display) {
     }
     if (carriedOut) {
         lStatus->setText(kImportedMessage);
-        noteChange(before);
     }
 }
 
@@ -276,10 +236,8 @@ bool Main::digitFieldReturn(const QString& key, void (Main::*import)(const QStri
     if (!isReturn(key)) {
         return false;
     }
-    const quorvane::DisplayState before = state_;
     (this->*import)(field->text());
     lStatus->clear();
-    noteChange(before);
     return true;
 }
 
@@ -295,51 +253,44 @@ bool Main::mtOUt_KeyDown(QWidget*, const QString& key) {
     if (!isReturn(key)) {
         return false;
     }
-    const quorvane::DisplayState before = state_;
-    if (ImportMT(mtOUt->toPlainText())) {
-        noteChange(before);
-    }
+    ImportMT(mtOUt->toPlainText());
     return true;
 }
 
-void Main::runMatrixCommand(void (*transform)(quorvane::MatrixState&)) {
+void Main::runMatrixCommand(quorvane::GridTransform transform) {
     lStatus->clear();
-    const quorvane::DisplayState before = state_;
-    transform(state_.mtbm);
+    document_->transform(Document::kMatrix, transform);
     refresh(kMatrix);
-    noteChange(before);
 }
 
 void Main::bMtShftD_Pressed() {
-    runMatrixCommand(&quorvane::shiftDown);
+    runMatrixCommand(quorvane::GridTransform::ShiftDown);
 }
 
 void Main::bMtShftU_Pressed() {
-    runMatrixCommand(&quorvane::shiftUp);
+    runMatrixCommand(quorvane::GridTransform::ShiftUp);
 }
 
 void Main::bMtShftR_Pressed() {
-    runMatrixCommand(&quorvane::shiftRight);
+    runMatrixCommand(quorvane::GridTransform::ShiftRight);
 }
 
 void Main::bMtShftL_Pressed() {
-    runMatrixCommand(&quorvane::shiftLeft);
+    runMatrixCommand(quorvane::GridTransform::ShiftLeft);
 }
 
 void Main::bMtRot_Pressed() {
     const bool counterClockwise = liveModifiers().testFlag(Qt::ShiftModifier);
-    runMatrixCommand(counterClockwise ? &quorvane::rotateCounterClockwise
-                                      : &quorvane::rotateClockwise);
+    runMatrixCommand(counterClockwise ? quorvane::GridTransform::RotateCounterClockwise
+                                      : quorvane::GridTransform::RotateClockwise);
 }
 
 void Main::bMtInvert_Pressed() {
-    runMatrixCommand(&quorvane::invert);
+    runMatrixCommand(quorvane::GridTransform::Invert);
 }
 
-void Main::rgOutput_SelectionChanged(QButtonGroup* group, QAbstractButton*) {
-    if (classPreferences* store = App::preferences()) {
-        store->setSingleValue(quorvane::keys::kNotation, static_cast<float>(group->checkedId()));
-    }
+void Main::rgOutput_SelectionChanged(QButtonGroup*, QAbstractButton*) {
+    document_->setNotation(selectedNotation());
     CalculateMasks(kAllDisplays);
     update();
     emit notationChanged();
@@ -370,83 +321,25 @@ void Main::Event_Opening() {
     rStatus->setBorderColor(App::instance()->cBorder);
     setWindowTitle(QStringLiteral("Quorvane"));
 
-    classPreferences* store = App::preferences();
-    // The notation and the three patterns in one read of the store; keys without a row take
-    // their defaults (-1 and "0").
-    const std::map<QString, QString> stored =
-        store != nullptr
-            ? store->getStringValues({quorvane::keys::kNotation, quorvane::keys::kDigit1,
-                                      quorvane::keys::kDigit2, quorvane::keys::kMatrix})
-            : std::map<QString, QString>();
+    // The notation, the patterns and the wirings as stored; restoring is no change of the
+    // notation: nothing is stored and no text is rewritten here.
+    store_->open();
     {
-        // Restoring is no change of notation: nothing is stored and no text is rewritten here.
         const QSignalBlocker quiet(rgOutputGroup);
-        const auto notation = stored.find(quorvane::keys::kNotation);
-        selectNotation(notationIndex(notation != stored.end()
-                                         ? quorvane::stored_text::readSingle(notation->second)
-                                         : -1.0f));
+        selectNotation(static_cast<int>(document_->notation()));
     }
-
     buildShapes();
-    restoreWirings();
-
-    auto storedText = [&stored](const QString& key) {
-        const auto found = stored.find(key);
-        return found != stored.end() ? found->second : QStringLiteral("0");
-    };
-    restoring_ = true;
-    d1Out->setText(storedText(quorvane::keys::kDigit1));
-    ImportD1(d1Out->text());
-    d2Out->setText(storedText(quorvane::keys::kDigit2));
-    ImportD2(d2Out->text());
-    mtOUt->setPlainText(storedText(quorvane::keys::kMatrix));
-    if (!ImportMT(mtOUt->toPlainText())) {
-        // A rejected stored text (the first start's "0" among them) must not stay in the
-        // field: it would disagree with the all-off matrix and be exported as such.
-        CalculateMasks(kMatrix);
+    for (const std::int64_t display : {kDigit1, kDigit2, kMatrix}) {
+        showWiring(display);
     }
-    restoring_ = false;
     // The fields show the patterns through the wirings.
+    UpdateFills(kAllDisplays);
     CalculateMasks(kAllDisplays);
 
     lProgInfo->setText(toQString(quorvane::controls::kVersionText));
     lStatus->setText(toQString(quorvane::controls::kWelcomeText));
-    // The pattern texts as read, so that only what this window changes is saved.
-    storedTexts_.clear();
-    for (const QString& key :
-         {quorvane::keys::kDigit1, quorvane::keys::kDigit2, quorvane::keys::kMatrix}) {
-        if (const auto found = stored.find(key); found != stored.end()) {
-            storedTexts_[key] = found->second;
-        }
-    }
-    // A key without a row holds what this window started with: a pattern left unchanged must
-    // not overwrite what another window saves meanwhile (the close writes keys still missing).
-    for (auto& [key, text] : patternTexts()) {
-        storedTexts_.emplace(key, text);
-    }
 }
 
 void Main::Event_Closing() {
-    // Only what this window changed is written, so that another window's work on another
-    // display survives; keys the file lacks are written too, as at a first close.
-    autosave_->stop();
-    classPreferences* store = App::preferences();
-    if (store == nullptr) {
-        return;
-    }
-    const auto present = store->getStringValues(
-        {quorvane::keys::kDigit1, quorvane::keys::kDigit2, quorvane::keys::kMatrix});
-    std::vector<std::pair<QString, QString>> toWrite;
-    for (auto& [key, text] : patternTexts()) {
-        const auto stored = storedTexts_.find(key);
-        const bool changed = stored == storedTexts_.end() || stored->second != text;
-        if (changed || !present.contains(key)) {
-            toWrite.emplace_back(key, text);
-        }
-    }
-    if (!toWrite.empty() && store->setStringValues(toWrite)) {
-        for (auto& [key, text] : toWrite) {
-            storedTexts_[key] = text;
-        }
-    }
+    store_->saveAtClose();
 }

@@ -1,19 +1,17 @@
-// Main's record of changes: undo and redo of the displays, and the automatic save of the
-// patterns shortly after each change.
+// Main's record of changes: undo and redo of the displays, and how the window follows what
+// the document announces.
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextEdit>
-#include <QTimer>
 
 #include "app.h"
+#include "document.h"
+#include "document_store.h"
 #include "led_board.h"
 #include "main_window.h"
-#include "mask_text.h"
-#include "preferences.h"
-#include "store_keys.h"
 
 namespace {
 
@@ -63,15 +61,6 @@ void Main::buildHistoryActions() {
     }
     connect(undoAction_, &QAction::triggered, this, &Main::undo);
     connect(redoAction_, &QAction::triggered, this, &Main::redo);
-
-    autosave_ = new QTimer(this);
-    autosave_->setSingleShot(true);
-    autosave_->setInterval(kAutosaveDelayMs);
-    connect(autosave_, &QTimer::timeout, this, [this] {
-        if (!saveChangedPatterns() && !autosaveFailureShown_) {
-            autosaveFailureShown_ = true;
-        }
-    });
 }
 
 QWidget* Main::focusedMaskField() const {
@@ -93,28 +82,37 @@ void Main::stepHistory(bool back) {
         stepFieldText(field, step);
         return;
     }
-    const quorvane::DisplayState before = state_;
-    if (const auto restored = step == Step::Back ? history_.undo() : history_.redo()) {
+    beginBatch();
+    if (step == Step::Back ? document_->undo() : document_->redo()) {
         lStatus->clear();
-        state_ = *restored;
-        refresh(quorvane::kAllDisplays);
-        noteChange(before, false);
     }
+    endBatch();
+}
+
+const quorvane::History& Main::history() const {
+    return document_->history();
+}
+
+quorvane::DisplayState Main::displayState() const {
+    const quorvane::BitPattern patterns[] = {document_->pattern(Document::kDigit1),
+                                             document_->pattern(Document::kDigit2),
+                                             document_->pattern(Document::kMatrix)};
+    return quorvane::windowState(patterns);
 }
 
 void Main::setDisplayState(const quorvane::DisplayState& state, std::int64_t which) {
-    const quorvane::DisplayState before = state_;
-    if (quorvane::selects(which, quorvane::kDigit1)) {
-        state_.d1bm = state.d1bm;
+    const std::array<quorvane::BitPattern, 3> patterns = quorvane::windowPatterns(state);
+    beginBatch();
+    document_->beginStep();
+    for (const std::int64_t display : {quorvane::kDigit1, quorvane::kDigit2, quorvane::kMatrix}) {
+        if (quorvane::selects(which, display)) {
+            document_->setPattern(static_cast<int>(display - 1),
+                                  patterns[static_cast<std::size_t>(display - 1)]);
+        }
     }
-    if (quorvane::selects(which, quorvane::kDigit2)) {
-        state_.d2bm = state.d2bm;
-    }
-    if (quorvane::selects(which, quorvane::kMatrix)) {
-        state_.mtbm = state.mtbm;
-    }
+    document_->endStep();
     refresh(which);
-    noteChange(before);
+    endBatch();
 }
 
 void Main::showStatus(const QString& text) {
@@ -122,83 +120,79 @@ void Main::showStatus(const QString& text) {
 }
 
 void Main::showMatrixPreview(const quorvane::MatrixState& frame) {
-    matrixPreview_ = frame;
-    UpdateFills(quorvane::kMatrix);
-    // The LEDs that the frame shows otherwise than before.
-    if (board_) {
-        update(board_->takeChangedArea());
-    }
+    quorvane::DisplayState shown;
+    shown.mtbm = frame;
+    document_->showPreview(Document::kMatrix, quorvane::windowPatterns(shown)[2]);
 }
 
 void Main::endMatrixPreview() {
-    if (!matrixPreview_) {
-        return;
-    }
-    matrixPreview_.reset();
-    UpdateFills(quorvane::kMatrix);
-    if (board_) {
-        update(board_->takeChangedArea());
-    }
-    emit matrixPreviewEnded();
+    document_->endPreview(Document::kMatrix);
 }
 
-void Main::noteChange(const quorvane::DisplayState& before, bool record) {
-    if (quorvane::sameLitElements(before, state_)) {
+bool Main::previewingMatrix() const {
+    return document_->preview(Document::kMatrix) != nullptr;
+}
+
+void Main::connectDocument() {
+    connect(document_, &Document::patternChanged, this,
+            [this](int display) { patternChanged(display); });
+    // A preview changes what the matrix shows, not its pattern, its mask or its history.
+    connect(document_, &Document::previewChanged, this, [this](int display) {
+        UpdateFills(display + 1);
+        if (board_) {
+            update(board_->takeChangedArea());
+        }
+    });
+    connect(document_, &Document::previewEnded, this, [this](int display) {
+        if (display == Document::kMatrix) {
+            emit matrixPreviewEnded();
+        }
+    });
+    connect(document_, &Document::historyChanged, this, [this] {
+        undoAction_->setEnabled(document_->history().canUndo());
+        redoAction_->setEnabled(document_->history().canRedo());
+    });
+    connect(document_, &Document::wiringChanged, this, [this](int display) {
+        showWiring(display + 1);
+        CalculateMasks(display + 1);
+        emit wiringChanged(display + 1);
+    });
+    connect(store_, &DocumentStore::problem, lStatus, &QLabel::setText);
+}
+
+void Main::patternChanged(int display) {
+    if (display < 0 || display >= 3) {
         return;
     }
-    // An edit ends a preview: the edited pattern is what the matrix must show.
-    endMatrixPreview();
-    if (record && !pressStartsStroke_) {
-        history_.record(before, state_);
+    if (batchDepth_ > 0) {
+        pendingRefresh_[static_cast<std::size_t>(display)] = true;
+        return;
     }
-    undoAction_->setEnabled(history_.canUndo());
-    redoAction_->setEnabled(history_.canRedo());
-    autosave_->start();
+    refresh(display + 1);
     emit displaysChanged();
 }
 
-void Main::recordStep(const quorvane::DisplayState& before) {
-    history_.record(before, state_);
-    undoAction_->setEnabled(history_.canUndo());
-    redoAction_->setEnabled(history_.canRedo());
+void Main::beginBatch() {
+    ++batchDepth_;
 }
 
-std::vector<std::pair<QString, QString>> Main::patternTexts() const {
-    using quorvane::Notation;
-    return {
-        {quorvane::keys::kDigit1, QString::fromStdString(quorvane::d1Text(state_, Notation::Dec))},
-        {quorvane::keys::kDigit2, QString::fromStdString(quorvane::d2Text(state_, Notation::Dec))},
-        {quorvane::keys::kMatrix,
-         QString::fromStdString(quorvane::mtText(state_.mtbm, Notation::Dec))}};
+void Main::endBatch() {
+    if (batchDepth_ == 0 || --batchDepth_ > 0) {
+        return;
+    }
+    const std::array<bool, 3> pending = std::exchange(pendingRefresh_, {});
+    bool any = false;
+    for (std::size_t k = 0; k < pending.size(); ++k) {
+        if (pending[k]) {
+            refresh(static_cast<std::int64_t>(k + 1));
+            any = true;
+        }
+    }
+    if (any) {
+        emit displaysChanged();
+    }
 }
 
 bool Main::saveChangedPatterns() {
-    autosave_->stop();
-    classPreferences* store = App::preferences();
-    if (store == nullptr) {
-        return false;
-    }
-    std::vector<std::pair<QString, QString>> changed;
-    for (auto& [key, text] : patternTexts()) {
-        const auto stored = storedTexts_.find(key);
-        if (stored == storedTexts_.end() || stored->second != text) {
-            changed.emplace_back(key, text);
-        }
-    }
-    if (changed.empty()) {
-        return true;
-    }
-    QString error;
-    if (!store->setStringValues(changed, &error)) {
-        // Reported once per run: the close still writes, and shows its message boxes.
-        if (!autosaveFailureShown_) {
-            autosaveFailureShown_ = true;
-            lStatus->setText(QStringLiteral("The patterns could not be saved: ") + error);
-        }
-        return false;
-    }
-    for (auto& [key, text] : changed) {
-        storedTexts_[key] = text;
-    }
-    return true;
+    return store_->saveChangedPatterns();
 }

@@ -6,7 +6,8 @@
 #include <stdexcept>
 
 #include "app.h"
-#include "display_edit.h"
+#include "display_view.h"
+#include "document.h"
 #include "led_board.h"
 #include "main_window.h"
 
@@ -27,7 +28,6 @@ LedBoard::Colours boardColours(const App& app) {
 }  // namespace
 
 void Main::buildShapes() {
-    state_ = quorvane::DisplayState{};
     board_ = std::make_unique<LedBoard>(boardColours(application()));
 }
 
@@ -36,14 +36,15 @@ void Main::UpdateFills(std::int64_t which) {
         return;
     }
     const LedBoard::Colours colours = boardColours(application());
-    quorvane::DisplayState shown = state_;
-    if (matrixPreview_) {
-        shown.mtbm = *matrixPreview_;
-    }
+    // What the displays show: a preview in place of a pattern.
+    const quorvane::BitPattern shown[] = {document_->shownPattern(Document::kDigit1),
+                                          document_->shownPattern(Document::kDigit2),
+                                          document_->shownPattern(Document::kMatrix)};
+    const quorvane::DisplayState state = quorvane::windowState(shown);
     if (colours != board_->colours()) {
-        board_->setColours(colours, shown);
+        board_->setColours(colours, state);
     } else {
-        board_->recolour(shown, which);
+        board_->recolour(state, which);
     }
 }
 
@@ -53,28 +54,39 @@ void Main::Event_Paint(QPainter& painter) {
 
 bool Main::Event_MouseDown(std::int64_t x, std::int64_t y) {
     lStatus->clear();
-    const quorvane::DisplayState before = state_;
-    if (board_) {
-        for (const LedBoard::ElementRef& hit :
-             board_->hitsAt(static_cast<double>(x), static_cast<double>(y))) {
-            const auto k = static_cast<std::size_t>(hit.index);
-            if (hit.display == quorvane::kDigit1) {
-                quorvane::toggleElement(state_.d1bm[k]);
-            } else if (hit.display == quorvane::kDigit2) {
-                quorvane::toggleElement(state_.d2bm[k]);
-            } else {
-                // The keys as they are at this moment, not as the press carried them.
-                const Qt::KeyboardModifiers keys = liveModifiers();
-                quorvane::pressMatrixLed(state_.mtbm, hit.index % quorvane::kMatrixSize,
-                                         hit.index / quorvane::kMatrixSize,
-                                         keys.testFlag(Qt::ShiftModifier),
-                                         keys.testFlag(Qt::ControlModifier));
-            }
-        }
-    }
-    refresh(quorvane::kAllDisplays);
-    noteChange(before);
+    pressAt(QPoint(static_cast<int>(x), static_cast<int>(y)), false);
     return false;
+}
+
+void Main::pressAt(const QPoint& at, bool stroke) {
+    // The keys as they are at this moment, not as the press carried them.
+    const Qt::KeyboardModifiers keys = liveModifiers();
+    const quorvane::PressModifiers modifiers{keys.testFlag(Qt::ShiftModifier),
+                                             keys.testFlag(Qt::ControlModifier)};
+    document_->endStroke();
+    beginBatch();
+    document_->beginStep();
+    bool first = true;
+    for (const LedBoard::ElementRef& hit :
+         board_ ? board_->hitsAt(at.x(), at.y()) : std::vector<LedBoard::ElementRef>()) {
+        const int display = static_cast<int>(hit.display - 1);
+        if (stroke && first) {
+            // The stroke's press; the elements entered afterwards take the state it gave.
+            document_->beginStroke(display, hit.index, modifiers);
+            strokeAt_ = at;
+            if (DisplayView* view = displayView(hit.display)) {
+                view->setMarkedElement(hit.index);
+                view->setFocus(Qt::MouseFocusReason);
+            }
+        } else {
+            document_->press(display, hit.index, modifiers);
+        }
+        first = false;
+    }
+    // With a stroke the step stays open until the button is released.
+    document_->endStep();
+    refresh(quorvane::kAllDisplays);
+    endBatch();
 }
 
 const RoundRectShape* Main::d1Shape(int k) const {

@@ -10,7 +10,7 @@
 #include "control_table.h"
 #include "main_window.h"
 #include "preferences.h"
-#include "store_keys.h"
+#include "stored_settings.h"
 
 void Main::buildSidePanel() {
     namespace table = quorvane::controls;
@@ -84,8 +84,9 @@ void Main::showSidePage(QWidget* page) {
     }
     if (classPreferences* store = App::preferences()) {
         const QString stored = page == nullptr ? QString() : page->objectName();
-        if (store->getStringValue(quorvane::keys::kSidePage, QString()) != stored) {
-            store->setStringValue(quorvane::keys::kSidePage, stored);
+        if (store->getStringValue(quorvane::settings::keyOf(quorvane::settings::kSidePage),
+                                  QString()) != stored) {
+            store->setStringValue(quorvane::settings::keyOf(quorvane::settings::kSidePage), stored);
         }
     }
 }
@@ -95,7 +96,8 @@ void Main::restoreSidePage() {
     if (store == nullptr) {
         return;
     }
-    const QString stored = store->getStringValue(quorvane::keys::kSidePage, QString());
+    const QString stored =
+        store->getStringValue(quorvane::settings::keyOf(quorvane::settings::kSidePage), QString());
     for (int k = 0; k < sidePanel_->count(); ++k) {
         if (!stored.isEmpty() && sidePanel_->widget(k)->objectName() == stored) {
             showSidePage(sidePanel_->widget(k));

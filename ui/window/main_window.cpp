@@ -31,6 +31,8 @@
 #include "code_panel.h"
 #include "control_table.h"
 #include "display_view.h"
+#include "document.h"
+#include "document_store.h"
 #include "font_fit.h"
 #include "led_accessible.h"
 #include "led_board.h"
@@ -167,9 +169,14 @@ Main::Main()
     setFont(layoutFont(QApplication::font()));
     centreOnPrimaryScreen();
 
+    document_ = new Document(this);
+    document_->addWindowDisplays();
+    store_ = new DocumentStore(*document_, App::preferences(), this);
+
     buildControls();
     wireControls();
     buildHistoryActions();
+    connectDocument();
     Event_Opening();
     buildDisplayViews();
     buildSidePanel();
@@ -200,6 +207,8 @@ Main::~Main() {
     // The panels talk to the window while they go: they go while it is still whole.
     delete sidePanel_;
     sidePanel_ = nullptr;
+    // The document goes with the children; nothing it says may reach the window then.
+    disconnect(document_, nullptr, this, nullptr);
     // The base class hides and deletes the children after the board is gone; their focus
     // and mark signals must not reach it then.
     for (DisplayView* view : views_) {
@@ -405,7 +414,6 @@ void Main::wireControls() {
     // apply the field, without entering it (see long_text_guard.h).
     auto applyAtOnce = [this](std::int64_t display) {
         return [this, display](const QString& text) {
-            const quorvane::DisplayState before = state_;
             if (display == quorvane::kDigit1) {
                 ImportD1(text);
             } else if (display == quorvane::kDigit2) {
@@ -416,7 +424,6 @@ void Main::wireControls() {
             lStatus->setText(QStringLiteral("Applied the pasted text at once: its %1 characters "
                                             "are too many to show in the field.")
                                  .arg(QLocale().toString(static_cast<qlonglong>(text.size()))));
-            noteChange(before);
         };
     };
     new LongTextGuard(d1Out, applyAtOnce(quorvane::kDigit1));
@@ -457,16 +464,9 @@ void Main::mousePressEvent(QMouseEvent* event) {
         QWidget::mousePressEvent(event);
         return;
     }
-    const QPoint at = event->position().toPoint();
-    const quorvane::DisplayState before = state_;
-    // The press toggles as ever; the stroke it starts records press and drag as one step.
-    pressStartsStroke_ = true;
-    Event_MouseDown(at.x(), at.y());
-    pressStartsStroke_ = false;
-    beginStroke(at, before);
-    if (!stroke_.active()) {
-        recordStep(before);
-    }
+    // The press toggles as ever; the stroke it starts makes press and drag one step.
+    lStatus->clear();
+    pressAt(event->position().toPoint(), true);
     event->accept();
 }
 

@@ -17,7 +17,7 @@
 #include "display_state.h"
 #include "history.h"
 #include "mask_text.h"
-#include "stroke.h"
+#include "pattern_edits.h"
 #include "wiring.h"
 
 class QAbstractButton;
@@ -37,11 +37,14 @@ class OvalShape;
 class RectangleControl;
 class RoundRectShape;
 class classPreferences;
+class Document;
+class DocumentStore;
 class wAbout;
 
 // The application's single document window: the three editable LED displays, their mask
-// fields and commands, the notation selector and the status bar. The display model is the one
-// source of truth; every change ends with UpdateFills, CalculateMasks and a redraw request.
+// fields and commands, the notation selector and the status bar. The document is the one
+// source of truth: the window changes it through its methods and follows what it announces
+// with UpdateFills, CalculateMasks and a redraw request.
 class Main : public QWidget {
     Q_OBJECT
 
@@ -103,9 +106,11 @@ class Main : public QWidget {
     bool ImportMT(const QString& text);
     void UpdateFills(std::int64_t which);
 
-    // The display model (d1bm, d2bm, mtbm).
-    const quorvane::DisplayState& displayState() const { return state_; }
-    quorvane::DisplayState& displayState() { return state_; }
+    // The document the window shows and edits, and what keeps it in the preferences file.
+    Document* document() const { return document_; }
+    DocumentStore* documentStore() const { return store_; }
+    // The three displays' patterns as one state (d1bm, d2bm, mtbm).
+    quorvane::DisplayState displayState() const;
 
     // The three displays as drawn (null before the opening).
     const LedBoard* board() const { return board_.get(); }
@@ -123,7 +128,7 @@ class Main : public QWidget {
     // Undo and redo of the three displays: one step per press, stroke, command or import.
     void undo();
     void redo();
-    const quorvane::History& history() const { return history_; }
+    const quorvane::History& history() const;
     QAction* undoAction() const { return undoAction_; }
     QAction* redoAction() const { return redoAction_; }
 
@@ -133,8 +138,6 @@ class Main : public QWidget {
     // Writes the patterns whose texts differ from what this window last read from or wrote to
     // the store, in one transaction, without message boxes. False when the write failed.
     bool saveChangedPatterns();
-    // How long after the last change the patterns are saved.
-    static constexpr int kAutosaveDelayMs = 500;
 
     // The keyboard's focus stop of display 1, 2 or 3 (null for any other).
     DisplayView* displayView(std::int64_t display) const;
@@ -157,7 +160,7 @@ class Main : public QWidget {
     // How each display is wired to the firmware: its mask field, export, import, Return and
     // the code follow it; the stored patterns keep the built-in order.
     const quorvane::DigitWiring& digitWiring(std::int64_t display) const;
-    const quorvane::MatrixWiring& matrixWiring() const { return mtWiring_; }
+    const quorvane::MatrixWiring& matrixWiring() const;
     void setDigitWiring(std::int64_t display, const quorvane::DigitWiring& wiring);
     void setMatrixWiring(const quorvane::MatrixWiring& wiring);
 
@@ -170,7 +173,7 @@ class Main : public QWidget {
     // store (frames played from the matrix set); ended by endMatrixPreview or any change.
     void showMatrixPreview(const quorvane::MatrixState& frame);
     void endMatrixPreview();
-    bool previewingMatrix() const { return matrixPreview_.has_value(); }
+    bool previewingMatrix() const;
 
     void setModifierSource(ModifierSource source);
     // Number of finished paints of the window itself.
@@ -218,26 +221,26 @@ class Main : public QWidget {
     void buildShapes();
     // UpdateFills, CalculateMasks and a redraw request for display `which`.
     void refresh(std::int64_t which);
-    // Ends every change of the displays: records the step from `before`, schedules the
-    // automatic save and tells the listeners. Nothing when no element changed.
-    // With `record` false the step is left to the caller (a stroke records once at its end).
-    void noteChange(const quorvane::DisplayState& before, bool record = true);
+    // Follows a change the document announced: at once, or at the end of the batch.
+    void patternChanged(int display);
+    // Changes made between beginBatch and endBatch are drawn once, at the end.
+    void beginBatch();
+    void endBatch();
+    void connectDocument();
     // Undo (`back`) or redo: of the focused mask field's text, else of the displays.
     void stepHistory(bool back);
-    // Records one step from `before` to the present state.
-    void recordStep(const quorvane::DisplayState& before);
     void buildDisplayViews();
     std::int64_t displayAt(const QPoint& at) const;
-    void beginStroke(const QPoint& at, const quorvane::DisplayState& before);
+    // Presses every element under `at` as one step; with `stroke` the first one starts a
+    // stroke that lasts until the button is released.
+    void pressAt(const QPoint& at, bool stroke);
     void continueStroke(const QPoint& to);
     void endStroke();
     void paintFocusMark(QPainter& painter) const;
     void buildHistoryActions();
-    // The decimal store texts of the three patterns, under their keys.
-    std::vector<std::pair<QString, QString>> patternTexts() const;
     // Field focus keeps Ctrl+Z for the field's own text.
     QWidget* focusedMaskField() const;
-    void runMatrixCommand(void (*transform)(quorvane::MatrixState&));
+    void runMatrixCommand(quorvane::GridTransform transform);
     void fillCommand(std::int64_t display, std::int64_t value);
     void importFromClipboard(std::int64_t display);
     // Return in a digit field: imports the field's text and clears the status line.
@@ -285,34 +288,21 @@ class Main : public QWidget {
     void buildSidePanel();
     void restoreSidePage();
 
-    quorvane::DisplayState state_;
+    Document* document_ = nullptr;
+    DocumentStore* store_ = nullptr;
+    int batchDepth_ = 0;
+    std::array<bool, 3> pendingRefresh_{};
 
     std::unique_ptr<LedBoard> board_;
 
     QPointer<wAbout> oPopoverReference;
 
-    quorvane::DigitWiring d1Wiring_ = quorvane::DigitWiring::builtIn(quorvane::DisplayKind::Digit1);
-    quorvane::DigitWiring d2Wiring_ = quorvane::DigitWiring::builtIn(quorvane::DisplayKind::Digit2);
-    quorvane::MatrixWiring mtWiring_;
-    // While the stored patterns are read: they are in the built-in order.
-    bool restoring_ = false;
     std::array<QLabel*, 3> wiringMarks_{};
-    void restoreWirings();
     void showWiring(std::int64_t display);
-    quorvane::History history_;
     std::array<DisplayView*, 3> views_{};
-    quorvane::Stroke stroke_;
     QPoint strokeAt_;
-    // Set while a press that may start a stroke is handled: the stroke records the step.
-    bool pressStartsStroke_ = false;
-    std::optional<quorvane::MatrixState> matrixPreview_;
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
-    QTimer* autosave_ = nullptr;
-    // The pattern texts as this window last read or wrote them (for a key without a row, the
-    // text it started with).
-    std::map<QString, QString> storedTexts_;
-    bool autosaveFailureShown_ = false;
 
     ModifierSource modifierSource_;
     std::uint64_t paintCount_ = 0;

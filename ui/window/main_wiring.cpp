@@ -1,92 +1,40 @@
-// Main's wirings: which bit drives which element, per display, kept in the preferences file
-// and shown beside the mask field when it is not the built-in one.
+// Main's wirings: which bit drives which element, per display, kept by the document and shown
+// beside the mask field when it is not the built-in one.
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextEdit>
 
 #include "app.h"
+#include "document.h"
 #include "main_window.h"
-#include "preferences.h"
-#include "store_keys.h"
-
-namespace {
-
-const QString& wiringKey(std::int64_t display) {
-    static const QString keys[] = {QStringLiteral("d1Wiring"), QStringLiteral("d2Wiring"),
-                                   QStringLiteral("mtWiring")};
-    return keys[std::clamp<std::int64_t>(display, 1, 3) - 1];
-}
-
-}  // namespace
 
 const quorvane::DigitWiring& Main::digitWiring(std::int64_t display) const {
-    return display == quorvane::kDigit2 ? d2Wiring_ : d1Wiring_;
+    return std::get<quorvane::DigitWiring>(
+        *document_->wiring(display == quorvane::kDigit2 ? Document::kDigit2 : Document::kDigit1));
+}
+
+const quorvane::MatrixWiring& Main::matrixWiring() const {
+    return std::get<quorvane::MatrixWiring>(*document_->wiring(Document::kMatrix));
 }
 
 void Main::setDigitWiring(std::int64_t display, const quorvane::DigitWiring& wiring) {
-    if (display != quorvane::kDigit1 && display != quorvane::kDigit2) {
-        return;
+    if (display == quorvane::kDigit1 || display == quorvane::kDigit2) {
+        document_->setWiring(static_cast<int>(display - 1), wiring);
     }
-    quorvane::DigitWiring& current = display == quorvane::kDigit1 ? d1Wiring_ : d2Wiring_;
-    if (wiring.digit() != *quorvane::displayKindOf(display) || wiring == current) {
-        return;
-    }
-    current = wiring;
-    if (classPreferences* store = App::preferences()) {
-        store->setStringValue(wiringKey(display), QString::fromStdString(wiring.toText()));
-    }
-    showWiring(display);
-    CalculateMasks(display);
-    emit wiringChanged(display);
 }
 
 void Main::setMatrixWiring(const quorvane::MatrixWiring& wiring) {
-    if (wiring == mtWiring_) {
-        return;
-    }
-    mtWiring_ = wiring;
-    if (classPreferences* store = App::preferences()) {
-        store->setStringValue(wiringKey(quorvane::kMatrix),
-                              QString::fromStdString(wiring.toText()));
-    }
-    showWiring(quorvane::kMatrix);
-    CalculateMasks(quorvane::kMatrix);
-    emit wiringChanged(quorvane::kMatrix);
-}
-
-void Main::restoreWirings() {
-    // A stored value that does not parse leaves the built-in wiring, without a message.
-    if (classPreferences* store = App::preferences()) {
-        const auto stored =
-            store->getStringValues({wiringKey(quorvane::kDigit1), wiringKey(quorvane::kDigit2),
-                                    wiringKey(quorvane::kMatrix)});
-        auto text = [&stored](std::int64_t display) {
-            const auto found = stored.find(wiringKey(display));
-            return found != stored.end() ? found->second.toStdString() : std::string();
-        };
-        if (auto w = quorvane::DigitWiring::fromText(quorvane::DisplayKind::Digit1, text(1))) {
-            d1Wiring_ = *w;
-        }
-        if (auto w = quorvane::DigitWiring::fromText(quorvane::DisplayKind::Digit2, text(2))) {
-            d2Wiring_ = *w;
-        }
-        if (auto w = quorvane::MatrixWiring::fromText(text(3))) {
-            mtWiring_ = *w;
-        }
-    }
-    for (const std::int64_t display : {quorvane::kDigit1, quorvane::kDigit2, quorvane::kMatrix}) {
-        showWiring(display);
-    }
+    document_->setWiring(Document::kMatrix, wiring);
 }
 
 void Main::showWiring(std::int64_t display) {
     QWidget* field = display == quorvane::kDigit1   ? static_cast<QWidget*>(d1Out)
                      : display == quorvane::kDigit2 ? static_cast<QWidget*>(d2Out)
                                                     : static_cast<QWidget*>(mtOUt);
-    const bool builtIn =
-        display == quorvane::kMatrix ? mtWiring_.isDefault() : digitWiring(display).isDefault();
+    const bool builtIn = display == quorvane::kMatrix ? matrixWiring().isDefault()
+                                                      : digitWiring(display).isDefault();
     const QString description =
-        QString::fromStdString(display == quorvane::kMatrix ? mtWiring_.description()
+        QString::fromStdString(display == quorvane::kMatrix ? matrixWiring().description()
                                                             : digitWiring(display).description());
     QLabel*& mark = wiringMarks_[static_cast<std::size_t>(display - 1)];
     if (mark == nullptr) {

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "bit_pattern.h"
+#include "display_kind.h"
+#include "display_spec.h"
+#include "mask_text.h"
+#include "wiring.h"
+
+namespace quorvane {
+
+// How a display of any description is wired: a digit wiring (the same for every digit of a
+// segment module) or a matrix wiring (rows or columns, for a grid of any size).
+using DisplayWiring = std::variant<DigitWiring, MatrixWiring>;
+
+// The digit kind whose wiring a segment set uses: the seven-segment digit's for Seven, the
+// fifteen-element digit's for Fifteen; nothing for the sets no digit wiring serves yet.
+std::optional<DisplayKind> digitKindOf(SegmentSet set);
+// The built-in wiring of `spec`, or nothing when no wiring serves it (see digitKindOf).
+std::optional<DisplayWiring> builtInWiring(const DisplaySpec& spec);
+// True when `wiring` is of the kind `spec` takes.
+bool wiringFits(const DisplaySpec& spec, const DisplayWiring& wiring);
+
+// The firmware's numbers of a pattern. A segment module has one number per digit (left digit
+// first) through the digit wiring; a grid one per row or column through the matrix wiring, as
+// MatrixWiring::toNumbers does for 8 x 8: column 0 (or row 0) is the most significant bit of
+// the built-in order, the first value is the top row (or the left column).
+struct WiredNumbers {
+    std::vector<std::uint64_t> values;
+    int bits = 0;      // bits of each number
+    int textBits = 0;  // binary digits of each number's text: 8, 16, 32 or 64
+};
+WiredNumbers wiredNumbers(const DisplaySpec& spec, const DisplayWiring& wiring,
+                          const BitPattern& pattern);
+// The pattern for `numbers` (as many as wiredNumbers gives; missing ones read as 0, bits past
+// a number's width are ignored).
+BitPattern patternFromNumbers(const DisplaySpec& spec, const DisplayWiring& wiring,
+                              const std::vector<std::uint64_t>& numbers);
+
+// "0b" + `bits` binary digits, "0x" + bits/4 hex digits, or decimal, for up to 64 bits.
+std::string wideValueText(std::uint64_t value, int bits, Notation notation);
+
+// The mask field's text: the numbers through the wiring, joined by ", ".
+std::string fieldText(const DisplaySpec& spec, const DisplayWiring& wiring,
+                      const BitPattern& pattern, Notation notation);
+// The stored text: the numbers of the built-in wiring, in decimal.
+std::string storedText(const DisplaySpec& spec, const BitPattern& pattern);
+
+// A typed, pasted or stored text read as the display's numbers. A single digit reads any
+// text as one value; every other display needs exactly its count of comma-separated values
+// (a '{' or '[' before the first is skipped). Values saturate to the number's width as the
+// window's imports do. A rejected text gives no pattern and `error` says why.
+struct TextImport {
+    std::optional<BitPattern> pattern;
+    std::string error;
+};
+TextImport importText(const DisplaySpec& spec, const DisplayWiring& wiring, std::string_view text);
+// The error for a list of the wrong length: "ERROR - expecting an array of 8 values
+// (separated by commas)".
+std::string listImportError(int values);
+
+}  // namespace quorvane

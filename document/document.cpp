@@ -1,0 +1,461 @@
+#include "document.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "display_code.h"
+
+using quorvane::BitPattern;
+using quorvane::DisplaySpec;
+
+namespace {
+
+const BitPattern kNoPattern;
+
+QList<int> toList(const std::vector<int>& elements) {
+    return QList<int>(elements.begin(), elements.end());
+}
+
+}  // namespace
+
+Document::Document(QObject* parent) : QObject(parent) {}
+
+Document::~Document() = default;
+
+void Document::addWindowDisplays() {
+    using quorvane::DisplayKind;
+    const std::pair<const char*, const DisplaySpec*> windowDisplays[] = {
+        {"d1", &DisplaySpec::sevenSegmentDigit()},
+        {"d2", &DisplaySpec::fifteenElementDigit()},
+        {"mt", &DisplaySpec::matrix8x8()}};
+    const DisplayKind kinds[] = {DisplayKind::Digit1, DisplayKind::Digit2, DisplayKind::Matrix};
+    for (std::size_t k = 0; k < 3; ++k) {
+        if (const auto added =
+                addDisplay(QString::fromLatin1(windowDisplays[k].first), *windowDisplays[k].second);
+            added.index) {
+            displays_[static_cast<std::size_t>(*added.index)].set.emplace(kinds[k]);
+        }
+    }
+}
+
+Document::Added Document::addDisplay(const QString& id, const DisplaySpec& spec) {
+    if (id.isEmpty()) {
+        return {std::nullopt, QStringLiteral("A display needs an id.")};
+    }
+    if (indexOf(id) >= 0) {
+        return {std::nullopt, QStringLiteral("There is a display \u201C%1\u201D already.").arg(id)};
+    }
+    const std::optional<quorvane::DisplayWiring> wiring = quorvane::builtInWiring(spec);
+    if (!wiring) {
+        return {std::nullopt, QStringLiteral("Digits of this segment set cannot be wired yet.")};
+    }
+    displays_.push_back({id, spec, BitPattern(spec.elementCount()), *wiring, {}, std::nullopt});
+    previews_.emplace_back();
+    return {displayCount() - 1, {}};
+}
+
+const Document::Display* Document::display(int display) const {
+    return hasDisplay(display) ? &displays_[static_cast<std::size_t>(display)] : nullptr;
+}
+
+Document::Display* Document::mutableDisplay(int display) {
+    return hasDisplay(display) ? &displays_[static_cast<std::size_t>(display)] : nullptr;
+}
+
+int Document::indexOf(const QString& id) const {
+    for (int k = 0; k < displayCount(); ++k) {
+        if (displays_[static_cast<std::size_t>(k)].id == id) {
+            return k;
+        }
+    }
+    return -1;
+}
+
+const BitPattern& Document::pattern(int display) const {
+    const Display* shown = this->display(display);
+    return shown != nullptr ? shown->pattern : kNoPattern;
+}
+
+bool Document::apply(int display, BitPattern next, bool record) {
+    Display* target = mutableDisplay(display);
+    if (target == nullptr || next.size() != target->pattern.size()) {
+        return false;
+    }
+    if (next == target->pattern) {
+        return false;
+    }
+    // An edit ends a preview: the edited pattern is what the display must show.
+    endPreview(display);
+    BitPattern before = std::exchange(target->pattern, std::move(next));
+    if (record) {
+        if (openSteps_ > 0 || stroke_.active()) {
+            const bool seen = std::ranges::any_of(
+                collected_, [display](const auto& change) { return change.display == display; });
+            if (!seen) {
+                collected_.push_back({display, before, {}});
+            }
+        } else {
+            history_.record({{display, before, target->pattern}});
+            emit historyChanged();
+        }
+    }
+    announce(display, before);
+    return true;
+}
+
+void Document::announce(int display, const BitPattern& before) {
+    emit patternChanged(display, toList(quorvane::changedElements(before, pattern(display))));
+}
+
+bool Document::setPattern(int display, const BitPattern& pattern) {
+    return apply(display, pattern);
+}
+
+bool Document::setElement(int display, int element, bool lit) {
+    BitPattern next = pattern(display);
+    next.set(element, lit);
+    return apply(display, std::move(next));
+}
+
+bool Document::press(int display, int element, quorvane::PressModifiers modifiers) {
+    const Display* target = this->display(display);
+    if (target == nullptr) {
+        return false;
+    }
+    BitPattern next = target->pattern;
+    quorvane::pressElement(target->spec, next, element, modifiers);
+    return apply(display, std::move(next));
+}
+
+bool Document::fill(int display, bool lit) {
+    BitPattern next = pattern(display);
+    next.fill(lit);
+    return apply(display, std::move(next));
+}
+
+bool Document::transform(int display, quorvane::GridTransform transform) {
+    const Display* target = this->display(display);
+    if (target == nullptr) {
+        return false;
+    }
+    BitPattern next = target->pattern;
+    if (!quorvane::transformGrid(target->spec, next, transform)) {
+        return false;
+    }
+    apply(display, std::move(next));
+    return true;
+}
+
+bool Document::setNumbers(int display, const std::vector<std::uint64_t>& numbers) {
+    const Display* target = this->display(display);
+    if (target == nullptr) {
+        return false;
+    }
+    return apply(display, quorvane::patternFromNumbers(target->spec, target->wiring, numbers));
+}
+
+quorvane::TextImport Document::importText(int display, std::string_view text) {
+    const Display* target = this->display(display);
+    if (target == nullptr) {
+        return {std::nullopt, "ERROR - there is no such display"};
+    }
+    quorvane::TextImport read = quorvane::importText(target->spec, target->wiring, text);
+    if (read.pattern) {
+        apply(display, *read.pattern);
+    }
+    return read;
+}
+
+quorvane::TextImport Document::restorePattern(int display, std::string_view text) {
+    const Display* target = this->display(display);
+    if (target == nullptr) {
+        return {std::nullopt, "ERROR - there is no such display"};
+    }
+    const std::optional<quorvane::DisplayWiring> builtIn = quorvane::builtInWiring(target->spec);
+    quorvane::TextImport read = quorvane::importText(target->spec, *builtIn, text);
+    if (read.pattern) {
+        apply(display, *read.pattern, false);
+    }
+    return read;
+}
+
+std::string Document::fieldText(int display, quorvane::Notation notation) const {
+    const Display* shown = this->display(display);
+    return shown != nullptr
+               ? quorvane::fieldText(shown->spec, shown->wiring, shown->pattern, notation)
+               : std::string();
+}
+
+std::string Document::storedText(int display) const {
+    const Display* shown = this->display(display);
+    return shown != nullptr ? quorvane::storedText(shown->spec, shown->pattern) : std::string();
+}
+
+quorvane::WiredNumbers Document::numbers(int display) const {
+    const Display* shown = this->display(display);
+    return shown != nullptr ? quorvane::wiredNumbers(shown->spec, shown->wiring, shown->pattern)
+                            : quorvane::WiredNumbers{};
+}
+
+void Document::beginStep() {
+    ++openSteps_;
+}
+
+void Document::endStep() {
+    if (openSteps_ == 0) {
+        return;
+    }
+    if (--openSteps_ == 0 && !stroke_.active()) {
+        recordCollected();
+    }
+}
+
+void Document::recordCollected() {
+    quorvane::HistoryStep step = std::exchange(collected_, {});
+    for (quorvane::PatternChange& change : step) {
+        change.after = pattern(change.display);
+    }
+    if (history_.record(std::move(step))) {
+        emit historyChanged();
+    }
+}
+
+bool Document::beginStroke(int display, int element, quorvane::PressModifiers modifiers) {
+    endStroke();
+    Display* target = mutableDisplay(display);
+    if (target == nullptr) {
+        return false;
+    }
+    BitPattern next = target->pattern;
+    if (!stroke_.begin(target->spec, display, element, modifiers, next)) {
+        return false;
+    }
+    // The press and every element entered are collected into one step.
+    apply(display, std::move(next));
+    return true;
+}
+
+bool Document::strokeEnter(int display, int element) {
+    if (!stroke_.active() || display != stroke_.display()) {
+        return false;
+    }
+    BitPattern next = pattern(display);
+    return stroke_.enter(element, next) && apply(display, std::move(next));
+}
+
+void Document::endStroke() {
+    if (!stroke_.active()) {
+        return;
+    }
+    stroke_.end();
+    if (openSteps_ == 0) {
+        recordCollected();
+    }
+}
+
+void Document::restoreStep(const quorvane::HistoryStep& step, bool before) {
+    for (const quorvane::PatternChange& change : step) {
+        apply(change.display, before ? change.before : change.after, false);
+    }
+    emit historyChanged();
+}
+
+bool Document::undo() {
+    return stepHistory(true);
+}
+
+bool Document::redo() {
+    return stepHistory(false);
+}
+
+bool Document::stepHistory(bool back) {
+    endStroke();
+    const std::optional<quorvane::HistoryStep> step =
+        back ? history_.undoStep() : history_.redoStep();
+    if (step) {
+        restoreStep(*step, back);
+    }
+    return step.has_value();
+}
+
+void Document::showPreview(int display, const BitPattern& pattern) {
+    const Display* target = this->display(display);
+    if (target == nullptr || pattern.size() != target->pattern.size()) {
+        return;
+    }
+    const BitPattern before = shownPattern(display);
+    previews_[static_cast<std::size_t>(display)] = pattern;
+    emit previewChanged(display, toList(quorvane::changedElements(before, pattern)));
+}
+
+void Document::endPreview(int display) {
+    if (preview(display) == nullptr) {
+        return;
+    }
+    const BitPattern before = shownPattern(display);
+    previews_[static_cast<std::size_t>(display)].reset();
+    emit previewChanged(display, toList(quorvane::changedElements(before, pattern(display))));
+    emit previewEnded(display);
+}
+
+const BitPattern* Document::preview(int display) const {
+    if (!hasDisplay(display)) {
+        return nullptr;
+    }
+    const auto& shown = previews_[static_cast<std::size_t>(display)];
+    return shown ? &*shown : nullptr;
+}
+
+const BitPattern& Document::shownPattern(int display) const {
+    const BitPattern* shown = preview(display);
+    return shown != nullptr ? *shown : pattern(display);
+}
+
+bool Document::setWiring(int display, const quorvane::DisplayWiring& wiring) {
+    Display* target = mutableDisplay(display);
+    if (target == nullptr || !quorvane::wiringFits(target->spec, wiring)) {
+        return false;
+    }
+    if (target->wiring != wiring) {
+        target->wiring = wiring;
+        emit wiringChanged(display);
+    }
+    return true;
+}
+
+const quorvane::DisplayWiring* Document::wiring(int display) const {
+    const Display* shown = this->display(display);
+    return shown != nullptr ? &shown->wiring : nullptr;
+}
+
+const quorvane::PatternSet* Document::set(int display) const {
+    const Display* shown = this->display(display);
+    return shown != nullptr && shown->set ? &*shown->set : nullptr;
+}
+
+bool Document::setSet(int display, const quorvane::PatternSet& set) {
+    Display* target = mutableDisplay(display);
+    if (target == nullptr || !target->set || target->set->display() != set.display()) {
+        return false;
+    }
+    if (!(*target->set == set)) {
+        *target->set = set;
+        emit setChanged(display);
+    }
+    return true;
+}
+
+quorvane::CodeSheet Document::codeSheet() const {
+    quorvane::CodeSheet sheet;
+    sheet.style = style_;
+    sheet.style.notation = notation_;
+    sheet.exported = exported_;
+    for (int k = 0; k < std::min(displayCount(), 3); ++k) {
+        const Display& shown = displays_[static_cast<std::size_t>(k)];
+        sheet.names[static_cast<std::size_t>(k)] = shown.codeName;
+        if (const auto* digit = std::get_if<quorvane::DigitWiring>(&shown.wiring)) {
+            (k == kDigit2 ? sheet.wirings.digit2 : sheet.wirings.digit1) = *digit;
+        } else {
+            sheet.wirings.matrix = std::get<quorvane::MatrixWiring>(shown.wiring);
+        }
+    }
+    return sheet;
+}
+
+void Document::setCodeLanguage(quorvane::CodeLanguage language) {
+    if (style_.language != language) {
+        style_.language = language;
+        emit codeSettingsChanged();
+    }
+}
+
+void Document::setProgmem(bool progmem) {
+    if (style_.progmem != progmem) {
+        style_.progmem = progmem;
+        emit codeSettingsChanged();
+    }
+}
+
+void Document::setCodeExport(quorvane::CodeExport exported) {
+    if (exported_ != exported) {
+        exported_ = exported;
+        emit codeSettingsChanged();
+    }
+}
+
+bool Document::setCodeName(int display, const std::string& name) {
+    Display* target = mutableDisplay(display);
+    if (target == nullptr) {
+        return false;
+    }
+    if (!name.empty() && quorvane::codeNameFromText(name).empty()) {
+        return false;
+    }
+    if (target->codeName != name) {
+        target->codeName = name;
+        emit codeSettingsChanged();
+    }
+    return true;
+}
+
+namespace {
+
+bool isWindowDisplay(const Document::Display& shown, const char* id, const DisplaySpec& spec) {
+    return shown.id == QLatin1String(id) && shown.spec == spec && shown.set.has_value();
+}
+
+}  // namespace
+
+std::string Document::code(quorvane::CodeExport exported) const {
+    quorvane::CodeSheet sheet = codeSheet();
+    sheet.exported = exported;
+    std::string out;
+    int first = 0;
+    if (displayCount() >= 3 &&
+        isWindowDisplay(displays_[0], "d1", DisplaySpec::sevenSegmentDigit()) &&
+        isWindowDisplay(displays_[1], "d2", DisplaySpec::fifteenElementDigit()) &&
+        isWindowDisplay(displays_[2], "mt", DisplaySpec::matrix8x8())) {
+        if (exported == quorvane::CodeExport::Sets) {
+            out =
+                quorvane::setsCode(sheet, *displays_[0].set, *displays_[1].set, *displays_[2].set);
+        } else {
+            const BitPattern patterns[] = {displays_[0].pattern, displays_[1].pattern,
+                                           displays_[2].pattern};
+            out = quorvane::patternsCode(sheet, quorvane::windowState(patterns));
+        }
+        first = 3;
+    }
+    for (int k = first; k < displayCount(); ++k) {
+        const Display& shown = displays_[static_cast<std::size_t>(k)];
+        const quorvane::WiredNumbers wired = numbers(k);
+        const std::string id = shown.id.toStdString();
+        const std::string fallback = quorvane::isValidCodeName(style_.language, id)
+                                         ? id
+                                         : "display_" + std::to_string(k + 1);
+        out += (out.empty() ? "" : "\n") + quorvane::valuesCode(sheet.style, shown.codeName,
+                                                                fallback, wired.bits, wired.values);
+    }
+    return out;
+}
+
+void Document::setNotation(quorvane::Notation notation) {
+    if (notation_ != notation) {
+        notation_ = notation;
+        emit notationChanged();
+    }
+}
+
+void Document::setSidePage(const QString& page) {
+    if (sidePage_ != page) {
+        sidePage_ = page;
+        emit sidePageChanged();
+    }
+}
+
+void Document::setFrameRate(int framesPerSecond) {
+    if (framesPerSecond >= kMinFrameRate && framesPerSecond <= kMaxFrameRate &&
+        frameRate_ != framesPerSecond) {
+        frameRate_ = framesPerSecond;
+        emit frameRateChanged();
+    }
+}

@@ -1,0 +1,189 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bit_pattern.h"
+#include "code_sheet.h"
+#include "display_spec.h"
+#include "display_values.h"
+#include "history.h"
+#include "pattern_edits.h"
+#include "pattern_set.h"
+
+// What the user edits: the displays (each with its description, pattern, wiring and set), the
+// history of their patterns, the code settings, the notation and the open side page. Every
+// change goes through its methods and is announced by a signal that says what changed, so
+// that views, the store and later a link to a board follow it without asking anyone else.
+//
+// Displays are numbered from 0 in the order they were added; their ids name their stored
+// keys. A method given a display or element outside the document changes nothing.
+class Document : public QObject {
+    Q_OBJECT
+
+  public:
+    struct Display {
+        QString id;
+        quorvane::DisplaySpec spec;
+        quorvane::BitPattern pattern;
+        quorvane::DisplayWiring wiring;
+        // The user's name for the display's array in the code; empty for the default.
+        std::string codeName;
+        // The display's pattern set: the main window's three displays have one.
+        std::optional<quorvane::PatternSet> set;
+    };
+
+    // The main window's displays, in the order addWindowDisplays adds them.
+    static constexpr int kDigit1 = 0;
+    static constexpr int kDigit2 = 1;
+    static constexpr int kMatrix = 2;
+
+    explicit Document(QObject* parent = nullptr);
+    ~Document() override;
+
+    // Adds the seven-segment digit "d1", the fifteen-element digit "d2" and the 8 x 8 matrix
+    // "mt", each with its set, to an empty document.
+    void addWindowDisplays();
+    // Adds a display, all dark, with its built-in wiring; nothing and a sentence saying why for
+    // an id that is empty or taken, or a description no wiring serves yet.
+    struct Added {
+        std::optional<int> index;
+        QString error;
+    };
+    Added addDisplay(const QString& id, const quorvane::DisplaySpec& spec);
+
+    int displayCount() const { return static_cast<int>(displays_.size()); }
+    bool hasDisplay(int display) const { return display >= 0 && display < displayCount(); }
+    // Null outside the document.
+    const Display* display(int display) const;
+    int indexOf(const QString& id) const;  // -1 when there is none
+    // The pattern of a display; an empty one outside the document.
+    const quorvane::BitPattern& pattern(int display) const;
+
+    // Pattern edits, each one step of the history (or part of the open step or stroke).
+    // They return whether the pattern changed.
+    bool setPattern(int display, const quorvane::BitPattern& pattern);
+    bool setElement(int display, int element, bool lit);
+    bool press(int display, int element, quorvane::PressModifiers modifiers = {});
+    bool fill(int display, bool lit);
+    // False for a segment display or a quarter turn of a grid that is not square.
+    bool transform(int display, quorvane::GridTransform transform);
+    // The display's numbers as the firmware has them (through its wiring).
+    bool setNumbers(int display, const std::vector<std::uint64_t>& numbers);
+    // Reads a typed or pasted text through the display's wiring; a rejected text changes
+    // nothing and gives the reason.
+    quorvane::TextImport importText(int display, std::string_view text);
+    // Reads a stored text (the built-in order, see storedText) without a step of the
+    // history: what the document opens with.
+    quorvane::TextImport restorePattern(int display, std::string_view text);
+
+    // The field text through the wiring, and the stored text (built-in order, decimal).
+    std::string fieldText(int display, quorvane::Notation notation) const;
+    std::string storedText(int display) const;
+    quorvane::WiredNumbers numbers(int display) const;
+
+    // Groups the pattern edits up to the matching endStep into one step (steps nest).
+    void beginStep();
+    void endStep();
+
+    // Drag painting: the press on `element` toggles it (with the row or column rule on a
+    // grid); each element entered later takes the state it took. One step from begin to end.
+    bool beginStroke(int display, int element, quorvane::PressModifiers modifiers);
+    bool strokeEnter(int display, int element);
+    void endStroke();
+    bool stroking() const { return stroke_.active(); }
+    int strokeDisplay() const { return stroke_.active() ? stroke_.display() : -1; }
+
+    // Undo and redo of the patterns; false when there is nothing to undo or redo.
+    bool undo();
+    bool redo();
+    const quorvane::History& history() const { return history_; }
+
+    // A pattern shown on a display in place of its own (frames played from a set): no change
+    // of the pattern, the history or the store. Any edit of that display ends it.
+    void showPreview(int display, const quorvane::BitPattern& pattern);
+    void endPreview(int display);
+    const quorvane::BitPattern* preview(int display) const;
+    // What the display shows: the preview, else its pattern.
+    const quorvane::BitPattern& shownPattern(int display) const;
+
+    // Wiring; false (no change) for a wiring of another kind than the display takes.
+    bool setWiring(int display, const quorvane::DisplayWiring& wiring);
+    const quorvane::DisplayWiring* wiring(int display) const;
+
+    // Sets; setSet puts `set` in place of the display's whole set (false, no change, for a set
+    // of another display or a display without one).
+    const quorvane::PatternSet* set(int display) const;
+    bool setSet(int display, const quorvane::PatternSet& set);
+
+    // The code settings. The sheet holds the main window's three displays' names and wirings.
+    quorvane::CodeSheet codeSheet() const;
+    quorvane::CodeExport codeExport() const { return exported_; }
+    void setCodeLanguage(quorvane::CodeLanguage language);
+    void setProgmem(bool progmem);
+    void setCodeExport(quorvane::CodeExport exported);
+    // An empty name means the default; a name no language accepts is refused (false).
+    bool setCodeName(int display, const std::string& name);
+    // The code of every display: the current patterns, or the sets when `exported` says so
+    // (a display without a set gives its pattern).
+    std::string code(quorvane::CodeExport exported) const;
+
+    quorvane::Notation notation() const { return notation_; }
+    void setNotation(quorvane::Notation notation);
+
+    // The object name of the open side page, empty when none is open.
+    const QString& sidePage() const { return sidePage_; }
+    void setSidePage(const QString& page);
+    // Frames per second of a set played on its display; a rate outside 1-30 is refused.
+    static constexpr int kMinFrameRate = 1;
+    static constexpr int kMaxFrameRate = 30;
+    static constexpr int kDefaultFrameRate = 5;
+    int frameRate() const { return frameRate_; }
+    void setFrameRate(int framesPerSecond);
+
+  signals:
+    // A display's pattern changed: the elements whose state changed, in ascending order.
+    void patternChanged(int display, const QList<int>& elements);
+    // What a display shows changed without a change of its pattern (a preview came or went).
+    void previewChanged(int display, const QList<int>& elements);
+    // A preview ended because the display was edited or endPreview was called.
+    void previewEnded(int display);
+    // The undo or redo list changed.
+    void historyChanged();
+    void wiringChanged(int display);
+    void setChanged(int display);
+    // Language, PROGMEM, export choice or an array name changed.
+    void codeSettingsChanged();
+    void notationChanged();
+    void sidePageChanged();
+    void frameRateChanged();
+
+  private:
+    Display* mutableDisplay(int display);
+    // Puts `next` in place of the display's pattern, records or collects the step and tells
+    // the listeners. `record` false leaves the history alone.
+    bool apply(int display, quorvane::BitPattern next, bool record = true);
+    void announce(int display, const quorvane::BitPattern& before);
+    bool stepHistory(bool back);
+    void restoreStep(const quorvane::HistoryStep& step, bool before);
+    void recordCollected();
+
+    std::vector<Display> displays_;
+    quorvane::History history_;
+    int openSteps_ = 0;
+    quorvane::HistoryStep collected_;
+    quorvane::PatternStroke stroke_;
+    std::vector<std::optional<quorvane::BitPattern>> previews_;
+
+    quorvane::CodeStyle style_;
+    quorvane::CodeExport exported_ = quorvane::CodeExport::Patterns;
+    quorvane::Notation notation_ = quorvane::Notation::Bin;
+    QString sidePage_;
+    int frameRate_ = kDefaultFrameRate;
+};

@@ -1,0 +1,239 @@
+// The description-based values, texts, code and grid commands agree with the model's functions
+// of the three window displays, which the stored files and the window rely on.
+#include "display_values.h"
+
+#include <gtest/gtest.h>
+
+#include "display_code.h"
+#include "history.h"
+#include "matrix_transforms.h"
+#include "pattern_edits.h"
+#include "text_import.h"
+
+namespace quorvane {
+namespace {
+
+const DisplaySpec& kSeven = DisplaySpec::sevenSegmentDigit();
+const DisplaySpec& kFifteen = DisplaySpec::fifteenElementDigit();
+const DisplaySpec& kMatrix = DisplaySpec::matrix8x8();
+
+// A few states with something lit on every display, built without the code under test.
+std::vector<DisplayState> sampleStates() {
+    std::vector<DisplayState> states(3);
+    for (int k = 0; k < kDigit1Elements; k += 2) {
+        states[1].d1bm[k] = 1;
+    }
+    for (int k = 1; k < kDigit2Elements; k += 3) {
+        states[1].d2bm[k] = 1;
+    }
+    states[1].mtbm[0][0] = states[1].mtbm[7][1] = states[1].mtbm[3][6] = 1;
+    states[2].d1bm.fill(1);
+    states[2].d2bm.fill(1);
+    for (auto& column : states[2].mtbm) {
+        column.fill(1);
+    }
+    states[2].mtbm[2][5] = 0;
+    return states;
+}
+
+// The sixteen matrix wirings: bit 0 of k picks the lines, bit 1 the MSB side, bit 2 the order,
+// bit 3 the polarity.
+std::vector<MatrixWiring> everyMatrixWiring() {
+    std::vector<MatrixWiring> wirings;
+    for (int k = 0; k < 16; ++k) {
+        wirings.push_back({(k & 1) != 0 ? MatrixLines::Columns : MatrixLines::Rows,
+                           (k & 2) != 0 ? MsbSide::End : MsbSide::Start,
+                           (k & 4) != 0 ? ValueOrder::Backward : ValueOrder::Forward,
+                           (k & 8) != 0});
+    }
+    return wirings;
+}
+
+TEST(DisplayValues, FieldAndStoredTextsOfTheWindowDisplaysAreTheModelsTexts) {
+    const std::vector<DigitWiring> digit1Wirings = {
+        DigitWiring::builtIn(DisplayKind::Digit1), DigitWiring::reversed(DisplayKind::Digit1, true),
+        *DigitWiring::custom(DisplayKind::Digit1, "dp g f e d c b a").wiring};
+    const std::vector<DigitWiring> digit2Wirings = {DigitWiring::builtIn(DisplayKind::Digit2, true),
+                                                    DigitWiring::reversed(DisplayKind::Digit2)};
+    for (const DisplayState& state : sampleStates()) {
+        const auto patterns = windowPatterns(state);
+        EXPECT_EQ(storedText(kSeven, patterns[0]), d1Text(state, Notation::Dec));
+        EXPECT_EQ(storedText(kFifteen, patterns[1]), d2Text(state, Notation::Dec));
+        EXPECT_EQ(storedText(kMatrix, patterns[2]), mtText(state.mtbm, Notation::Dec));
+        for (const Notation notation : {Notation::Bin, Notation::Hex, Notation::Dec}) {
+            for (const DigitWiring& wiring : digit1Wirings) {
+                EXPECT_EQ(fieldText(kSeven, wiring, patterns[0], notation),
+                          digitText(state, wiring, notation));
+            }
+            for (const DigitWiring& wiring : digit2Wirings) {
+                EXPECT_EQ(fieldText(kFifteen, wiring, patterns[1], notation),
+                          digitText(state, wiring, notation));
+            }
+            for (const MatrixWiring& wiring : everyMatrixWiring()) {
+                EXPECT_EQ(fieldText(kMatrix, wiring, patterns[2], notation),
+                          matrixText(state.mtbm, wiring, notation))
+                    << wiring.toText();
+            }
+        }
+    }
+}
+
+TEST(DisplayValues, ImportsReadWhatTheWindowsImportsRead) {
+    const char* const digitTexts[] = {"0x5B",    "  91",   "b1011011", "300",    "-4", "",
+                                      "garbage", "0x1201", "12, 13",   "&h7FFF", "1e3"};
+    for (const char* text : digitTexts) {
+        SCOPED_TRACE(text);
+        for (const DigitWiring& wiring : {DigitWiring::builtIn(DisplayKind::Digit1),
+                                          DigitWiring::reversed(DisplayKind::Digit1)}) {
+            DisplayState state;
+            importDigit(state, wiring, text);
+            const TextImport read = importText(kSeven, wiring, text);
+            ASSERT_TRUE(read.pattern);
+            EXPECT_EQ(*read.pattern, windowPatterns(state)[0]);
+        }
+        DisplayState state;
+        importDigit(state, DigitWiring::builtIn(DisplayKind::Digit2, true), text);
+        const TextImport read =
+            importText(kFifteen, DigitWiring::builtIn(DisplayKind::Digit2, true), text);
+        ASSERT_TRUE(read.pattern);
+        EXPECT_EQ(*read.pattern, windowPatterns(state)[1]);
+    }
+    const char* const matrixTexts[] = {"0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18",
+                                       "{1,2,3,4,5,6,7,8}",
+                                       " [ 0b1,0,0,0,0,0,0,300 ]",
+                                       "-1,2,3,4,5,6,7,8",
+                                       "1,2,3",
+                                       "1,2,3,4,5,6,7,8,9",
+                                       ""};
+    for (const char* text : matrixTexts) {
+        SCOPED_TRACE(text);
+        for (const MatrixWiring& wiring : everyMatrixWiring()) {
+            MatrixState mtbm{};
+            mtbm[4][4] = 1;
+            DisplayState before;
+            before.mtbm = mtbm;
+            const bool accepted = importMatrix(mtbm, wiring, text);
+            const TextImport read = importText(kMatrix, wiring, text);
+            ASSERT_EQ(read.pattern.has_value(), accepted);
+            if (accepted) {
+                DisplayState after;
+                after.mtbm = mtbm;
+                EXPECT_EQ(*read.pattern, windowPatterns(after)[2]);
+            } else {
+                EXPECT_EQ(read.error, kMatrixImportError);
+            }
+        }
+    }
+}
+
+TEST(DisplayValues, CodeOfOneDigitOrEightRowsIsTheModelsCode) {
+    const std::uint64_t rows[] = {0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x00, 0x81};
+    const MatrixNumbers numbers = {0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x00, 0x81};
+    for (const CodeLanguage language : kCodeLanguages) {
+        for (const Notation notation : {Notation::Bin, Notation::Hex, Notation::Dec}) {
+            for (const bool progmem : {false, true}) {
+                const CodeStyle style{language, notation, progmem};
+                SCOPED_TRACE(std::string(languageName(language)) + " " +
+                             std::to_string(static_cast<int>(notation)) + (progmem ? " p" : ""));
+                EXPECT_EQ(valuesCode(style, "digit", "x", 8, std::span(rows, 1)),
+                          digitCode(style, "digit", DisplayKind::Digit1, 0x18));
+                const std::uint64_t wide[] = {0x7ABC};
+                EXPECT_EQ(valuesCode(style, "", "fifteen_segment", 15, wide),
+                          digitCode(style, "", DisplayKind::Digit2, 0x7ABC));
+                EXPECT_EQ(valuesCode(style, "frame", "x", 8, rows),
+                          matrixCode(style, "frame", numbers));
+            }
+        }
+    }
+}
+
+TEST(DisplayValues, WideNumbersAreWrittenWithTheirWholeWidth) {
+    EXPECT_EQ(wideValueText(0x8000000000000001ull, 64, Notation::Hex), "0x8000000000000001");
+    EXPECT_EQ(wideValueText(5, 64, Notation::Bin), "0b" + std::string(61, '0') + "101");
+    EXPECT_EQ(wideValueText(18446744073709551615ull, 64, Notation::Dec), "18446744073709551615");
+    const std::uint64_t values[] = {0xDEADBEEF, 1};
+    EXPECT_EQ(valuesCode({CodeLanguage::C, Notation::Hex, false}, "row", "x", 32, values),
+              "const uint32_t row[2] = {0xDEADBEEF, 0x00000001};\n");
+    EXPECT_EQ(valuesCode({CodeLanguage::MicroPython, Notation::Dec, false}, "row", "x", 64, values),
+              "from array import array\nrow = array('Q', (3735928559, 1))\n");
+    EXPECT_EQ(valuesCode({CodeLanguage::Rust, Notation::Dec, false}, "row", "x", 32, values),
+              "const ROW: [u32; 2] = [3735928559, 1];\n");
+    EXPECT_EQ(valuesCode({CodeLanguage::Assembler, Notation::Dec, false}, "2x", "fallback", 16,
+                         std::span(values + 1, 1)),
+              "fallback:\n    .hword 1\n");
+}
+
+TEST(GridEdits, MatrixCommandsMatchTheModelsAndWorkOnAnyGrid) {
+    using Model = void (*)(MatrixState&);
+    const std::pair<GridTransform, Model> commands[] = {
+        {GridTransform::ShiftUp, &shiftUp},
+        {GridTransform::ShiftDown, &shiftDown},
+        {GridTransform::ShiftLeft, &shiftLeft},
+        {GridTransform::ShiftRight, &shiftRight},
+        {GridTransform::RotateClockwise, &rotateClockwise},
+        {GridTransform::RotateCounterClockwise, &rotateCounterClockwise},
+        {GridTransform::Invert, &invert}};
+    for (const auto& [transform, model] : commands) {
+        for (const DisplayState& sample : sampleStates()) {
+            DisplayState state = sample;
+            model(state.mtbm);
+            BitPattern pattern = windowPatterns(sample)[2];
+            ASSERT_TRUE(transformGrid(kMatrix, pattern, transform));
+            EXPECT_EQ(pattern, windowPatterns(state)[2]) << static_cast<int>(transform);
+        }
+    }
+
+    const DisplaySpec wide = *DisplaySpec::grid(32, 8);
+    BitPattern pattern(wide.elementCount());
+    pattern.set(wide.element(31, 0));
+    pattern.set(wide.element(0, 7));
+    ASSERT_TRUE(transformGrid(wide, pattern, GridTransform::ShiftRight));
+    EXPECT_EQ(pattern.count(), 1) << "the LED at the right edge is pushed out";
+    EXPECT_TRUE(pattern.test(wide.element(1, 7)));
+    ASSERT_TRUE(transformGrid(wide, pattern, GridTransform::ShiftUp));
+    EXPECT_TRUE(pattern.test(wide.element(1, 6)));
+    const BitPattern before = pattern;
+    EXPECT_FALSE(transformGrid(wide, pattern, GridTransform::RotateClockwise));
+    EXPECT_FALSE(transformGrid(kSeven, pattern, GridTransform::Invert));
+    EXPECT_EQ(pattern, before);
+}
+
+TEST(GridEdits, PressesFollowTheRowAndColumnRules) {
+    const DisplaySpec grid = *DisplaySpec::grid(5, 3);
+    struct Case {
+        const char* what;
+        PressModifiers modifiers;
+        bool litBefore;
+        std::vector<int> lit;  // the elements lit afterwards
+    };
+    // Element 7 is column 2 of row 1.
+    const Case cases[] = {
+        {"alone", {}, false, {7}},
+        {"alone, lit", {}, true, {}},
+        {"shift: its row", {true, false}, false, {5, 6, 7, 8, 9}},
+        {"control: its column", {false, true}, false, {2, 7, 12}},
+        {"both: the row", {true, true}, false, {5, 6, 7, 8, 9}},
+        {"shift, lit: the row darkens", {true, false}, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BitPattern pattern(grid.elementCount());
+        pattern.set(7, c.litBefore);
+        pressElement(grid, pattern, 7, c.modifiers);
+        BitPattern expected(grid.elementCount());
+        for (const int element : c.lit) {
+            expected.set(element);
+        }
+        EXPECT_EQ(pattern, expected);
+    }
+    BitPattern digit(kSeven.elementCount());
+    pressElement(kSeven, digit, 3, {true, true});
+    EXPECT_EQ(changedElements(BitPattern(8), digit), std::vector<int>{3})
+        << "a segment has no rows";
+    pressElement(kSeven, digit, 8, {});
+    pressElement(kSeven, digit, -1, {});
+    EXPECT_EQ(digit.count(), 1);
+}
+
+}  // namespace
+}  // namespace quorvane
