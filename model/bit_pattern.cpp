@@ -41,6 +41,53 @@ void BitPattern::fill(bool lit) {
     }
 }
 
+namespace {
+
+constexpr std::uint64_t lowBits(int count) {
+    return count >= kWordBits ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+}
+
+// The part of first ... first + count - 1 that lies in 0 ... size - 1, as [low, high).
+struct Span {
+    int low = 0;
+    int high = 0;
+};
+
+Span clipped(int first, int count, int size) {
+    count = std::clamp(count, 0, kWordBits);
+    const auto low = std::max<std::int64_t>(first, 0);
+    const auto high = std::min<std::int64_t>(std::int64_t{first} + count, size);
+    return low < high ? Span{static_cast<int>(low), static_cast<int>(high)} : Span{};
+}
+
+}  // namespace
+
+std::uint64_t BitPattern::bits(int first, int count) const {
+    const Span span = clipped(first, count, size_);
+    std::uint64_t out = 0;
+    for (int e = span.low; e < span.high;) {
+        const int offset = e % kWordBits;
+        const int take = std::min(kWordBits - offset, span.high - e);
+        const std::uint64_t chunk =
+            (words_[static_cast<std::size_t>(e / kWordBits)] >> offset) & lowBits(take);
+        out |= chunk << (e - first);
+        e += take;
+    }
+    return out;
+}
+
+void BitPattern::setBits(int first, int count, std::uint64_t bits) {
+    const Span span = clipped(first, count, size_);
+    for (int e = span.low; e < span.high;) {
+        const int offset = e % kWordBits;
+        const int take = std::min(kWordBits - offset, span.high - e);
+        const std::uint64_t mask = lowBits(take) << offset;
+        std::uint64_t& word = words_[static_cast<std::size_t>(e / kWordBits)];
+        word = (word & ~mask) | (((bits >> (e - first)) << offset) & mask);
+        e += take;
+    }
+}
+
 int BitPattern::count() const {
     int lit = 0;
     for (const std::uint64_t word : words_) {

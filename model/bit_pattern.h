@@ -20,6 +20,11 @@ class BitPattern {
     void reset(int element) { set(element, false); }
     void flip(int element);
     void fill(bool lit);
+    // Elements first ... first + count - 1 as bits 0 ... count - 1 (count taken in 0-64);
+    // elements outside the pattern read as dark.
+    std::uint64_t bits(int first, int count) const;
+    // Sets those elements from the bits of `bits`; elements outside are left out.
+    void setBits(int first, int count, std::uint64_t bits);
 
     int count() const;
     bool none() const { return count() == 0; }
