@@ -227,9 +227,9 @@ TEST(PatternText, SixtyFourBitRows) {
     EXPECT_EQ(values[0], ~std::uint64_t{0});
     EXPECT_EQ(values[62], std::uint64_t{1} << 63);
     EXPECT_EQ(values[63], 1u);
-    EXPECT_EQ(patternText(kBig, p, Notation::Hex),
-              "0xFFFFFFFFFFFFFFFF, " + repeated("0x0000000000000000", 61) +
-                  ", 0x8000000000000000, 0x0000000000000001");
+    EXPECT_EQ(patternText(kBig, p, Notation::Hex), "0xFFFFFFFFFFFFFFFF, " +
+                                                       repeated("0x0000000000000000", 61) +
+                                                       ", 0x8000000000000000, 0x0000000000000001");
     const std::string dec = patternText(kBig, p, Notation::Dec);
     EXPECT_TRUE(dec.starts_with("18446744073709551615, 0, ")) << dec.substr(0, 40);
     EXPECT_TRUE(dec.ends_with(", 9223372036854775808, 1")) << dec;
@@ -272,6 +272,26 @@ TEST(PatternValues, SettingValues) {
     EXPECT_EQ(*fromNarrow, patternWith(kNarrow, {0, 1, 2, 3, 4, 39}));
     EXPECT_EQ(valueElement(kNarrow, 0, 5), -1);
     EXPECT_EQ(valueElement(kNarrow, 8, 0), -1);
+}
+
+// The runs that values are read and written as: across a word boundary and over the edges.
+TEST(BitPatternRuns, AcrossWordsAndEdges) {
+    BitPattern p(100);
+    p.setBits(60, 10, 0b1100000101);
+    for (int e = 0; e < 100; ++e) {
+        EXPECT_EQ(p.test(e), e == 60 || e == 62 || e == 68 || e == 69) << e;
+    }
+    EXPECT_EQ(p.bits(60, 10), 0b1100000101u);
+    EXPECT_EQ(p.bits(58, 64), 0b110000010100u);
+    EXPECT_EQ(p.bits(-2, 4), 0u);
+    p.setBits(-3, 8, 0xFF);  // only elements 0-4 exist of -3 ... 4
+    EXPECT_EQ(p.bits(0, 8), 0x1Fu);
+    p.setBits(96, 64, ~std::uint64_t{0});  // 96-99 exist
+    EXPECT_EQ(p.count(), 4 + 5 + 4);
+    EXPECT_EQ(p.bits(96, 64), 0xFu);
+    EXPECT_EQ(p.bits(0, 0), 0u);
+    p.setBits(0, 100, 0);         // a count above 64 is taken as 64
+    EXPECT_EQ(p.count(), 2 + 4);  // 68, 69 and 96-99 stay
 }
 
 TEST(ValueText, SixtyFourBits) {
