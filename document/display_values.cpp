@@ -72,7 +72,7 @@ std::optional<DisplayKind> digitKindOf(SegmentSet set) {
     return std::nullopt;
 }
 
-std::optional<DisplayWiring> builtInWiring(const DisplaySpec& spec) {
+std::optional<DocWiring> builtInDocWiring(const DisplaySpec& spec) {
     if (spec.isGrid()) {
         return MatrixWiring{};
     }
@@ -82,7 +82,7 @@ std::optional<DisplayWiring> builtInWiring(const DisplaySpec& spec) {
     return std::nullopt;
 }
 
-bool wiringFits(const DisplaySpec& spec, const DisplayWiring& wiring) {
+bool docWiringFits(const DisplaySpec& spec, const DocWiring& wiring) {
     if (spec.isGrid()) {
         return std::holds_alternative<MatrixWiring>(wiring);
     }
@@ -90,10 +90,10 @@ bool wiringFits(const DisplaySpec& spec, const DisplayWiring& wiring) {
     return digit != nullptr && digitKindOf(spec.segmentSet()) == digit->digit();
 }
 
-WiredNumbers wiredNumbers(const DisplaySpec& spec, const DisplayWiring& wiring,
-                          const BitPattern& pattern) {
+WiredNumbers docWiredNumbers(const DisplaySpec& spec, const DocWiring& wiring,
+                             const BitPattern& pattern) {
     WiredNumbers out;
-    if (!wiringFits(spec, wiring)) {
+    if (!docWiringFits(spec, wiring)) {
         return out;
     }
     if (const auto* digit = std::get_if<DigitWiring>(&wiring)) {
@@ -122,10 +122,10 @@ WiredNumbers wiredNumbers(const DisplaySpec& spec, const DisplayWiring& wiring,
     return out;
 }
 
-BitPattern patternFromNumbers(const DisplaySpec& spec, const DisplayWiring& wiring,
+BitPattern patternFromNumbers(const DisplaySpec& spec, const DocWiring& wiring,
                               const std::vector<std::uint64_t>& numbers) {
     BitPattern pattern(spec.elementCount());
-    if (!wiringFits(spec, wiring)) {
+    if (!docWiringFits(spec, wiring)) {
         return pattern;
     }
     auto number = [&numbers](int v) {
@@ -173,9 +173,9 @@ std::string wideValueText(std::uint64_t value, int bits, Notation notation) {
     return out;
 }
 
-std::string fieldText(const DisplaySpec& spec, const DisplayWiring& wiring,
-                      const BitPattern& pattern, Notation notation) {
-    const WiredNumbers numbers = wiredNumbers(spec, wiring, pattern);
+std::string fieldText(const DisplaySpec& spec, const DocWiring& wiring, const BitPattern& pattern,
+                      Notation notation) {
+    const WiredNumbers numbers = docWiredNumbers(spec, wiring, pattern);
     std::string out;
     for (std::size_t v = 0; v < numbers.values.size(); ++v) {
         if (v > 0) {
@@ -187,20 +187,15 @@ std::string fieldText(const DisplaySpec& spec, const DisplayWiring& wiring,
 }
 
 std::string storedText(const DisplaySpec& spec, const BitPattern& pattern) {
-    const std::optional<DisplayWiring> builtIn = builtInWiring(spec);
+    const std::optional<DocWiring> builtIn = builtInDocWiring(spec);
     return builtIn ? fieldText(spec, *builtIn, pattern, Notation::Dec) : std::string();
 }
 
-std::string listImportError(int values) {
-    return "ERROR - expecting an array of " + std::to_string(values) +
-           " values (separated by commas)";
-}
-
-TextImport importText(const DisplaySpec& spec, const DisplayWiring& wiring, std::string_view text) {
-    if (!wiringFits(spec, wiring)) {
+TextImport importText(const DisplaySpec& spec, const DocWiring& wiring, std::string_view text) {
+    if (!docWiringFits(spec, wiring)) {
         return {std::nullopt, "ERROR - this wiring does not fit the display"};
     }
-    const int bits = wiredNumbers(spec, wiring, BitPattern(spec.elementCount())).bits;
+    const int bits = docWiredNumbers(spec, wiring, BitPattern(spec.elementCount())).bits;
     const int count =
         spec.isGrid() ? gridLines(spec, std::get<MatrixWiring>(wiring)).count : spec.digits();
     std::vector<std::uint64_t> numbers;

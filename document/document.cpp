@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "display_code.h"
+#include "display_edit.h"
 
 using quorvane::BitPattern;
 using quorvane::DisplaySpec;
@@ -45,7 +46,7 @@ Document::Added Document::addDisplay(const QString& id, const DisplaySpec& spec)
     if (indexOf(id) >= 0) {
         return {std::nullopt, QStringLiteral("There is a display \u201C%1\u201D already.").arg(id)};
     }
-    const std::optional<quorvane::DisplayWiring> wiring = quorvane::builtInWiring(spec);
+    const std::optional<quorvane::DocWiring> wiring = quorvane::builtInDocWiring(spec);
     if (!wiring) {
         return {std::nullopt, QStringLiteral("Digits of this segment set cannot be wired yet.")};
     }
@@ -133,13 +134,13 @@ bool Document::fill(int display, bool lit) {
     return apply(display, std::move(next));
 }
 
-bool Document::transform(int display, quorvane::GridTransform transform) {
+bool Document::transform(int display, quorvane::GridCommand transform) {
     const Display* target = this->display(display);
     if (target == nullptr) {
         return false;
     }
     BitPattern next = target->pattern;
-    if (!quorvane::transformGrid(target->spec, next, transform)) {
+    if (!quorvane::runGridCommand(target->spec, next, transform)) {
         return false;
     }
     apply(display, std::move(next));
@@ -171,7 +172,7 @@ quorvane::TextImport Document::restorePattern(int display, std::string_view text
     if (target == nullptr) {
         return {std::nullopt, "ERROR - there is no such display"};
     }
-    const std::optional<quorvane::DisplayWiring> builtIn = quorvane::builtInWiring(target->spec);
+    const std::optional<quorvane::DocWiring> builtIn = quorvane::builtInDocWiring(target->spec);
     quorvane::TextImport read = quorvane::importText(target->spec, *builtIn, text);
     if (read.pattern) {
         apply(display, *read.pattern, false);
@@ -193,7 +194,7 @@ std::string Document::storedText(int display) const {
 
 quorvane::WiredNumbers Document::numbers(int display) const {
     const Display* shown = this->display(display);
-    return shown != nullptr ? quorvane::wiredNumbers(shown->spec, shown->wiring, shown->pattern)
+    return shown != nullptr ? quorvane::docWiredNumbers(shown->spec, shown->wiring, shown->pattern)
                             : quorvane::WiredNumbers{};
 }
 
@@ -227,16 +228,17 @@ bool Document::beginStroke(int display, int element, quorvane::PressModifiers mo
         return false;
     }
     BitPattern next = target->pattern;
-    if (!stroke_.begin(target->spec, display, element, modifiers, next)) {
+    if (!stroke_.begin(target->spec, element, modifiers, next)) {
         return false;
     }
+    strokeDisplay_ = display;
     // The press and every element entered are collected into one step.
     apply(display, std::move(next));
     return true;
 }
 
 bool Document::strokeEnter(int display, int element) {
-    if (!stroke_.active() || display != stroke_.display()) {
+    if (!stroke_.active() || display != strokeDisplay_) {
         return false;
     }
     BitPattern next = pattern(display);
@@ -311,9 +313,9 @@ const BitPattern& Document::shownPattern(int display) const {
     return shown != nullptr ? *shown : pattern(display);
 }
 
-bool Document::setWiring(int display, const quorvane::DisplayWiring& wiring) {
+bool Document::setWiring(int display, const quorvane::DocWiring& wiring) {
     Display* target = mutableDisplay(display);
-    if (target == nullptr || !quorvane::wiringFits(target->spec, wiring)) {
+    if (target == nullptr || !quorvane::docWiringFits(target->spec, wiring)) {
         return false;
     }
     if (target->wiring != wiring) {
@@ -323,7 +325,7 @@ bool Document::setWiring(int display, const quorvane::DisplayWiring& wiring) {
     return true;
 }
 
-const quorvane::DisplayWiring* Document::wiring(int display) const {
+const quorvane::DocWiring* Document::wiring(int display) const {
     const Display* shown = this->display(display);
     return shown != nullptr ? &shown->wiring : nullptr;
 }

@@ -16,6 +16,7 @@
 #include "history.h"
 #include "pattern_edits.h"
 #include "pattern_set.h"
+#include "stroke.h"
 
 // What the user edits: the displays (each with its description, pattern, wiring and set), the
 // history of their patterns, the code settings, the notation and the open side page. Every
@@ -32,7 +33,7 @@ class Document : public QObject {
         QString id;
         quorvane::DisplaySpec spec;
         quorvane::BitPattern pattern;
-        quorvane::DisplayWiring wiring;
+        quorvane::DocWiring wiring;
         // The user's name for the display's array in the code; empty for the default.
         std::string codeName;
         // The display's pattern set: the main window's three displays have one.
@@ -73,7 +74,7 @@ class Document : public QObject {
     bool press(int display, int element, quorvane::PressModifiers modifiers = {});
     bool fill(int display, bool lit);
     // False for a segment display or a quarter turn of a grid that is not square.
-    bool transform(int display, quorvane::GridTransform transform);
+    bool transform(int display, quorvane::GridCommand transform);
     // The display's numbers as the firmware has them (through its wiring).
     bool setNumbers(int display, const std::vector<std::uint64_t>& numbers);
     // Reads a typed or pasted text through the display's wiring; a rejected text changes
@@ -98,7 +99,7 @@ class Document : public QObject {
     bool strokeEnter(int display, int element);
     void endStroke();
     bool stroking() const { return stroke_.active(); }
-    int strokeDisplay() const { return stroke_.active() ? stroke_.display() : -1; }
+    int strokeDisplay() const { return stroke_.active() ? strokeDisplay_ : -1; }
 
     // Undo and redo of the patterns; false when there is nothing to undo or redo.
     bool undo();
@@ -114,8 +115,8 @@ class Document : public QObject {
     const quorvane::BitPattern& shownPattern(int display) const;
 
     // Wiring; false (no change) for a wiring of another kind than the display takes.
-    bool setWiring(int display, const quorvane::DisplayWiring& wiring);
-    const quorvane::DisplayWiring* wiring(int display) const;
+    bool setWiring(int display, const quorvane::DocWiring& wiring);
+    const quorvane::DocWiring* wiring(int display) const;
 
     // Sets; setSet puts `set` in place of the display's whole set (false, no change, for a set
     // of another display or a display without one).
@@ -179,6 +180,7 @@ class Document : public QObject {
     int openSteps_ = 0;
     quorvane::HistoryStep collected_;
     quorvane::PatternStroke stroke_;
+    int strokeDisplay_ = -1;
     std::vector<std::optional<quorvane::BitPattern>> previews_;
 
     quorvane::CodeStyle style_;

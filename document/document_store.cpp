@@ -21,12 +21,12 @@ quorvane::Notation notationOf(float stored) {
     return n >= 0 && n <= 2 ? static_cast<quorvane::Notation>(n) : quorvane::Notation::Bin;
 }
 
-QString wiringText(const quorvane::DisplayWiring& wiring) {
+QString wiringText(const quorvane::DocWiring& wiring) {
     return QString::fromStdString(std::visit([](const auto& w) { return w.toText(); }, wiring));
 }
 
-std::optional<quorvane::DisplayWiring> wiringFromText(const quorvane::DisplayWiring& current,
-                                                      const std::string& text) {
+std::optional<quorvane::DocWiring> wiringFromText(const quorvane::DocWiring& current,
+                                                  const std::string& text) {
     if (const auto* digit = std::get_if<quorvane::DigitWiring>(&current)) {
         if (auto read = quorvane::DigitWiring::fromText(digit->digit(), text)) {
             return *read;

@@ -1,21 +1,27 @@
-// Feeds arbitrary bytes to every import path, the paste reader and the wirings, and aborts
-// when a property that must hold for every text is broken.
+// Feeds arbitrary bytes to every import path, the paste reader and the wirings, also on a
+// display description made from the same bytes, and aborts when a property that must hold
+// for every text is broken.
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "code_paste.h"
 #include "code_text.h"
+#include "bit_pattern.h"
+#include "display_edit.h"
+#include "display_spec.h"
 #include "display_state.h"
 #include "element_names.h"
 #include "fuzz_check.h"
 #include "mask_text.h"
+#include "matrix_transforms.h"
 #include "text_import.h"
 #include "wiring.h"
 
@@ -168,13 +174,28 @@ void checkEntryName(std::string_view text) {
     }
 }
 
+// The byte at `k` of the input, wrapping round; 0 for an empty input.
+unsigned byteAt(std::string_view bytes, std::size_t k) {
+    return bytes.empty() ? 0u : static_cast<unsigned char>(bytes[k % bytes.size()]);
+}
+
+// The names in an order made from the input's bytes, separated by commas.
+std::string shuffledNames(std::span<const std::string_view> known, std::string_view bytes) {
+    std::vector<std::string_view> names(known.begin(), known.end());
+    for (std::size_t k = names.size() - 1; k > 0; --k) {
+        std::swap(names[k], names[byteAt(bytes, k + 2) % (k + 1)]);
+    }
+    std::string out;
+    for (const std::string_view name : names) {
+        out += std::string(name) + ',';
+    }
+    return out;
+}
+
 // A wiring made from the input's bytes: any order, either polarity.
 DigitWiring digitWiringFrom(DisplayKind digit, std::string_view bytes) {
-    const auto byte = [&](std::size_t k) {
-        return bytes.empty() ? 0u : static_cast<unsigned char>(bytes[k % bytes.size()]);
-    };
-    const bool low = byte(0) & 1u;
-    switch (byte(1) % 3) {
+    const bool low = byteAt(bytes, 0) & 1u;
+    switch (byteAt(bytes, 1) % 3) {
         case 0:
             return DigitWiring::builtIn(digit, low);
         case 1:
@@ -182,29 +203,17 @@ DigitWiring digitWiringFrom(DisplayKind digit, std::string_view bytes) {
         default:
             break;
     }
-    const int n = digitWidth(digit);
-    std::vector<int> order(static_cast<std::size_t>(n));
-    for (int k = 0; k < n; ++k) {
-        order[static_cast<std::size_t>(k)] = k;
-    }
-    for (int k = n - 1; k > 0; --k) {
-        std::swap(order[static_cast<std::size_t>(k)],
-                  order[byte(static_cast<std::size_t>(k) + 2) % static_cast<unsigned>(k + 1)]);
-    }
-    std::string names;
-    for (const int e : order) {
-        names += std::string(digit == DisplayKind::Digit1 ? kDigit1Names[e] : kDigit2Names[e]);
-        names += ',';
-    }
+    const std::string names = shuffledNames(
+        digit == DisplayKind::Digit1 ? std::span<const std::string_view>(kDigit1Names)
+                                     : std::span<const std::string_view>(kDigit2Names),
+        bytes);
     const DigitWiringResult result = DigitWiring::custom(digit, names, low);
     FUZZ_CHECK(result.wiring && result.error.empty());
     return *result.wiring;
 }
 
 void checkWirings(std::string_view text) {
-    const auto byte = [&](std::size_t k) {
-        return text.empty() ? 0u : static_cast<unsigned char>(text[k % text.size()]);
-    };
+    const auto byte = [&](std::size_t k) { return byteAt(text, k); };
     DisplayState state;
     for (std::size_t k = 0; k < state.d1bm.size(); ++k) {
         state.d1bm[k] = (byte(k) >> 1) & 1u;
@@ -267,6 +276,121 @@ void checkWirings(std::string_view text) {
     }
 }
 
+// A description of any kind and size, a pattern and a wiring for it, all from the input.
+DisplaySpec specFrom(std::string_view bytes) {
+    const auto byte = [&](std::size_t k) { return byteAt(bytes, k); };
+    if (byte(0) & 1u) {
+        return *DisplaySpec::grid(1 + static_cast<int>(byte(1) % 64),
+                                  1 + static_cast<int>(byte(2) % 64));
+    }
+    constexpr SegmentSet kSets[] = {SegmentSet::Seven, SegmentSet::Fourteen, SegmentSet::Fifteen,
+                                    SegmentSet::Sixteen};
+    return *DisplaySpec::segments(kSets[byte(1) % 4], 1 + static_cast<int>(byte(2) % 16));
+}
+
+BitPattern patternFrom(const DisplaySpec& spec, std::string_view bytes) {
+    BitPattern pattern(spec.elementCount());
+    for (int e = 0; e < spec.elementCount(); ++e) {
+        const auto k = static_cast<std::size_t>(e);
+        pattern.set(e, ((byteAt(bytes, k / 8 + 3) >> (k % 8)) & 1u) != 0);
+    }
+    return pattern;
+}
+
+DisplayWiring wiringFrom(const DisplaySpec& spec, std::string_view bytes) {
+    const unsigned options = byteAt(bytes, 4);
+    const bool low = (options & 8u) != 0;
+    if (spec.isGrid()) {
+        return MatrixWiring{options & 1u ? MatrixLines::Columns : MatrixLines::Rows,
+                            options & 2u ? MsbSide::End : MsbSide::Start,
+                            options & 4u ? ValueOrder::Backward : ValueOrder::Forward, low};
+    }
+    const SegmentSet set = spec.segmentSet();
+    SegmentWiring wiring = SegmentWiring::builtIn(set, low);
+    if (options & 16u) {
+        wiring = SegmentWiring::reversed(set, low);
+    } else if (options & 32u) {
+        const SegmentWiringResult result =
+            SegmentWiring::custom(set, shuffledNames(segmentNames(set), bytes), low);
+        FUZZ_CHECK(result.wiring && result.error.empty());
+        wiring = *result.wiring;
+    }
+    return wiring.withDigitOrder(options & 64u ? DigitOrder::RightFirst : DigitOrder::LeftFirst);
+}
+
+// A text imported into a display of `count` values is accepted exactly when it is one value
+// or a list of `count`; accepted, it sets a pattern of the display's size; refused, it leaves
+// the pattern and names the count.
+void checkImportRule(std::string_view text, int count, const ImportResult& result,
+                     const BitPattern& before, const BitPattern& after, int size) {
+    const bool list = static_cast<int>(std::ranges::count(text, ',')) == count - 1;
+    FUZZ_CHECK(result.accepted() == (count == 1 || list));
+    if (result.accepted()) {
+        FUZZ_CHECK(after.size() == size);
+    } else {
+        FUZZ_CHECK(after == before);
+        FUZZ_CHECK(result.error == listImportError(count));
+    }
+}
+
+void checkDescriptions(std::string_view text) {
+    const DisplaySpec spec = specFrom(text);
+    const BitPattern pattern = patternFrom(spec, text);
+    const DisplayWiring wiring = wiringFrom(spec, text);
+    constexpr Notation kNotations[] = {Notation::Bin, Notation::Hex, Notation::Dec};
+
+    BitPattern imported = pattern;
+    const ImportResult result = importPattern(spec, imported, text);
+    checkImportRule(text, spec.valueCount(), result, pattern, imported, spec.elementCount());
+    if (result) {
+        const auto values = readImportValues(text, spec.valueCount(), spec.valueBits());
+        FUZZ_CHECK(values && patternFromValues(spec, *values) == imported);
+        if (spec.valueCount() == 1) {
+            FUZZ_CHECK((*values)[0] == readValueBits(text, spec.valueBits()));
+        }
+    }
+
+    FUZZ_CHECK(wiringFits(spec, wiring));
+    FUZZ_CHECK(wiringFromText(spec, wiringText(wiring)) == wiring);
+    const int bits = wiredValueBits(spec, wiring);
+    const std::vector<std::uint64_t> numbers = wiredNumbers(spec, pattern, wiring);
+    FUZZ_CHECK(static_cast<int>(numbers.size()) == wiredValueCount(spec, wiring));
+    for (const std::uint64_t n : numbers) {
+        FUZZ_CHECK(bits == 64 || (n >> bits) == 0);
+    }
+    BitPattern back;
+    FUZZ_CHECK(setWiredNumbers(spec, back, wiring, numbers) && back == pattern);
+    for (const Notation n : kNotations) {
+        BitPattern again = imported;
+        FUZZ_CHECK(importWired(spec, again, wiring, wiredText(spec, pattern, wiring, n)));
+        FUZZ_CHECK(again == pattern);
+    }
+    BitPattern wiredImport = pattern;
+    const ImportResult wired = importWired(spec, wiredImport, wiring, text);
+    checkImportRule(text, wiredValueCount(spec, wiring), wired, pattern, wiredImport,
+                    spec.elementCount());
+    const auto stored = wiringFromText(spec, text);
+    FUZZ_CHECK(!stored || wiringText(*stored) == text);
+
+    // Edits keep the size; four quarter turns and two inversions are no change.
+    BitPattern edited = pattern;
+    const int element = static_cast<int>(byteAt(text, 5) * 17 % 4096);
+    const bool pressed = pressElement(spec, edited, element, {(byteAt(text, 6) & 1u) != 0,
+                                                              (byteAt(text, 6) & 2u) != 0});
+    FUZZ_CHECK(pressed == (element < spec.elementCount()));
+    FUZZ_CHECK(edited.size() == spec.elementCount());
+    if (canTransform(spec, GridTransform::RotateClockwise)) {
+        BitPattern turned = pattern;
+        for (int n = 0; n < 4; ++n) {
+            FUZZ_CHECK(transformPattern(spec, turned, GridTransform::RotateClockwise));
+        }
+        FUZZ_CHECK(turned == pattern);
+    }
+    BitPattern inverted = pattern;
+    FUZZ_CHECK(invertPattern(spec, inverted) && invertPattern(spec, inverted));
+    FUZZ_CHECK(inverted == pattern);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -281,5 +405,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkPaste(text);
     checkEntryName(text);
     checkWirings(text);
+    checkDescriptions(text);
     return 0;
 }

@@ -41,39 +41,51 @@ void BitPattern::fill(bool lit) {
     }
 }
 
-template <typename Visit>
-void BitPattern::forEachRun(int first, int count, Visit visit) const {
-    if (count <= 0 || count > kWordBits) {
-        return;
-    }
-    // The elements inside the pattern lie in at most two words: one visit per word.
-    for (int k = 0; k < count;) {
-        const int element = first + k;
-        if (!inRange(element)) {
-            ++k;
-            continue;
-        }
-        const int offset = element % kWordBits;
-        const int take = std::min({count - k, kWordBits - offset, size_ - element});
-        const std::uint64_t mask =
-            take >= kWordBits ? ~std::uint64_t{0} : (std::uint64_t{1} << take) - 1;
-        visit(static_cast<std::size_t>(element / kWordBits), offset, mask, k);
-        k += take;
-    }
+namespace {
+
+constexpr std::uint64_t lowBits(int count) {
+    return count >= kWordBits ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
 }
 
+// The part of first ... first + count - 1 that lies in 0 ... size - 1, as [low, high).
+struct Span {
+    int low = 0;
+    int high = 0;
+};
+
+Span clipped(int first, int count, int size) {
+    count = std::clamp(count, 0, kWordBits);
+    const auto low = std::max<std::int64_t>(first, 0);
+    const auto high = std::min<std::int64_t>(std::int64_t{first} + count, size);
+    return low < high ? Span{static_cast<int>(low), static_cast<int>(high)} : Span{};
+}
+
+}  // namespace
+
 std::uint64_t BitPattern::bits(int first, int count) const {
+    const Span span = clipped(first, count, size_);
     std::uint64_t out = 0;
-    forEachRun(first, count, [&](std::size_t word, int offset, std::uint64_t mask, int k) {
-        out |= ((words_[word] >> offset) & mask) << k;
-    });
+    for (int e = span.low; e < span.high;) {
+        const int offset = e % kWordBits;
+        const int take = std::min(kWordBits - offset, span.high - e);
+        const std::uint64_t chunk =
+            (words_[static_cast<std::size_t>(e / kWordBits)] >> offset) & lowBits(take);
+        out |= chunk << (e - first);
+        e += take;
+    }
     return out;
 }
 
 void BitPattern::setBits(int first, int count, std::uint64_t bits) {
-    forEachRun(first, count, [&](std::size_t word, int offset, std::uint64_t mask, int k) {
-        words_[word] = (words_[word] & ~(mask << offset)) | (((bits >> k) & mask) << offset);
-    });
+    const Span span = clipped(first, count, size_);
+    for (int e = span.low; e < span.high;) {
+        const int offset = e % kWordBits;
+        const int take = std::min(kWordBits - offset, span.high - e);
+        const std::uint64_t mask = lowBits(take) << offset;
+        std::uint64_t& word = words_[static_cast<std::size_t>(e / kWordBits)];
+        word = (word & ~mask) | (((bits >> (e - first)) << offset) & mask);
+        e += take;
+    }
 }
 
 int BitPattern::count() const {

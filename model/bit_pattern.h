@@ -20,10 +20,10 @@ class BitPattern {
     void reset(int element) { set(element, false); }
     void flip(int element);
     void fill(bool lit);
-
-    // Up to 64 consecutive elements as one number: element first + k is bit k. Elements outside
-    // read as 0; setBits writes only those inside. A count outside 0-64 is taken as 0.
+    // Elements first ... first + count - 1 as bits 0 ... count - 1 (count taken in 0-64);
+    // elements outside the pattern read as dark.
     std::uint64_t bits(int first, int count) const;
+    // Sets those elements from the bits of `bits`; elements outside are left out.
     void setBits(int first, int count, std::uint64_t bits);
 
     int count() const;
@@ -32,10 +32,6 @@ class BitPattern {
 
   private:
     bool inRange(int element) const { return element >= 0 && element < size_; }
-    // Calls visit(word index, bit offset in it, mask of the run, index k of the run's first
-    // element) for each word that holds elements first .. first + count - 1 of the pattern.
-    template <typename Visit>
-    void forEachRun(int first, int count, Visit visit) const;
 
     int size_ = 0;
     // Bit e % 64 of word e / 64 is element e; bits past size_ are always 0.

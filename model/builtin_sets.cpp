@@ -263,7 +263,7 @@ PatternSet builtinMatrixSet() {
 }
 
 PatternSet builtinSet(DisplayKind display) {
-    return builtinSet(windowDisplaySpec(display));
+    return builtinSet(specOf(display));
 }
 
 PatternSet builtinSet(const DisplaySpec& spec) {

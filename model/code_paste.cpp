@@ -388,7 +388,7 @@ PasteResult readPastedCode(std::string_view text) {
 }
 
 PasteFit fitPaste(const PasteResult& read, DisplayKind kind, PasteUse use) {
-    return fitPaste(read, windowDisplaySpec(kind), use);
+    return fitPaste(read, specOf(kind), use);
 }
 
 PasteFit fitPaste(const PasteResult& read, const DisplaySpec& spec, PasteUse use,

@@ -29,7 +29,7 @@ std::string joined(const std::array<std::string, 3>& parts) {
 std::string digitSet(const CodeSheet& sheet, DisplayKind digit, const PatternSet& set) {
     const DigitWiring& wiring = digitWiring(sheet, digit);
     std::vector<DigitCodeEntry> entries;
-    if (set.spec() == windowDisplaySpec(digit)) {
+    if (set.spec() == specOf(digit)) {
         entries.reserve(set.size());
         for (const PatternEntry& entry : set.entries()) {
             const std::uint32_t mask = digit == DisplayKind::Digit2 ? entry.pattern.digit2Mask()
@@ -208,7 +208,7 @@ std::optional<PatternSet> convertedSet(const DisplaySpec& spec, const PasteFit& 
 }  // namespace
 
 std::optional<PatternSet> pastedDigitSet(const DigitWiring& wiring, const PasteFit& fit) {
-    return convertedSet(windowDisplaySpec(wiring.digit()), fit,
+    return convertedSet(specOf(wiring.digit()), fit,
                         [&wiring](const std::vector<std::uint64_t>& numbers)
                             -> std::optional<std::vector<std::uint64_t>> {
                             if (numbers.size() != 1 || numbers.front() > 0xFFFFFFFFu) {

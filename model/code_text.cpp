@@ -364,11 +364,11 @@ std::string defaultSetCodeName(const DisplaySpec& spec, MatrixLines lines) {
 }
 
 std::string defaultCodeName(DisplayKind display, MatrixLines lines) {
-    return defaultCodeName(windowDisplaySpec(display), lines);
+    return defaultCodeName(specOf(display), lines);
 }
 
 std::string defaultSetCodeName(DisplayKind display, MatrixLines lines) {
-    return defaultSetCodeName(windowDisplaySpec(display), lines);
+    return defaultSetCodeName(specOf(display), lines);
 }
 
 std::string nameProblem(CodeLanguage language, std::string_view name) {
@@ -564,7 +564,7 @@ std::string setCode(const CodeStyle& style, std::string_view name, const Display
 std::string digitCode(const CodeStyle& style, std::string_view name, DisplayKind digit,
                       std::uint32_t number) {
     const std::array<std::uint64_t, 1> numbers = {number};
-    return patternCode(style, name, windowDisplaySpec(digit), numbers);
+    return patternCode(style, name, specOf(digit), numbers);
 }
 
 std::string matrixCode(const CodeStyle& style, std::string_view name,
@@ -580,7 +580,7 @@ std::string digitSetCode(const CodeStyle& style, std::string_view name, DisplayK
     for (const DigitCodeEntry& entry : entries) {
         general.push_back({entry.name, {entry.number}});
     }
-    return setCode(style, name, windowDisplaySpec(digit), general);
+    return setCode(style, name, specOf(digit), general);
 }
 
 std::string matrixSetCode(const CodeStyle& style, std::string_view name,

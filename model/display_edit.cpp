@@ -1,17 +1,71 @@
 #include "display_edit.h"
 
+#include "display_kind.h"
+#include "state_patterns.h"
+
 namespace quorvane {
 
-void fillDisplay(DisplayState& state, std::int64_t display, std::int64_t value) {
-    if (display == kDigit1) {
-        state.d1bm.fill(value);
-    } else if (display == kDigit2) {
-        state.d2bm.fill(value);
-    } else if (display == kMatrix) {
-        for (auto& column : state.mtbm) {
-            column.fill(value);
+namespace {
+
+bool fits(const DisplaySpec& spec, const BitPattern& pattern, int element) {
+    return pattern.size() == spec.elementCount() && element >= 0 && element < spec.elementCount();
+}
+
+bool setElement(BitPattern& pattern, int element, bool lit) {
+    if (pattern.test(element) == lit) {
+        return false;
+    }
+    pattern.set(element, lit);
+    return true;
+}
+
+}  // namespace
+
+void fillPattern(const DisplaySpec& spec, BitPattern& pattern, bool lit) {
+    pattern = BitPattern(spec.elementCount());
+    pattern.fill(lit);
+}
+
+bool setPressed(const DisplaySpec& spec, BitPattern& pattern, int element, PressModifiers modifiers,
+                bool lit) {
+    if (!fits(spec, pattern, element)) {
+        return false;
+    }
+    if (!spec.isGrid() || (!modifiers.shift && !modifiers.control)) {
+        return setElement(pattern, element, lit);
+    }
+    bool changed = false;
+    if (modifiers.shift) {
+        const int row = spec.rowOf(element);
+        for (int c = 0; c < spec.columns(); ++c) {
+            changed |= setElement(pattern, spec.element(c, row), lit);
+        }
+    } else {
+        const int column = spec.columnOf(element);
+        for (int r = 0; r < spec.rows(); ++r) {
+            changed |= setElement(pattern, spec.element(column, r), lit);
         }
     }
+    return changed;
+}
+
+bool pressElement(const DisplaySpec& spec, BitPattern& pattern, int element,
+                  PressModifiers modifiers) {
+    if (!fits(spec, pattern, element)) {
+        return false;
+    }
+    setPressed(spec, pattern, element, modifiers, !pattern.test(element));
+    return true;
+}
+
+void fillDisplay(DisplayState& state, std::int64_t display, std::int64_t value) {
+    const auto kind = displayKindOf(display);
+    if (!kind) {
+        return;
+    }
+    BitPattern pattern;
+    fillPattern(specOf(*kind), pattern, isLit(value));
+    applyPattern(state, *kind, pattern);
 }
 
 void toggleElement(std::int64_t& element) {
@@ -19,18 +73,10 @@ void toggleElement(std::int64_t& element) {
 }
 
 void pressMatrixLed(MatrixState& mtbm, int i, int j, bool shift, bool control) {
-    if (i < 0 || i >= kMatrixSize || j < 0 || j >= kMatrixSize) {
-        return;
-    }
-    const std::int64_t v = isLit(mtbm[i][j]) ? 0 : 1;
-    if (shift) {
-        for (int c = 0; c < kMatrixSize; ++c) {
-            mtbm[c][j] = v;
-        }
-    } else if (control) {
-        mtbm[i].fill(v);
-    } else {
-        mtbm[i][j] = v;
+    const DisplaySpec& spec = DisplaySpec::matrix8x8();
+    BitPattern pattern = matrixPattern(mtbm);
+    if (pressElement(spec, pattern, spec.element(i, j), {shift, control})) {
+        applyMatrixPattern(mtbm, pattern);
     }
 }
 

@@ -2,11 +2,38 @@
 
 #include <cstdint>
 
+#include "bit_pattern.h"
+#include "display_spec.h"
 #include "display_state.h"
 
 namespace quorvane {
 
-// Writes `value` into every element of display 1, 2 or 3; other selectors change nothing.
+struct PressModifiers {
+    bool shift = false;    // grid: the whole row
+    bool control = false;  // grid: the whole column (Shift wins when both are held)
+};
+
+// Every function below refuses (returns false, changes nothing) an element outside the display
+// or a pattern of another size.
+
+// Makes `pattern` the display's size with every element lit or dark.
+void fillPattern(const DisplaySpec& spec, BitPattern& pattern, bool lit);
+
+// Sets every element that a press on `element` reaches to `lit`: on a grid with Shift the
+// whole row, else with Control the whole column; otherwise (and on segment digits always) the
+// element alone. True when an element changed.
+bool setPressed(const DisplaySpec& spec, BitPattern& pattern, int element, PressModifiers modifiers,
+                bool lit);
+
+// A press: what the press reaches takes the opposite of the pressed element's state. True
+// when it applied.
+bool pressElement(const DisplaySpec& spec, BitPattern& pattern, int element,
+                  PressModifiers modifiers = {});
+
+// The window's three displays.
+
+// Writes `value` into every element of display 1, 2 or 3 (1 lights, anything else is dark,
+// written as 0); other selectors change nothing.
 void fillDisplay(DisplayState& state, std::int64_t display, std::int64_t value);
 
 // A pressed digit element: 1 becomes 0, anything else 1.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "display_spec.h"
 #include "display_state.h"
 
 namespace quorvane {
@@ -22,17 +23,36 @@ constexpr std::optional<DisplayKind> displayKindOf(std::int64_t selector) {
     return std::nullopt;
 }
 
-// Number of elements: 8, 15 or 64; 0 for a value outside the enumeration.
-constexpr int elementCount(DisplayKind display) {
+// The description of each of the three displays.
+inline const DisplaySpec& specOf(DisplayKind display) {
     switch (display) {
-        case DisplayKind::Digit1:
-            return kDigit1Elements;
         case DisplayKind::Digit2:
-            return kDigit2Elements;
+            return DisplaySpec::fifteenElementDigit();
         case DisplayKind::Matrix:
-            return kMatrixSize * kMatrixSize;
+            return DisplaySpec::matrix8x8();
+        case DisplayKind::Digit1:
+            break;
     }
-    return 0;
+    return DisplaySpec::sevenSegmentDigit();
+}
+
+// The window's display of a description; nothing for a description the window does not show.
+inline std::optional<DisplayKind> windowDisplayOf(const DisplaySpec& spec) {
+    for (const DisplayKind display :
+         {DisplayKind::Digit1, DisplayKind::Digit2, DisplayKind::Matrix}) {
+        if (specOf(display) == spec) {
+            return display;
+        }
+    }
+    return std::nullopt;
+}
+
+// Number of elements: 8, 15 or 64; 0 for a value outside the enumeration.
+inline int elementCount(DisplayKind display) {
+    if (!displayKindOf(selectorOf(display))) {
+        return 0;
+    }
+    return specOf(display).elementCount();
 }
 
 // Matrix elements are numbered row by row: element = row * 8 + column, so 0 is the top-left

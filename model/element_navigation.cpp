@@ -86,18 +86,6 @@ int nextOnGrid(const DisplaySpec& spec, int from, Direction direction) {
     return spec.element(column, row);
 }
 
-const DisplaySpec* specOf(DisplayKind display) {
-    switch (display) {
-        case DisplayKind::Digit1:
-            return &DisplaySpec::sevenSegmentDigit();
-        case DisplayKind::Digit2:
-            return &DisplaySpec::fifteenElementDigit();
-        case DisplayKind::Matrix:
-            return &DisplaySpec::matrix8x8();
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 int nextElement(const DisplaySpec& spec, int element, Direction direction) {
@@ -109,8 +97,7 @@ int nextElement(const DisplaySpec& spec, int element, Direction direction) {
 }
 
 int nextElement(DisplayKind display, int element, Direction direction) {
-    const DisplaySpec* spec = specOf(display);
-    return spec != nullptr ? nextElement(*spec, element, direction) : firstElement(display);
+    return nextElement(specOf(display), element, direction);
 }
 
 }  // namespace quorvane

@@ -6,44 +6,11 @@ namespace quorvane {
 
 namespace {
 
-// The low `width` bits of `value` in reverse order.
-std::uint64_t reversed(std::uint64_t value, int width) {
-    value = ((value >> 1) & 0x5555555555555555u) | ((value & 0x5555555555555555u) << 1);
-    value = ((value >> 2) & 0x3333333333333333u) | ((value & 0x3333333333333333u) << 2);
-    value = ((value >> 4) & 0x0F0F0F0F0F0F0F0Fu) | ((value & 0x0F0F0F0F0F0F0F0Fu) << 4);
-    value = ((value >> 8) & 0x00FF00FF00FF00FFu) | ((value & 0x00FF00FF00FF00FFu) << 8);
-    value = ((value >> 16) & 0x0000FFFF0000FFFFu) | ((value & 0x0000FFFF0000FFFFu) << 16);
-    value = (value >> 32) | (value << 32);
-    return value >> (64 - width);
-}
-
 constexpr std::uint64_t lowBits(int bits) {
     return bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
 }
 
 }  // namespace
-
-const DisplaySpec& windowDisplaySpec(DisplayKind display) {
-    switch (display) {
-        case DisplayKind::Digit2:
-            return DisplaySpec::fifteenElementDigit();
-        case DisplayKind::Matrix:
-            return DisplaySpec::matrix8x8();
-        case DisplayKind::Digit1:
-            break;
-    }
-    return DisplaySpec::sevenSegmentDigit();
-}
-
-std::optional<DisplayKind> windowDisplayOf(const DisplaySpec& spec) {
-    for (const DisplayKind display :
-         {DisplayKind::Digit1, DisplayKind::Digit2, DisplayKind::Matrix}) {
-        if (windowDisplaySpec(display) == spec) {
-            return display;
-        }
-    }
-    return std::nullopt;
-}
 
 Pattern::Pattern(const DisplaySpec& spec) : spec_(spec), bits_(spec.elementCount()) {}
 
@@ -61,7 +28,7 @@ std::optional<Pattern> Pattern::fromValues(const DisplaySpec& spec,
         }
         // A value's elements are consecutive: a digit's segments, or a grid row with column 0
         // in the most significant bit.
-        p.bits_.setBits(v * width, width, spec.isGrid() ? reversed(value, width) : value);
+        p.bits_.setBits(v * width, width, spec.isGrid() ? reversedBits(value, width) : value);
     }
     return p;
 }
@@ -81,7 +48,7 @@ std::uint64_t Pattern::value(int index) const {
     }
     const int width = spec_.valueBits();
     const std::uint64_t bits = bits_.bits(index * width, width);
-    return spec_.isGrid() ? reversed(bits, width) : bits;
+    return spec_.isGrid() ? reversedBits(bits, width) : bits;
 }
 
 std::vector<std::uint64_t> Pattern::values() const {
@@ -149,7 +116,7 @@ DisplayKind Pattern::display() const {
 }
 
 std::optional<Pattern> Pattern::fromPacked(DisplayKind display, std::uint64_t packed) {
-    const DisplaySpec& spec = windowDisplaySpec(display);
+    const DisplaySpec& spec = specOf(display);
     const int width = spec.valueBits();
     std::vector<std::uint64_t> values(static_cast<std::size_t>(spec.valueCount()));
     for (auto it = values.rbegin(); it != values.rend(); ++it) {

@@ -13,11 +13,6 @@
 
 namespace quorvane {
 
-// The description of each of the window's three displays, and back; nothing for a description
-// the window does not show.
-const DisplaySpec& windowDisplaySpec(DisplayKind display);
-std::optional<DisplayKind> windowDisplayOf(const DisplaySpec& spec);
-
 // The on/off picture of one display of any description: one bit per element, numbered as the
 // description numbers them. Its values (one per digit or grid row) are those of the built-in
 // wiring: a digit's element k is bit k; a grid row has column 0 in its most significant bit
@@ -26,7 +21,7 @@ class Pattern {
   public:
     // All elements dark.
     explicit Pattern(const DisplaySpec& spec);
-    explicit Pattern(DisplayKind display) : Pattern(windowDisplaySpec(display)) {}
+    explicit Pattern(DisplayKind display) : Pattern(specOf(display)) {}
 
     // Nothing unless there are exactly spec.valueCount() values of at most spec.valueBits()
     // bits each.

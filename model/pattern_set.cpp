@@ -364,7 +364,7 @@ std::string encodePatternSet(const PatternSet& set) {
 }
 
 SetDecodeResult decodePatternSet(std::string_view text, DisplayKind expected) {
-    return decodePatternSet(text, windowDisplaySpec(expected));
+    return decodePatternSet(text, specOf(expected));
 }
 
 SetDecodeResult decodePatternSet(std::string_view text, const DisplaySpec& expected) {

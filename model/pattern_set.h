@@ -49,7 +49,7 @@ NameResult cleanEntryName(std::string_view name);
 class PatternSet {
   public:
     explicit PatternSet(const DisplaySpec& spec) : spec_(spec) {}
-    explicit PatternSet(DisplayKind display) : spec_(windowDisplaySpec(display)) {}
+    explicit PatternSet(DisplayKind display) : spec_(specOf(display)) {}
 
     const DisplaySpec& spec() const { return spec_; }
     // The window display of the description (see Pattern::display).

@@ -98,7 +98,7 @@ MergeResult addMissingEntries(PatternSet& into, const PatternSet& from) {
 }
 
 std::string mergeMessage(DisplayKind display, const MergeResult& result) {
-    return mergeMessage(windowDisplaySpec(display), result);
+    return mergeMessage(specOf(display), result);
 }
 
 std::string mergeMessage(const DisplaySpec& spec, const MergeResult& result) {
@@ -123,7 +123,7 @@ std::string mergeMessage(const DisplaySpec& spec, const MergeResult& result) {
 }
 
 std::string noEntryMessage(DisplayKind display, std::string_view typed) {
-    return noEntryMessage(windowDisplaySpec(display), typed);
+    return noEntryMessage(specOf(display), typed);
 }
 
 std::string noEntryMessage(const DisplaySpec& spec, std::string_view typed) {
@@ -137,7 +137,7 @@ std::string unreadableSetsMessage(
     std::vector<std::pair<DisplaySpec, std::string>> specs;
     specs.reserve(unreadable.size());
     for (const auto& [display, reason] : unreadable) {
-        specs.emplace_back(windowDisplaySpec(display), reason);
+        specs.emplace_back(specOf(display), reason);
     }
     return unreadableSetsMessage(specs);
 }

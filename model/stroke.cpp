@@ -4,19 +4,11 @@
 #include <cmath>
 
 #include "display_edit.h"
+#include "state_patterns.h"
 
 namespace quorvane {
 
 namespace {
-
-// Sets one element to `value`; true when it held something else.
-bool setElement(std::int64_t& element, std::int64_t value) {
-    if (element == value) {
-        return false;
-    }
-    element = value;
-    return true;
-}
 
 bool finite(Point p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
@@ -24,68 +16,56 @@ bool finite(Point p) {
 
 }  // namespace
 
-bool Stroke::begin(DisplayKind display, int element, PressModifiers modifiers,
-                   DisplayState& state) {
+bool PatternStroke::begin(const DisplaySpec& spec, int element, PressModifiers modifiers,
+                          BitPattern& pattern) {
     active_ = false;
-    if (element < 0 || element >= elementCount(display)) {
+    BitPattern before = pattern;
+    if (!pressElement(spec, pattern, element, modifiers)) {
         return false;
     }
-    before_ = state;
-    display_ = display;
+    before_ = std::move(before);
+    spec_ = spec;
     modifiers_ = modifiers;
-    switch (display) {
-        case DisplayKind::Digit1:
-            toggleElement(state.d1bm[element]);
-            target_ = state.d1bm[element];
-            break;
-        case DisplayKind::Digit2:
-            toggleElement(state.d2bm[element]);
-            target_ = state.d2bm[element];
-            break;
-        case DisplayKind::Matrix: {
-            const int i = matrixColumn(element);
-            const int j = matrixRow(element);
-            pressMatrixLed(state.mtbm, i, j, modifiers.shift, modifiers.control);
-            target_ = state.mtbm[i][j];
-            break;
-        }
-    }
+    target_ = pattern.test(element);
     active_ = true;
     return true;
 }
 
-bool Stroke::enter(int element, DisplayState& state) {
-    if (!active_ || element < 0 || element >= elementCount(display_)) {
+bool PatternStroke::enter(int element, BitPattern& pattern) {
+    return active_ && setPressed(spec_, pattern, element, modifiers_, target_);
+}
+
+bool Stroke::begin(DisplayKind display, int element, PressModifiers modifiers,
+                   DisplayState& state) {
+    stroke_.end();
+    if (element < 0 || element >= elementCount(display)) {
         return false;
     }
-    switch (display_) {
-        case DisplayKind::Digit1:
-            return setElement(state.d1bm[element], target_);
-        case DisplayKind::Digit2:
-            return setElement(state.d2bm[element], target_);
-        case DisplayKind::Matrix: {
-            const int i = matrixColumn(element);
-            const int j = matrixRow(element);
-            bool changed = false;
-            if (modifiers_.shift) {
-                for (int c = 0; c < kMatrixSize; ++c) {
-                    changed |= setElement(state.mtbm[c][j], target_);
-                }
-            } else if (modifiers_.control) {
-                for (int r = 0; r < kMatrixSize; ++r) {
-                    changed |= setElement(state.mtbm[i][r], target_);
-                }
-            } else {
-                changed = setElement(state.mtbm[i][j], target_);
-            }
-            return changed;
-        }
+    BitPattern pattern = patternOf(state, display);
+    const DisplayState before = state;
+    if (!stroke_.begin(specOf(display), element, modifiers, pattern)) {
+        return false;
     }
-    return false;
+    before_ = before;
+    display_ = display;
+    applyPattern(state, display, pattern);
+    return true;
+}
+
+bool Stroke::enter(int element, DisplayState& state) {
+    if (!stroke_.active()) {
+        return false;
+    }
+    BitPattern pattern = patternOf(state, display_);
+    if (!stroke_.enter(element, pattern)) {
+        return false;
+    }
+    applyPattern(state, display_, pattern);
+    return true;
 }
 
 bool Stroke::enter(DisplayKind display, int element, DisplayState& state) {
-    return active_ && display == display_ && enter(element, state);
+    return stroke_.active() && display == display_ && enter(element, state);
 }
 
 std::vector<Point> segmentWalk(Point from, Point to, double step) {

@@ -4,21 +4,45 @@
 #include <cstdint>
 #include <vector>
 
+#include "bit_pattern.h"
+#include "display_edit.h"
 #include "display_kind.h"
+#include "display_spec.h"
 #include "display_state.h"
 
 namespace quorvane {
 
-struct PressModifiers {
-    bool shift = false;    // matrix: the whole row
-    bool control = false;  // matrix: the whole column (Shift wins when both are held)
+// Drag painting over any display. The press that starts a stroke acts like a click (on a grid
+// with the Shift row rule or the Control column rule, display_edit.h); the state the pressed
+// element took is the stroke's target. Every element entered afterwards is set to the target,
+// not toggled; a row or column stroke sets the whole row or column entered.
+class PatternStroke {
+  public:
+    // Starts a stroke, ending any previous one. Returns whether `pattern` changed; false (and
+    // no stroke) for an element outside the display or a pattern of another size.
+    bool begin(const DisplaySpec& spec, int element, PressModifiers modifiers, BitPattern& pattern);
+    // The pointer entered `element`. Returns whether `pattern` changed; false when no stroke
+    // is active or the element is outside the display.
+    bool enter(int element, BitPattern& pattern);
+
+    void end() { active_ = false; }
+
+    bool active() const { return active_; }
+    const DisplaySpec& spec() const { return spec_; }
+    bool target() const { return target_; }
+    // The pattern just before the starting press: with the pattern at the end, one undo step.
+    const BitPattern& patternBefore() const { return before_; }
+
+  private:
+    bool active_ = false;
+    DisplaySpec spec_ = DisplaySpec::sevenSegmentDigit();
+    PressModifiers modifiers_;
+    bool target_ = false;
+    BitPattern before_;
 };
 
-// Drag painting. The press that starts a stroke toggles its element like a click (on the
-// matrix with the Shift row rule or the Control column rule); the state that element took is
-// the stroke's target. Every element entered afterwards on the same display is set to the
-// target, not toggled; a row or column stroke sets the whole row or column entered.
-// Element numbering as in display_kind.h.
+// A stroke on one of the window's three displays, as PatternStroke paints it. Element
+// numbering as in display_kind.h.
 class Stroke {
   public:
     // Starts a stroke, ending any previous one. Returns whether `state` changed; false (and no
@@ -31,19 +55,17 @@ class Stroke {
     // The same, ignoring elements of any display other than the one the stroke began on.
     bool enter(DisplayKind display, int element, DisplayState& state);
 
-    void end() { active_ = false; }
+    void end() { stroke_.end(); }
 
-    bool active() const { return active_; }
+    bool active() const { return stroke_.active(); }
     DisplayKind display() const { return display_; }
-    std::int64_t target() const { return target_; }  // 1 lit, 0 dark
+    std::int64_t target() const { return stroke_.target() ? 1 : 0; }  // 1 lit, 0 dark
     // The state just before the starting press: with the state at the end, one undo step.
     const DisplayState& stateBefore() const { return before_; }
 
   private:
-    bool active_ = false;
+    PatternStroke stroke_;
     DisplayKind display_ = DisplayKind::Digit1;
-    PressModifiers modifiers_;
-    std::int64_t target_ = 0;
     DisplayState before_{};
 };
 

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "display_kind.h"
+#include "mask_text.h"
+#include "state_patterns.h"
+
 namespace quorvane {
 
 namespace {
@@ -125,9 +129,18 @@ std::uint64_t readRun(Reader<kSkipSpaces>& in, int base, std::uint64_t limit) {
 
 constexpr std::uint64_t kMaxPositive =
     static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+constexpr std::uint64_t kMaxUnsigned = std::numeric_limits<std::uint64_t>::max();
+
+// A number as read: its sign and its magnitude, saturated at 2^64 - 1. Every reading below is
+// this one narrowed: saturation keeps the smaller of the true magnitude and the limit, so
+// saturating at 2^64 - 1 first changes no narrower result.
+struct Magnitude {
+    bool negative = false;
+    std::uint64_t value = 0;
+};
 
 template <bool kSkipSpaces>
-std::int64_t readValue(Reader<kSkipSpaces> in) {
+Magnitude readMagnitude(Reader<kSkipSpaces> in) {
     while (!in.done() && isSkippedSpace(in.get())) {
         in.advance();
     }
@@ -143,7 +156,7 @@ std::int64_t readValue(Reader<kSkipSpaces> in) {
         for (std::size_t k = 0; k < prefix.length; ++k) {
             in.advance();
         }
-        return static_cast<std::int64_t>(readRun(in, prefix.marker == 'h' ? 16 : 2, kMaxPositive));
+        return {false, readRun(in, prefix.marker == 'h' ? 16 : 2, kMaxUnsigned)};
     }
 
     const bool negative = first == '-';
@@ -151,23 +164,32 @@ std::int64_t readValue(Reader<kSkipSpaces> in) {
         in.advance();
     }
     // The fraction is dropped: truncation toward zero leaves the integer part of either sign.
-    if (negative) {
-        const std::uint64_t magnitude = readRun(in, 10, kMaxPositive + 1);
-        if (magnitude == kMaxPositive + 1) {
-            return std::numeric_limits<std::int64_t>::min();
-        }
-        return -static_cast<std::int64_t>(magnitude);
-    }
-    return static_cast<std::int64_t>(readRun(in, 10, kMaxPositive));
+    return {negative, readRun(in, 10, kMaxUnsigned)};
 }
 
-template <std::size_t N>
-void setDigitFromValue(std::array<std::int64_t, N>& elements, std::int64_t value) {
-    const std::uint32_t bits = litBitsFromValue(value, static_cast<int>(N));
-    for (std::size_t k = 0; k < N; ++k) {
-        elements[k] = (bits >> k) & 1u;
+// Saturates at INT64_MAX, or INT64_MIN for a negative number.
+std::int64_t toInt64(Magnitude number) {
+    if (number.negative) {
+        if (number.value > kMaxPositive) {
+            return std::numeric_limits<std::int64_t>::min();
+        }
+        return -static_cast<std::int64_t>(number.value);
     }
+    return static_cast<std::int64_t>(std::min(number.value, kMaxPositive));
 }
+
+constexpr std::uint64_t bitsMask(int bits) {
+    return bits >= 64 ? kMaxUnsigned : (std::uint64_t{1} << bits) - 1;
+}
+
+std::uint64_t toBits(Magnitude number, int bits) {
+    if (number.negative || bits <= 0) {
+        return 0;
+    }
+    return std::min(number.value, bitsMask(bits));
+}
+
+constexpr int kMaxListValues = 64;
 
 // The first field of a matrix list without the list's opening '{' or '[' (and the blanks in
 // front of it). The closing one needs nothing: the reader stops at it.
@@ -236,78 +258,140 @@ std::string CleanInputString(std::string_view text) {
     return result;
 }
 
-std::int64_t readNumber(std::string_view valueText) {
-    return readValue(Reader<false>(valueText));
-}
+namespace {
 
-std::int64_t readDigitValue(std::string_view text) {
-    return readValue(Reader<true>(text));
-}
-
-std::optional<std::array<std::int64_t, kMatrixSize>> readMatrixValues(std::string_view text) {
-    if (std::ranges::count(text, ',') != kMatrixSize - 1) {
-        return std::nullopt;
+// Calls `use(index, number)` for each of the `count` fields of a list, after checking that it
+// has exactly count - 1 commas; false (and no call) when it has not.
+template <class Use>
+bool forEachListValue(std::string_view text, int count, Use use) {
+    if (count < 1 || std::ranges::count(text, ',') != count - 1) {
+        return false;
     }
-    std::array<std::int64_t, kMatrixSize> values{};
     std::size_t start = 0;
-    for (int j = 0; j < kMatrixSize; ++j) {
+    for (int v = 0; v < count; ++v) {
         const std::size_t comma = text.find(',', start);
         std::string_view field = text.substr(
             start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-        if (j == 0) {
+        if (v == 0) {
             field = withoutOpeningDelimiter(field);
         }
-        values[static_cast<std::size_t>(j)] = readValue(Reader<true>(field));
+        use(v, readMagnitude(Reader<true>(field)));
         start = comma == std::string_view::npos ? text.size() : comma + 1;
+    }
+    return true;
+}
+
+// The same for a display's values: a single value is the whole text.
+template <class Use>
+bool forEachImportValue(std::string_view text, int count, Use use) {
+    if (count == 1) {
+        use(0, readMagnitude(Reader<true>(text)));
+        return true;
+    }
+    return count <= kMaxListValues && forEachListValue(text, count, use);
+}
+
+void importInto(DisplayState& state, DisplayKind display, std::string_view text) {
+    BitPattern pattern;
+    if (importPattern(specOf(display), pattern, text)) {
+        applyPattern(state, display, pattern);
+    }
+}
+
+}  // namespace
+
+std::int64_t readNumber(std::string_view valueText) {
+    return toInt64(readMagnitude(Reader<false>(valueText)));
+}
+
+std::int64_t readDigitValue(std::string_view text) {
+    return toInt64(readMagnitude(Reader<true>(text)));
+}
+
+std::uint64_t readValueBits(std::string_view text, int bits) {
+    return toBits(readMagnitude(Reader<true>(text)), std::min(bits, 64));
+}
+
+std::optional<std::array<std::int64_t, kMatrixSize>> readMatrixValues(std::string_view text) {
+    std::array<std::int64_t, kMatrixSize> values{};
+    const bool accepted = forEachListValue(text, kMatrixSize, [&values](int v, Magnitude number) {
+        values[static_cast<std::size_t>(v)] = toInt64(number);
+    });
+    if (!accepted) {
+        return std::nullopt;
     }
     return values;
 }
 
-std::uint32_t litBitsFromValue(std::int64_t value, int n) {
-    if (n <= 0) {
+std::optional<std::vector<std::uint64_t>> readImportValues(std::string_view text, int count,
+                                                           int bits) {
+    if (count < 1 || count > kMaxListValues) {
+        return std::nullopt;
+    }
+    std::vector<std::uint64_t> values(static_cast<std::size_t>(count));
+    const bool accepted = forEachImportValue(text, count, [&](int v, Magnitude number) {
+        values[static_cast<std::size_t>(v)] = toBits(number, bits);
+    });
+    if (!accepted) {
+        return std::nullopt;
+    }
+    return values;
+}
+
+std::string listImportError(int count) {
+    return "ERROR - expecting an array of " + std::to_string(count) +
+           " values (separated by commas)";
+}
+
+ImportResult importPattern(const DisplaySpec& spec, BitPattern& pattern, std::string_view text) {
+    const int count = spec.valueCount();
+    const int bits = spec.valueBits();
+    // The commas are counted before any value is read, so a rejected text writes nothing.
+    BitPattern imported(spec.elementCount());
+    const bool accepted = forEachImportValue(text, count, [&](int v, Magnitude number) {
+        setPatternValue(spec, imported, v, toBits(number, bits));
+    });
+    if (!accepted) {
+        return {listImportError(count)};
+    }
+    pattern = std::move(imported);
+    return {};
+}
+
+std::uint64_t litBitsFromValue(std::int64_t value, int n) {
+    if (n <= 0 || value <= 0) {
         return 0;
     }
-    if (n > 32) {
-        n = 32;
-    }
-    std::uint32_t bits = 0;
-    for (int k = n - 1; k >= 0; --k) {
-        const std::int64_t weight = std::int64_t{1} << k;
-        // value >= weight is value - weight >= 0 without the overflow at INT64_MIN.
-        if (value >= weight) {
-            bits |= std::uint32_t{1} << k;
-            value -= weight;
-        }
-    }
-    return bits;
+    return std::min(static_cast<std::uint64_t>(value), bitsMask(std::min(n, 64)));
 }
 
 void setRowFromValue(MatrixState& mtbm, int row, std::int64_t value) {
-    if (row < 0 || row >= kMatrixSize) {
+    const DisplaySpec& spec = DisplaySpec::matrix8x8();
+    if (row < 0 || row >= spec.rows()) {
         return;
     }
-    const std::uint32_t bits = litBitsFromValue(value, kMatrixSize);
+    // Only this row is written: the others keep whatever they hold.
+    BitPattern pattern(spec.elementCount());
+    setPatternValue(spec, pattern, row, litBitsFromValue(value, spec.valueBits()));
     for (int i = 0; i < kMatrixSize; ++i) {
-        mtbm[i][row] = (bits >> (kMatrixSize - 1 - i)) & 1u;
+        mtbm[i][row] = pattern.test(spec.element(i, row)) ? 1 : 0;
     }
 }
 
 void ImportD1(DisplayState& state, std::string_view text) {
-    setDigitFromValue(state.d1bm, readDigitValue(text));
+    importInto(state, DisplayKind::Digit1, text);
 }
 
 void ImportD2(DisplayState& state, std::string_view text) {
-    setDigitFromValue(state.d2bm, readDigitValue(text));
+    importInto(state, DisplayKind::Digit2, text);
 }
 
 bool ImportMT(MatrixState& mtbm, std::string_view text) {
-    const auto values = readMatrixValues(text);
-    if (!values) {
+    BitPattern pattern;
+    if (!importPattern(DisplaySpec::matrix8x8(), pattern, text)) {
         return false;
     }
-    for (int j = 0; j < kMatrixSize; ++j) {
-        setRowFromValue(mtbm, j, (*values)[static_cast<std::size_t>(j)]);
-    }
+    applyMatrixPattern(mtbm, pattern);
     return true;
 }
 

@@ -5,7 +5,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "bit_pattern.h"
+#include "display_spec.h"
 #include "display_state.h"
 
 namespace quorvane {
@@ -34,10 +37,39 @@ std::int64_t readDigitValue(std::string_view text);
 // '}' or ']' after the last delimit the list, so "{0x18, ..., 0x18}" reads all eight values.
 std::optional<std::array<std::int64_t, kMatrixSize>> readMatrixValues(std::string_view text);
 
-// The elements lit by `value` over `n` elements (n <= 32) of weights 2^(n-1) ... 1, visited
-// from the highest weight down: bit k of the result is the element of weight 2^k. Values above
-// 2^n - 1 light all, negative values none.
-std::uint32_t litBitsFromValue(std::int64_t value, int n);
+// `value` saturated to `n` bits (n <= 64): values above 2^n - 1 light all elements, negative
+// values none; bit k of the result is the element of weight 2^k.
+std::uint64_t litBitsFromValue(std::int64_t value, int n);
+
+// The number a raw text holds for a value of `bits` bits (1-64), read as readDigitValue reads
+// it, then saturated: a negative number is 0, a number above 2^bits - 1 is 2^bits - 1. Unlike
+// readDigitValue it reads up to 2^64 - 1, so a 64-bit value reads back whole.
+std::uint64_t readValueBits(std::string_view text, int bits);
+
+// The values a display of `count` values of `bits` bits reads from a raw text: for one value
+// readValueBits of the whole text (every text is accepted); for several a list as ImportMT
+// reads it (exactly count - 1 commas, counted before cleaning; a '{' or '[' in front of the
+// first value and a '}' or ']' after the last delimit it), each value read by readValueBits.
+// Nothing when the list is rejected or `count` is outside 1-64.
+std::optional<std::vector<std::uint64_t>> readImportValues(std::string_view text, int count,
+                                                           int bits);
+
+// What a rejected list says: "ERROR - expecting an array of <count> values (separated by
+// commas)", for 8 values exactly kMatrixImportError.
+std::string listImportError(int count);
+
+// The outcome of an import: accepted, or the message of a rejected text.
+struct ImportResult {
+    std::string error;  // empty when accepted
+
+    bool accepted() const { return error.empty(); }
+    explicit operator bool() const { return accepted(); }
+};
+
+// Sets every element of a display from a text of its values in the built-in order
+// (readImportValues with valueCount() values of valueBits() bits). The pattern becomes one of
+// the display's size; a rejected text leaves it untouched and says why.
+ImportResult importPattern(const DisplaySpec& spec, BitPattern& pattern, std::string_view text);
 
 // Sets row `row` of the matrix from `value`, column 0 (weight 128) first; other rows stay.
 void setRowFromValue(MatrixState& mtbm, int row, std::int64_t value);

@@ -3,105 +3,28 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
+#include "bit_pattern.h"
 #include "display_kind.h"
+#include "display_spec.h"
 #include "display_state.h"
 #include "mask_text.h"
+#include "segment_wiring.h"
+#include "text_import.h"
 
 namespace quorvane {
 
-// How a display is wired to the firmware: which bit of the firmware's number drives which
-// element, and whether a 0 bit lights it (active low). The state and the stored patterns stay
-// in the built-in order (element k = bit k; matrix rows with column 0 = 128); a wiring only
-// changes the numbers shown, copied, imported and turned into code.
-//
-// Digit functions take DisplayKind::Digit1 or DisplayKind::Digit2; any other kind is treated
-// as Digit1.
+// How a display is wired to the firmware: which bit of the firmware's numbers drives which
+// element, and whether a 0 bit lights it (active low). Patterns and the stored patterns stay
+// in the built-in order (mask_text.h); a wiring only changes the numbers shown, copied,
+// imported and turned into code.
 
-// Bits in a digit's number: 8 (digit 1) or 15 (digit 2; bit 15 is never set).
-int digitWidth(DisplayKind digit);
-// Bits in a digit's number text and code type: 8 or 16.
-int digitTextBits(DisplayKind digit);
-
-enum class BitOrder : std::uint8_t {
-    BuiltIn,   // element k is bit k (a = bit 0)
-    Reversed,  // element k is bit n-1-k (a = the most significant bit)
-    Custom,    // any order, typed as the element names from bit 0 upward
-};
-
-struct DigitWiringResult;
-
-class DigitWiring {
-  public:
-    // The built-in wiring of digit 1.
-    DigitWiring();
-    static DigitWiring builtIn(DisplayKind digit, bool activeLow = false);
-    static DigitWiring reversed(DisplayKind digit, bool activeLow = false);
-    // `names`: every element name of the digit (element_names.h) exactly once, from bit 0
-    // upward, in any letter case, separated by spaces and/or commas ("dp g f e d c b a").
-    static DigitWiringResult custom(DisplayKind digit, std::string_view names,
-                                    bool activeLow = false);
-
-    DisplayKind digit() const { return digit_; }
-    BitOrder order() const { return order_; }
-    bool activeLow() const { return activeLow_; }
-    DigitWiring withActiveLow(bool activeLow) const;
-    int width() const { return digitWidth(digit_); }
-    // The element (index into kDigit1Names / kDigit2Names) that `bit` drives; -1 outside.
-    int elementAtBit(int bit) const;
-
-    // The firmware's number for the lit elements `mask` (bit k = element k), and back. Bits
-    // at or above width() are ignored.
-    std::uint32_t toNumber(std::uint32_t mask) const;
-    std::uint32_t toMask(std::uint32_t number) const;
-
-    // True when the numbers are those of the built-in wiring (also for a custom order that
-    // names the elements in the built-in order).
-    bool isDefault() const;
-    // The element names from bit 0 upward, lower case, separated by spaces: what a custom
-    // order field shows ("a b c d e f g dp" for the built-in digit 1).
-    std::string orderText() const;
-    // For a tooltip: "bit order dp g f e d c b a, active low" (names from bit 0 upward).
-    std::string description() const;
-
-    // Stable text for the preferences file: "builtin", "reversed" or
-    // "custom:dp,g,f,e,d,c,b,a", followed by " active-low" when active low.
-    std::string toText() const;
-    // The wiring of `digit` from toText()'s form; nothing for any other text.
-    static std::optional<DigitWiring> fromText(DisplayKind digit, std::string_view text);
-
-    bool operator==(const DigitWiring&) const = default;
-
-  private:
-    DigitWiring(DisplayKind digit, BitOrder order,
-                const std::array<std::uint8_t, kDigit2Elements>& elementAtBit, bool activeLow);
-
-    DisplayKind digit_;
-    BitOrder order_;
-    // elementAtBit_[b] is the element of bit b; entries at or above width() are 0.
-    std::array<std::uint8_t, kDigit2Elements> elementAtBit_;
-    bool activeLow_;
-};
-
-// The outcome of reading a custom order: a wiring, or a message that says what is wrong.
-struct DigitWiringResult {
-    std::optional<DigitWiring> wiring;
-    std::string error;  // e.g. "missing: dp", "repeated: a", "unknown: z"; parts joined by "; "
-};
-
-// The number of the digit `wiring.digit()` in `state` (only elements equal to 1 are lit).
-std::uint32_t digitNumber(const DisplayState& state, const DigitWiring& wiring);
-// Sets every element of that digit (0 or 1) from `number`; the other displays stay.
-void setDigitNumber(DisplayState& state, const DigitWiring& wiring, std::uint32_t number);
-// The digit's mask text through the wiring: with the built-in wiring exactly d1Text/d2Text.
-std::string digitText(const DisplayState& state, const DigitWiring& wiring, Notation notation);
-// Reads the value as ImportD1/ImportD2 do (readDigitValue), saturates it to the digit's width
-// as they do (litBitsFromValue) and sets the digit through the wiring. Accepts every text.
-void importDigit(DisplayState& state, const DigitWiring& wiring, std::string_view text);
-
-// Matrix values are rows or columns.
+// Grid values are rows or columns.
 enum class MatrixLines : std::uint8_t { Rows, Columns };
 // Where the most significant bit of a value sits: Start = left (rows) or top (columns).
 enum class MsbSide : std::uint8_t { Start, End };
@@ -110,15 +33,16 @@ enum class ValueOrder : std::uint8_t { Forward, Backward };
 
 using MatrixNumbers = std::array<std::uint8_t, kMatrixSize>;
 
-// The built-in wiring is rows, MSB left, top to bottom, active high: the row masks of
-// mask_text.h.
+// The wiring of a grid of any size. The built-in wiring is rows, MSB left, top to bottom,
+// active high: the row values of mask_text.h. With columns a grid has `columns` values of
+// `rows` bits each.
 struct MatrixWiring {
     MatrixLines lines = MatrixLines::Rows;
     MsbSide msb = MsbSide::Start;
     ValueOrder order = ValueOrder::Forward;
     bool activeLow = false;
 
-    // The firmware's eight numbers for the built-in row masks `rows` (top first), and back.
+    // The 8 x 8 matrix's eight numbers for the built-in row masks `rows` (top first), and back.
     MatrixNumbers toNumbers(const MatrixNumbers& rows) const;
     MatrixNumbers toRows(const MatrixNumbers& numbers) const;
 
@@ -138,6 +62,120 @@ struct MatrixWiring {
 
     bool operator==(const MatrixWiring&) const = default;
 };
+
+// The wiring of any display: a SegmentWiring for segment digits, a MatrixWiring for a grid.
+using DisplayWiring = std::variant<SegmentWiring, MatrixWiring>;
+
+// The built-in wiring of a description.
+DisplayWiring builtInWiring(const DisplaySpec& spec);
+// True for a segment wiring of the display's segment set, or a grid wiring on a grid. The
+// functions below refuse a wiring that does not fit: no numbers, no text, no change.
+bool wiringFits(const DisplaySpec& spec, const DisplayWiring& wiring);
+// The firmware's numbers of a display through a wiring: how many, and of how many bits (a
+// grid wired by columns has `columns` numbers of `rows` bits); 0 when the wiring does not fit.
+int wiredValueCount(const DisplaySpec& spec, const DisplayWiring& wiring);
+int wiredValueBits(const DisplaySpec& spec, const DisplayWiring& wiring);
+
+// The firmware's numbers for `pattern`, first to last; empty when the wiring does not fit.
+std::vector<std::uint64_t> wiredNumbers(const DisplaySpec& spec, const BitPattern& pattern,
+                                        const DisplayWiring& wiring);
+// Sets every element of `pattern` (made the display's size) from exactly wiredValueCount()
+// numbers; bits at or above wiredValueBits() are ignored. False, and nothing changed, for any
+// other count or a wiring that does not fit.
+bool setWiredNumbers(const DisplaySpec& spec, BitPattern& pattern, const DisplayWiring& wiring,
+                     std::span<const std::uint64_t> numbers);
+// The numbers joined by ", ", each with textBitsFor(wiredValueBits()) digits: with the
+// built-in wiring exactly patternText. Empty when the wiring does not fit.
+std::string wiredText(const DisplaySpec& spec, const BitPattern& pattern,
+                      const DisplayWiring& wiring, Notation notation);
+// Reads wiredValueCount() numbers of wiredValueBits() bits as readImportValues does and sets
+// the pattern through the wiring. A rejected text leaves `pattern` untouched and says why
+// (listImportError of the count the wiring expects).
+ImportResult importWired(const DisplaySpec& spec, BitPattern& pattern, const DisplayWiring& wiring,
+                         std::string_view text);
+
+bool isDefaultWiring(const DisplayWiring& wiring);
+std::string wiringDescription(const DisplayWiring& wiring);
+// The stored text of either kind (SegmentWiring::toText or MatrixWiring::toText), and back
+// for a description; nothing for a text that is not a wiring of that kind.
+std::string wiringText(const DisplayWiring& wiring);
+std::optional<DisplayWiring> wiringFromText(const DisplaySpec& spec, std::string_view text);
+
+// The window's two digits. Digit functions take DisplayKind::Digit1 or DisplayKind::Digit2;
+// any other kind is treated as Digit1. Each is the SegmentWiring of the digit's segment set.
+
+// Bits in a digit's number: 8 (digit 1) or 15 (digit 2; bit 15 is never set).
+int digitWidth(DisplayKind digit);
+// Bits in a digit's number text and code type: 8 or 16.
+int digitTextBits(DisplayKind digit);
+
+struct DigitWiringResult;
+
+class DigitWiring {
+  public:
+    // The built-in wiring of digit 1.
+    DigitWiring();
+    static DigitWiring builtIn(DisplayKind digit, bool activeLow = false);
+    static DigitWiring reversed(DisplayKind digit, bool activeLow = false);
+    // `names`: every element name of the digit (element_names.h) exactly once, from bit 0
+    // upward, in any letter case, separated by spaces and/or commas ("dp g f e d c b a").
+    static DigitWiringResult custom(DisplayKind digit, std::string_view names,
+                                    bool activeLow = false);
+
+    DisplayKind digit() const { return digit_; }
+    // The same wiring for description-based code.
+    const SegmentWiring& segments() const { return wiring_; }
+    BitOrder order() const { return wiring_.order(); }
+    bool activeLow() const { return wiring_.activeLow(); }
+    DigitWiring withActiveLow(bool activeLow) const;
+    int width() const { return wiring_.width(); }
+    // The element (index into kDigit1Names / kDigit2Names) that `bit` drives; -1 outside.
+    int elementAtBit(int bit) const { return wiring_.elementAtBit(bit); }
+
+    // The firmware's number for the lit elements `mask` (bit k = element k), and back. Bits
+    // at or above width() are ignored.
+    std::uint32_t toNumber(std::uint32_t mask) const;
+    std::uint32_t toMask(std::uint32_t number) const;
+
+    // True when the numbers are those of the built-in wiring (also for a custom order that
+    // names the elements in the built-in order).
+    bool isDefault() const { return wiring_.isDefault(); }
+    // The element names from bit 0 upward, lower case, separated by spaces: what a custom
+    // order field shows ("a b c d e f g dp" for the built-in digit 1).
+    std::string orderText() const { return wiring_.orderText(); }
+    // For a tooltip: "bit order dp g f e d c b a, active low" (names from bit 0 upward).
+    std::string description() const { return wiring_.description(); }
+
+    // Stable text for the preferences file: "builtin", "reversed" or
+    // "custom:dp,g,f,e,d,c,b,a", followed by " active-low" when active low.
+    std::string toText() const { return wiring_.toText(); }
+    // The wiring of `digit` from toText()'s form; nothing for any other text.
+    static std::optional<DigitWiring> fromText(DisplayKind digit, std::string_view text);
+
+    bool operator==(const DigitWiring&) const = default;
+
+  private:
+    DigitWiring(DisplayKind digit, const SegmentWiring& wiring);
+
+    DisplayKind digit_;
+    SegmentWiring wiring_;
+};
+
+// The outcome of reading a custom order: a wiring, or a message that says what is wrong.
+struct DigitWiringResult {
+    std::optional<DigitWiring> wiring;
+    std::string error;  // e.g. "missing: dp", "repeated: a", "unknown: z"; parts joined by "; "
+};
+
+// The number of the digit `wiring.digit()` in `state` (only elements equal to 1 are lit).
+std::uint32_t digitNumber(const DisplayState& state, const DigitWiring& wiring);
+// Sets every element of that digit (0 or 1) from `number`; the other displays stay.
+void setDigitNumber(DisplayState& state, const DigitWiring& wiring, std::uint32_t number);
+// The digit's mask text through the wiring: with the built-in wiring exactly d1Text/d2Text.
+std::string digitText(const DisplayState& state, const DigitWiring& wiring, Notation notation);
+// Reads the value as ImportD1/ImportD2 do (readDigitValue), saturates it to the digit's width
+// as they do (litBitsFromValue) and sets the digit through the wiring. Accepts every text.
+void importDigit(DisplayState& state, const DigitWiring& wiring, std::string_view text);
 
 // The matrix's eight numbers through the wiring (only LEDs equal to 1 are lit).
 MatrixNumbers matrixNumbers(const MatrixState& mtbm, const MatrixWiring& wiring);

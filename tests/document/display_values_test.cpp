@@ -1,5 +1,6 @@
 // The description-based values, texts, code and grid commands agree with the model's functions
 // of the three window displays, which the stored files and the window rely on.
+#include "display_edit.h"
 #include "display_values.h"
 
 #include <gtest/gtest.h>
@@ -165,20 +166,20 @@ TEST(DisplayValues, WideNumbersAreWrittenWithTheirWholeWidth) {
 
 TEST(GridEdits, MatrixCommandsMatchTheModelsAndWorkOnAnyGrid) {
     using Model = void (*)(MatrixState&);
-    const std::pair<GridTransform, Model> commands[] = {
-        {GridTransform::ShiftUp, &shiftUp},
-        {GridTransform::ShiftDown, &shiftDown},
-        {GridTransform::ShiftLeft, &shiftLeft},
-        {GridTransform::ShiftRight, &shiftRight},
-        {GridTransform::RotateClockwise, &rotateClockwise},
-        {GridTransform::RotateCounterClockwise, &rotateCounterClockwise},
-        {GridTransform::Invert, &invert}};
+    const std::pair<GridCommand, Model> commands[] = {
+        {GridCommand::ShiftUp, &shiftUp},
+        {GridCommand::ShiftDown, &shiftDown},
+        {GridCommand::ShiftLeft, &shiftLeft},
+        {GridCommand::ShiftRight, &shiftRight},
+        {GridCommand::RotateClockwise, &rotateClockwise},
+        {GridCommand::RotateCounterClockwise, &rotateCounterClockwise},
+        {GridCommand::Invert, &invert}};
     for (const auto& [transform, model] : commands) {
         for (const DisplayState& sample : sampleStates()) {
             DisplayState state = sample;
             model(state.mtbm);
             BitPattern pattern = windowPatterns(sample)[2];
-            ASSERT_TRUE(transformGrid(kMatrix, pattern, transform));
+            ASSERT_TRUE(runGridCommand(kMatrix, pattern, transform));
             EXPECT_EQ(pattern, windowPatterns(state)[2]) << static_cast<int>(transform);
         }
     }
@@ -187,14 +188,14 @@ TEST(GridEdits, MatrixCommandsMatchTheModelsAndWorkOnAnyGrid) {
     BitPattern pattern(wide.elementCount());
     pattern.set(wide.element(31, 0));
     pattern.set(wide.element(0, 7));
-    ASSERT_TRUE(transformGrid(wide, pattern, GridTransform::ShiftRight));
+    ASSERT_TRUE(runGridCommand(wide, pattern, GridCommand::ShiftRight));
     EXPECT_EQ(pattern.count(), 1) << "the LED at the right edge is pushed out";
     EXPECT_TRUE(pattern.test(wide.element(1, 7)));
-    ASSERT_TRUE(transformGrid(wide, pattern, GridTransform::ShiftUp));
+    ASSERT_TRUE(runGridCommand(wide, pattern, GridCommand::ShiftUp));
     EXPECT_TRUE(pattern.test(wide.element(1, 6)));
     const BitPattern before = pattern;
-    EXPECT_FALSE(transformGrid(wide, pattern, GridTransform::RotateClockwise));
-    EXPECT_FALSE(transformGrid(kSeven, pattern, GridTransform::Invert));
+    EXPECT_FALSE(runGridCommand(wide, pattern, GridCommand::RotateClockwise));
+    EXPECT_FALSE(runGridCommand(kSeven, pattern, GridCommand::Invert));
     EXPECT_EQ(pattern, before);
 }
 

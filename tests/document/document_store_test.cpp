@@ -61,10 +61,10 @@ TEST_F(DocumentStoreTest, OpeningReadsTheFileAndWritesNothing) {
     EXPECT_EQ(document->storedText(Document::kDigit1), "91");
     EXPECT_EQ(document->pattern(Document::kMatrix).count(), 0) << "an unreadable text: dark";
     EXPECT_EQ(*document->wiring(Document::kDigit2),
-              quorvane::DisplayWiring(
+              quorvane::DocWiring(
                   quorvane::DigitWiring::reversed(quorvane::DisplayKind::Digit2, true)));
     EXPECT_EQ(*document->wiring(Document::kMatrix),
-              quorvane::DisplayWiring(quorvane::MatrixWiring{}));
+              quorvane::DocWiring(quorvane::MatrixWiring{}));
     EXPECT_EQ(document->notation(), quorvane::Notation::Dec);
     EXPECT_TRUE(document->history().undoCount() == 0) << "what was read is no step";
     EXPECT_TRUE(messages.isEmpty());
@@ -104,7 +104,7 @@ TEST_F(DocumentStoreTest, WiringsAndTheNotationAreWrittenAsTheyChange) {
     EXPECT_EQ(stored("bmFormat"), QStringLiteral("1"));
     EXPECT_EQ(stored("d1Wiring"), QStringLiteral("(none)"));
     open();
-    EXPECT_EQ(*document->wiring(Document::kMatrix), quorvane::DisplayWiring(columns));
+    EXPECT_EQ(*document->wiring(Document::kMatrix), quorvane::DocWiring(columns));
     EXPECT_EQ(document->notation(), quorvane::Notation::Hex);
 }
 

@@ -51,7 +51,7 @@ TEST_F(DocumentTest, EveryEditTellsWhichDisplayAndWhichElementsChanged) {
          [](Document& d) { d.press(Document::kMatrix, 10, {true}); },
          {{2, {8, 9, 10, 11, 12, 13, 14, 15}}}},
         {"shift the matrix up",
-         [](Document& d) { d.transform(Document::kMatrix, quorvane::GridTransform::ShiftUp); },
+         [](Document& d) { d.transform(Document::kMatrix, quorvane::GridCommand::ShiftUp); },
          {{2, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}}}},
         {"fill digit 2",
          [](Document& d) { d.fill(Document::kDigit2, true); },
@@ -296,8 +296,8 @@ TEST(DocumentDisplays, NewSizesWorkWithoutTheWindow) {
         << "the other display keeps its pattern";
 
     // A transform that needs a square grid is refused without a change.
-    EXPECT_FALSE(document.transform(b, quorvane::GridTransform::RotateClockwise));
-    EXPECT_TRUE(document.transform(b, quorvane::GridTransform::Invert));
+    EXPECT_FALSE(document.transform(b, quorvane::GridCommand::RotateClockwise));
+    EXPECT_TRUE(document.transform(b, quorvane::GridCommand::Invert));
     EXPECT_EQ(document.pattern(b).count(), 256 - 34);
 }
 

@@ -4,6 +4,7 @@
 
 #include "mask_text.h"
 #include "model_test_util.h"
+#include "spec_test_util.h"
 
 namespace quorvane {
 namespace {
@@ -130,6 +131,86 @@ TEST(PressMatrixLed, OddValueCountsAsDarkAndOutOfRangeIsIgnored) {
     pressMatrixLed(m, 8, 0, true, false);
     pressMatrixLed(m, 0, -1, false, true);
     EXPECT_EQ(m, before);
+}
+
+}  // namespace
+}  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+using test::patternWith;
+
+TEST(PressElement, RowsColumnsAndSingleOnAnyGrid) {
+    const DisplaySpec strip = *DisplaySpec::grid(32, 8);
+    const DisplaySpec narrow = *DisplaySpec::grid(5, 8);
+    struct Case {
+        const char* name;
+        DisplaySpec spec;
+        std::vector<int> before;
+        int column, row;
+        PressModifiers modifiers;
+        std::vector<int> after;
+    };
+    std::vector<int> stripRow, narrowColumn, narrowColumnRest;
+    for (int c = 0; c < 32; ++c) {
+        stripRow.push_back(strip.element(c, 6));
+    }
+    for (int r = 0; r < 8; ++r) {
+        narrowColumn.push_back(narrow.element(4, r));
+        if (r != 2) {
+            narrowColumnRest.push_back(narrow.element(4, r));
+        }
+    }
+    const Case cases[] = {
+        {"single lights", strip, {}, 20, 6, {}, {strip.element(20, 6)}},
+        {"single darkens", strip, {strip.element(20, 6), 0}, 20, 6, {}, {0}},
+        {"shift lights the row", strip, {}, 31, 6, {true, false}, stripRow},
+        {"shift darkens a mixed row", strip, stripRow, 0, 6, {true, true}, {}},
+        {"control lights the column", narrow, {narrow.element(4, 2)}, 4, 0, {false, true},
+         narrowColumn},
+        // The pressed LED is lit, so the whole column goes dark.
+        {"control darkens the column", narrow, narrowColumnRest, 4, 0, {false, true}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BitPattern p = patternWith(c.spec, c.before);
+        EXPECT_TRUE(pressElement(c.spec, p, c.spec.element(c.column, c.row), c.modifiers));
+        EXPECT_EQ(p, patternWith(c.spec, c.after));
+    }
+}
+
+TEST(PressElement, DigitsIgnoreModifiersAndBadPressesAreRefused) {
+    const DisplaySpec four = *DisplaySpec::segments(SegmentSet::Seven, 4);
+    BitPattern p(four.elementCount());
+    EXPECT_TRUE(pressElement(four, p, 9, {true, true}));
+    EXPECT_EQ(p, patternWith(four, {9}));
+
+    const DisplaySpec dot = *DisplaySpec::grid(1, 1);
+    BitPattern d(1);
+    EXPECT_TRUE(pressElement(dot, d, 0, {true, false}));
+    EXPECT_TRUE(d.test(0));
+    EXPECT_TRUE(setPressed(dot, d, 0, {false, true}, false));
+    EXPECT_FALSE(setPressed(dot, d, 0, {false, true}, false));  // already dark
+
+    const BitPattern before = p;
+    EXPECT_FALSE(pressElement(four, p, 32));
+    EXPECT_FALSE(pressElement(four, p, -1));
+    BitPattern wrongSize(31);
+    EXPECT_FALSE(pressElement(four, wrongSize, 3));
+    EXPECT_FALSE(setPressed(four, wrongSize, 3, {}, true));
+    EXPECT_EQ(wrongSize, BitPattern(31));
+    EXPECT_EQ(p, before);
+}
+
+TEST(FillPattern, SizedByTheDescription) {
+    const DisplaySpec big = *DisplaySpec::grid(64, 64);
+    BitPattern p(3);
+    fillPattern(big, p, true);
+    EXPECT_EQ(p.size(), 4096);
+    EXPECT_EQ(p.count(), 4096);
+    fillPattern(big, p, false);
+    EXPECT_EQ(p, BitPattern(4096));
 }
 
 }  // namespace

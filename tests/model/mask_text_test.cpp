@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model_test_util.h"
+#include "spec_test_util.h"
 
 namespace quorvane {
 namespace {
@@ -157,6 +158,170 @@ TEST(ValueText, FixedWidthsAndPrefixes) {
         EXPECT_EQ(valueText(c.value, c.bits, c.notation), c.text)
             << c.value << " in " << c.bits << " bits";
     }
+}
+
+}  // namespace
+}  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+using test::patternWith;
+using test::repeated;
+
+const DisplaySpec kFourDigits = *DisplaySpec::segments(SegmentSet::Seven, 4);
+const DisplaySpec kSixteenDigits = *DisplaySpec::segments(SegmentSet::Sixteen, 16);
+const DisplaySpec kStrip = *DisplaySpec::grid(32, 8);
+const DisplaySpec kDot = *DisplaySpec::grid(1, 1);
+const DisplaySpec kBig = *DisplaySpec::grid(64, 64);
+const DisplaySpec kNarrow = *DisplaySpec::grid(5, 8);
+
+TEST(PatternText, ValuesOfEverySize) {
+    struct Case {
+        DisplaySpec spec;
+        std::vector<int> lit;
+        std::string hex;
+        std::string dec;
+    };
+    const Case cases[] = {
+        // Digit 0's a and b, digit 3's point: the left digit's value comes first.
+        {kFourDigits, {0, 1, 31}, "0x03, 0x00, 0x00, 0x80", "3, 0, 0, 128"},
+        // 17 segments a digit: 32-bit values. Digit 0's point is bit 16, digit 15's a1 bit 0.
+        {kSixteenDigits,
+         {16, 15 * 17},
+         "0x00010000, " + repeated("0x00000000", 14) + ", 0x00000001",
+         "65536, " + repeated("0", 14) + ", 1"},
+        // Column 0 is the most significant bit of its row.
+        {kStrip,
+         {kStrip.element(0, 0), kStrip.element(31, 7), kStrip.element(8, 3)},
+         "0x80000000, 0x00000000, 0x00000000, 0x00800000, " + repeated("0x00000000", 3) +
+             ", 0x00000001",
+         "2147483648, 0, 0, 8388608, 0, 0, 0, 1"},
+        {kDot, {0}, "0x01", "1"},
+        {kNarrow,
+         {kNarrow.element(0, 0), kNarrow.element(4, 7)},
+         "0x10, " + repeated("0x00", 6) + ", 0x01",
+         "16, 0, 0, 0, 0, 0, 0, 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(test::specName(c.spec));
+        const BitPattern p = patternWith(c.spec, c.lit);
+        EXPECT_EQ(patternText(c.spec, p, Notation::Hex), c.hex);
+        EXPECT_EQ(patternText(c.spec, p, Notation::Dec), c.dec);
+    }
+    EXPECT_EQ(patternText(kDot, BitPattern(1), Notation::Bin), "0b00000000");
+    EXPECT_EQ(patternText(kNarrow, patternWith(kNarrow, {1}), Notation::Bin).substr(0, 12),
+              "0b00001000, ");
+}
+
+TEST(PatternText, SixtyFourBitRows) {
+    std::vector<int> lit;
+    for (int c = 0; c < 64; ++c) {
+        lit.push_back(kBig.element(c, 0));
+    }
+    lit.push_back(kBig.element(63, 63));
+    lit.push_back(kBig.element(0, 62));
+    const BitPattern p = patternWith(kBig, lit);
+    const std::vector<std::uint64_t> values = patternValues(kBig, p);
+    ASSERT_EQ(values.size(), 64u);
+    EXPECT_EQ(values[0], ~std::uint64_t{0});
+    EXPECT_EQ(values[62], std::uint64_t{1} << 63);
+    EXPECT_EQ(values[63], 1u);
+    EXPECT_EQ(patternText(kBig, p, Notation::Hex), "0xFFFFFFFFFFFFFFFF, " +
+                                                       repeated("0x0000000000000000", 61) +
+                                                       ", 0x8000000000000000, 0x0000000000000001");
+    const std::string dec = patternText(kBig, p, Notation::Dec);
+    EXPECT_TRUE(dec.starts_with("18446744073709551615, 0, ")) << dec.substr(0, 40);
+    EXPECT_TRUE(dec.ends_with(", 9223372036854775808, 1")) << dec;
+}
+
+TEST(PatternValues, RoundTripAndElementByElement) {
+    for (const DisplaySpec& spec : test::unusualSpecs()) {
+        SCOPED_TRACE(test::specName(spec));
+        for (const BitPattern& p : test::samplePatterns(spec, 20, 7)) {
+            const std::vector<std::uint64_t> values = patternValues(spec, p);
+            ASSERT_EQ(values.size(), static_cast<std::size_t>(spec.valueCount()));
+            for (int v = 0; v < spec.valueCount(); ++v) {
+                for (int bit = 0; bit < 64; ++bit) {
+                    const bool set = ((values[static_cast<std::size_t>(v)] >> bit) & 1u) != 0;
+                    // Bits beyond the value's width are never set.
+                    ASSERT_EQ(set, bit < spec.valueBits() && p.test(valueElement(spec, v, bit)))
+                        << "value " << v << " bit " << bit;
+                }
+            }
+            ASSERT_EQ(patternFromValues(spec, values), p);
+        }
+    }
+}
+
+TEST(PatternValues, SettingValues) {
+    // Bits above the width are ignored; other values stay.
+    BitPattern p = patternWith(kFourDigits, {8});
+    setPatternValue(kFourDigits, p, 2, 0x1FF);
+    EXPECT_EQ(patternValues(kFourDigits, p), (std::vector<std::uint64_t>{0, 1, 0xFF, 0}));
+    setPatternValue(kFourDigits, p, 4, 0xFF);
+    setPatternValue(kFourDigits, p, -1, 0xFF);
+    EXPECT_EQ(patternValues(kFourDigits, p), (std::vector<std::uint64_t>{0, 1, 0xFF, 0}));
+    EXPECT_EQ(patternValue(kFourDigits, p, 4), 0u);
+
+    const std::uint64_t three[] = {1, 2, 3};
+    EXPECT_FALSE(patternFromValues(kFourDigits, three));
+    const std::uint64_t narrow[] = {0xFF, 0, 0, 0, 0, 0, 0, 0x01};
+    const auto fromNarrow = patternFromValues(kNarrow, narrow);
+    ASSERT_TRUE(fromNarrow);
+    EXPECT_EQ(*fromNarrow, patternWith(kNarrow, {0, 1, 2, 3, 4, 39}));
+    EXPECT_EQ(valueElement(kNarrow, 0, 5), -1);
+    EXPECT_EQ(valueElement(kNarrow, 8, 0), -1);
+}
+
+// The runs that values are read and written as: across a word boundary and over the edges.
+TEST(BitPatternRuns, AcrossWordsAndEdges) {
+    BitPattern p(100);
+    p.setBits(60, 10, 0b1100000101);
+    for (int e = 0; e < 100; ++e) {
+        EXPECT_EQ(p.test(e), e == 60 || e == 62 || e == 68 || e == 69) << e;
+    }
+    EXPECT_EQ(p.bits(60, 10), 0b1100000101u);
+    EXPECT_EQ(p.bits(58, 64), 0b110000010100u);
+    EXPECT_EQ(p.bits(-2, 4), 0u);
+    p.setBits(-3, 8, 0xFF);  // only elements 0-4 exist of -3 ... 4
+    EXPECT_EQ(p.bits(0, 8), 0x1Fu);
+    p.setBits(96, 64, ~std::uint64_t{0});  // 96-99 exist
+    EXPECT_EQ(p.count(), 4 + 5 + 4);
+    EXPECT_EQ(p.bits(96, 64), 0xFu);
+    EXPECT_EQ(p.bits(0, 0), 0u);
+    p.setBits(0, 100, 0);         // a count above 64 is taken as 64
+    EXPECT_EQ(p.count(), 2 + 4);  // 68, 69 and 96-99 stay
+}
+
+TEST(ValueText, SixtyFourBits) {
+    struct Case {
+        std::uint64_t value;
+        int bits;
+        Notation notation;
+        std::string text;
+    };
+    const Case cases[] = {
+        {~std::uint64_t{0}, 64, Notation::Hex, "0xFFFFFFFFFFFFFFFF"},
+        {~std::uint64_t{0}, 64, Notation::Dec, "18446744073709551615"},
+        {1, 64, Notation::Bin, "0b" + std::string(63, '0') + "1"},
+        {std::uint64_t{1} << 63, 64, Notation::Bin, "0b1" + std::string(63, '0')},
+        {0x1FFFF, 32, Notation::Hex, "0x0001FFFF"},
+        {std::uint64_t{1} << 40, 32, Notation::Hex, "0x10000000000"},
+        {3, 100, Notation::Hex, "0x0000000000000003"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(valueText(c.value, c.bits, c.notation), c.text) << c.value;
+    }
+}
+
+TEST(ReversedBits, LowBitsTurnedRound) {
+    EXPECT_EQ(reversedBits(0b0001, 4), 0b1000u);
+    EXPECT_EQ(reversedBits(0b1101, 4), 0b1011u);
+    EXPECT_EQ(reversedBits(0xF1, 4), 0b1000u);  // the bits above n are dropped
+    EXPECT_EQ(reversedBits(1, 64), std::uint64_t{1} << 63);
+    EXPECT_EQ(reversedBits(1, 1), 1u);
+    EXPECT_EQ(reversedBits(1, 0), 0u);
 }
 
 }  // namespace

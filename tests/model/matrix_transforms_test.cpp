@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model_test_util.h"
+#include "spec_test_util.h"
 
 namespace quorvane {
 namespace {
@@ -118,6 +119,88 @@ TEST(Transforms, InvertTreatsOnlyOneAsLit) {
     invert(m);
     invert(m);
     EXPECT_EQ(m, once);
+}
+
+}  // namespace
+}  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+using test::patternWith;
+
+TEST(TransformPattern, ShiftsOnANonSquareGrid) {
+    const DisplaySpec narrow = *DisplaySpec::grid(5, 8);
+    const auto at = [&](int c, int r) { return narrow.element(c, r); };
+    struct Case {
+        GridTransform transform;
+        std::vector<int> before;
+        std::vector<int> after;
+    };
+    const Case cases[] = {
+        {GridTransform::ShiftRight, {at(0, 0), at(4, 3)}, {at(1, 0)}},
+        {GridTransform::ShiftLeft, {at(0, 0), at(4, 3)}, {at(3, 3)}},
+        {GridTransform::ShiftDown, {at(2, 7), at(2, 0)}, {at(2, 1)}},
+        {GridTransform::ShiftUp, {at(2, 7), at(2, 0)}, {at(2, 6)}},
+    };
+    for (const Case& c : cases) {
+        BitPattern p = patternWith(narrow, c.before);
+        EXPECT_TRUE(transformPattern(narrow, p, c.transform));
+        EXPECT_EQ(p, patternWith(narrow, c.after)) << static_cast<int>(c.transform);
+    }
+    // Five shifts empty the grid sideways.
+    BitPattern full(narrow.elementCount());
+    full.fill(true);
+    for (int n = 0; n < 5; ++n) {
+        EXPECT_FALSE(full.none());
+        transformPattern(narrow, full, GridTransform::ShiftLeft);
+    }
+    EXPECT_TRUE(full.none());
+}
+
+TEST(TransformPattern, TurnsOnlySquareGrids) {
+    for (const DisplaySpec& spec : {*DisplaySpec::grid(5, 8), *DisplaySpec::grid(32, 8),
+                                    *DisplaySpec::segments(SegmentSet::Seven, 4)}) {
+        BitPattern p = patternWith(spec, {0, 3});
+        const BitPattern before = p;
+        EXPECT_FALSE(canTransform(spec, GridTransform::RotateClockwise));
+        EXPECT_FALSE(transformPattern(spec, p, GridTransform::RotateClockwise));
+        EXPECT_FALSE(transformPattern(spec, p, GridTransform::RotateCounterClockwise));
+        EXPECT_EQ(transformSource(spec, GridTransform::RotateClockwise, 0), -1);
+        EXPECT_EQ(p, before);
+    }
+    const DisplaySpec four = *DisplaySpec::segments(SegmentSet::Seven, 4);
+    BitPattern digits = patternWith(four, {0});
+    EXPECT_FALSE(transformPattern(four, digits, GridTransform::ShiftLeft));
+    EXPECT_TRUE(invertPattern(four, digits));
+    EXPECT_EQ(digits.count(), 31);
+    EXPECT_FALSE(digits.test(0));
+    BitPattern wrongSize(7);
+    EXPECT_FALSE(invertPattern(four, wrongSize));
+    EXPECT_FALSE(transformPattern(DisplaySpec::matrix8x8(), wrongSize, GridTransform::ShiftUp));
+    EXPECT_EQ(wrongSize, BitPattern(7));
+}
+
+TEST(TransformPattern, TurnsOfLargeAndTinyGrids) {
+    const DisplaySpec big = *DisplaySpec::grid(64, 64);
+    // Clockwise: the top left goes to the top right, the top right to the bottom right.
+    BitPattern p = patternWith(big, {big.element(0, 0), big.element(63, 0)});
+    ASSERT_TRUE(transformPattern(big, p, GridTransform::RotateClockwise));
+    EXPECT_EQ(p, patternWith(big, {big.element(63, 0), big.element(63, 63)}));
+    ASSERT_TRUE(transformPattern(big, p, GridTransform::RotateCounterClockwise));
+    EXPECT_EQ(p, patternWith(big, {big.element(0, 0), big.element(63, 0)}));
+    const BitPattern start = test::samplePatterns(big, 1, 4).back();
+    p = start;
+    for (int n = 0; n < 4; ++n) {
+        transformPattern(big, p, GridTransform::RotateCounterClockwise);
+        EXPECT_EQ(p == start, n == 3);
+    }
+    const DisplaySpec dot = *DisplaySpec::grid(1, 1);
+    BitPattern d = patternWith(dot, {0});
+    EXPECT_TRUE(transformPattern(dot, d, GridTransform::RotateClockwise));
+    EXPECT_TRUE(d.test(0));
+    EXPECT_TRUE(transformPattern(dot, d, GridTransform::ShiftUp));
+    EXPECT_TRUE(d.none());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "mask_text.h"
 #include "model_test_util.h"
+#include "spec_test_util.h"
 
 namespace quorvane {
 namespace {
@@ -230,6 +231,62 @@ TEST(SegmentWalk, FastDragPaintsEveryLedInBetween) {
     }
     EXPECT_EQ(lit, 12);  // 1 + 7 column crossings + 4 row crossings
     EXPECT_EQ(s.d1bm, DisplayState{}.d1bm);
+}
+
+}  // namespace
+}  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+using test::patternWith;
+
+TEST(PatternStroke, RowStrokeOnAWideGrid) {
+    const DisplaySpec strip = *DisplaySpec::grid(32, 8);
+    std::vector<int> rows25;
+    for (int c = 0; c < 32; ++c) {
+        rows25.push_back(strip.element(c, 2));
+        rows25.push_back(strip.element(c, 5));
+    }
+    BitPattern p = patternWith(strip, {strip.element(9, 5)});
+    const BitPattern before = p;
+    PatternStroke stroke;
+    ASSERT_TRUE(stroke.begin(strip, strip.element(3, 2), {true, false}, p));
+    EXPECT_TRUE(stroke.target());
+    EXPECT_EQ(stroke.spec(), strip);
+    EXPECT_TRUE(stroke.enter(strip.element(30, 5), p));
+    EXPECT_FALSE(stroke.enter(strip.element(0, 5), p));  // that row is lit already
+    EXPECT_FALSE(stroke.enter(strip.elementCount(), p));
+    EXPECT_EQ(p, patternWith(strip, rows25));
+    EXPECT_EQ(stroke.patternBefore(), before);
+    stroke.end();
+    EXPECT_FALSE(stroke.enter(strip.element(0, 0), p));
+}
+
+TEST(PatternStroke, DarkeningAcrossTheDigitsOfAModule) {
+    const DisplaySpec four = *DisplaySpec::segments(SegmentSet::Seven, 4);
+    BitPattern p = patternWith(four, {0, 8, 17, 30});
+    PatternStroke stroke;
+    // Control means nothing on digits: the stroke paints single segments.
+    ASSERT_TRUE(stroke.begin(four, 8, {false, true}, p));
+    EXPECT_FALSE(stroke.target());
+    EXPECT_TRUE(stroke.enter(17, p));
+    EXPECT_FALSE(stroke.enter(18, p));
+    EXPECT_EQ(p, patternWith(four, {0, 30}));
+}
+
+TEST(PatternStroke, RefusedStartsLeaveNoStroke) {
+    const DisplaySpec narrow = *DisplaySpec::grid(5, 8);
+    PatternStroke stroke;
+    BitPattern p(narrow.elementCount());
+    ASSERT_TRUE(stroke.begin(narrow, 0, {}, p));
+    EXPECT_FALSE(stroke.begin(narrow, 40, {}, p));
+    EXPECT_FALSE(stroke.active());
+    BitPattern wrongSize(64);
+    EXPECT_FALSE(stroke.begin(narrow, 0, {}, wrongSize));
+    EXPECT_FALSE(stroke.active());
+    EXPECT_EQ(wrongSize, BitPattern(64));
+    EXPECT_FALSE(stroke.enter(1, p));
 }
 
 }  // namespace

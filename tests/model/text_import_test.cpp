@@ -9,6 +9,7 @@
 
 #include "mask_text.h"
 #include "model_test_util.h"
+#include "spec_test_util.h"
 
 namespace quorvane {
 namespace {
@@ -465,6 +466,161 @@ TEST(RoundTrip, StoreFormRestoresAllThreeDisplays) {
     EXPECT_EQ(back.d1bm, s.d1bm);
     EXPECT_EQ(back.d2bm, s.d2bm);
     EXPECT_EQ(back.mtbm, s.mtbm);
+}
+
+}  // namespace
+}  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+constexpr std::uint64_t kAll = ~std::uint64_t{0};
+
+using Values = std::vector<std::uint64_t>;
+
+// `count` values: `first` ones given, the rest 0.
+Values valuesOf(std::initializer_list<std::uint64_t> first, int count) {
+    Values values(first);
+    values.resize(static_cast<std::size_t>(count));
+    return values;
+}
+
+// `count` copies of `field` joined by commas.
+std::string listOf(const std::string& field, int count) {
+    return test::repeated(field, count);
+}
+
+TEST(ImportPattern, AcceptedOnEverySize) {
+    const DisplaySpec four = *DisplaySpec::segments(SegmentSet::Seven, 4);
+    const DisplaySpec sixteen = *DisplaySpec::segments(SegmentSet::Sixteen, 16);
+    const DisplaySpec strip = *DisplaySpec::grid(32, 8);
+    const DisplaySpec dot = *DisplaySpec::grid(1, 1);
+    const DisplaySpec big = *DisplaySpec::grid(64, 64);
+    const DisplaySpec narrow = *DisplaySpec::grid(5, 8);
+    struct Case {
+        DisplaySpec spec;
+        std::string text;
+        Values values;
+    };
+    const Case cases[] = {
+        {four, "0x5B, 0x06, 0x4F, 0x66", {0x5B, 0x06, 0x4F, 0x66}},
+        {four, "{91,6,79,102}", {0x5B, 0x06, 0x4F, 0x66}},
+        // Each value saturates to its 8 bits.
+        {four, "300, -1, 0b1'0000'0000, 1e3", {255, 0, 255, 1}},
+        {four, "1,2,3,", {1, 2, 3, 0}},
+        // 17 bits a digit.
+        {sixteen, "131071, 131072" + std::string(14, ','), valuesOf({0x1FFFF, 0x1FFFF}, 16)},
+        {strip, "0x80000001,0,0,0,0,0,0,4294967296", valuesOf({0x80000001, 0, 0, 0, 0, 0, 0,
+                                                               0xFFFFFFFF}, 8)},
+        // One value: every text is accepted, as for a digit; the comma ends the number.
+        {dot, "5", {1}},
+        {dot, "1,2", {1}},
+        {dot, "-3", {0}},
+        {dot, "", {0}},
+        // 64 bits read back whole, and beyond them saturate.
+        {big, "0xFFFFFFFFFFFFFFFF, 18446744073709551615, 99999999999999999999, -1" +
+                  std::string(60, ','),
+         valuesOf({kAll, kAll, kAll, 0}, 64)},
+        {big, "[" + listOf("0x8000000000000000", 64) + "]", Values(64, std::uint64_t{1} << 63)},
+        {narrow, "31, 32, 0b10101, 7, 0, 0, 0, 1", {31, 31, 21, 7, 0, 0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(test::specName(c.spec) + ": " + c.text.substr(0, 60));
+        BitPattern p = test::patternWith(c.spec, {0});
+        const ImportResult result = importPattern(c.spec, p, c.text);
+        EXPECT_TRUE(result.accepted()) << result.error;
+        EXPECT_EQ(p.size(), c.spec.elementCount());
+        EXPECT_EQ(patternValues(c.spec, p), c.values);
+    }
+}
+
+TEST(ImportPattern, RejectionsNameTheCountAndChangeNothing) {
+    struct Case {
+        DisplaySpec spec;
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {*DisplaySpec::segments(SegmentSet::Seven, 4), "1,2,3",
+         "ERROR - expecting an array of 4 values (separated by commas)"},
+        {*DisplaySpec::segments(SegmentSet::Seven, 4), "{1,2,3,4,}",
+         "ERROR - expecting an array of 4 values (separated by commas)"},
+        {*DisplaySpec::segments(SegmentSet::Sixteen, 16), "",
+         "ERROR - expecting an array of 16 values (separated by commas)"},
+        {*DisplaySpec::grid(64, 64), listOf("1", 65),
+         "ERROR - expecting an array of 64 values (separated by commas)"},
+        {*DisplaySpec::grid(32, 8), "1 2 3 4 5 6 7 8", std::string(kMatrixImportError)},
+        {DisplaySpec::matrix8x8(), "1,2,3,4,5,6,7,8,9", std::string(kMatrixImportError)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(test::specName(c.spec) + ": " + c.text.substr(0, 60));
+        BitPattern p = test::samplePatterns(c.spec, 1, 3).back();
+        const BitPattern before = p;
+        const ImportResult result = importPattern(c.spec, p, c.text);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(p, before);
+        EXPECT_FALSE(readImportValues(c.text, c.spec.valueCount(), c.spec.valueBits()));
+    }
+    EXPECT_EQ(listImportError(8), kMatrixImportError);
+    EXPECT_FALSE(readImportValues("1", 0, 8));
+    EXPECT_FALSE(readImportValues(listOf("1", 65), 65, 8));
+}
+
+TEST(ImportPattern, TextsReadBackInEveryNotation) {
+    for (const DisplaySpec& spec : test::unusualSpecs()) {
+        SCOPED_TRACE(test::specName(spec));
+        for (const BitPattern& p : test::samplePatterns(spec, 10, 21)) {
+            for (const Notation notation : {Notation::Bin, Notation::Hex, Notation::Dec}) {
+                BitPattern back = test::patternWith(spec, {0, 1});
+                ASSERT_TRUE(importPattern(spec, back, patternText(spec, p, notation)));
+                ASSERT_EQ(back, p);
+            }
+        }
+    }
+}
+
+TEST(ReadValueBits, ReadsAsTheDigitsDoUpToSixtyFourBits) {
+    struct Case {
+        std::string text;
+        int bits;
+        std::uint64_t value;
+    };
+    const Case cases[] = {
+        {"0xFFFFFFFFFFFFFFFF", 64, kAll},
+        {"0x1FFFFFFFFFFFFFFFF", 64, kAll},
+        {"18446744073709551616", 64, kAll},
+        {"9223372036854775808", 64, std::uint64_t{1} << 63},
+        {"-1", 64, 0},
+        {"-99999999999999999999", 64, 0},
+        {"0xFFFFFFFFFFFFFFFF", 63, kAll >> 1},
+        {"300", 8, 255},
+        {"0b 101", 2, 3},
+        {"12.9", 8, 12},
+        {"&h7e", 8, 0x7E},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(readValueBits(c.text, c.bits), c.value) << c.text << " in " << c.bits;
+    }
+    // Below 64 bits the reading is exactly the digits' one, readDigitValue then saturation.
+    const std::string texts[] = {"0x5B", "-0", "+12", "9223372036854775807", "0b1111'0000",
+                                 "  h1F", "99999999999999999999", "-5", "abc", ""};
+    for (const std::string& text : texts) {
+        for (const int bits : {1, 5, 8, 17, 32, 63}) {
+            EXPECT_EQ(readValueBits(text, bits), litBitsFromValue(readDigitValue(text), bits))
+                << text << " in " << bits;
+        }
+    }
+}
+
+TEST(LitBitsFromValue, UpToSixtyFourBits) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    EXPECT_EQ(litBitsFromValue(kMax, 64), static_cast<std::uint64_t>(kMax));
+    EXPECT_EQ(litBitsFromValue(kMax, 63), static_cast<std::uint64_t>(kMax));
+    EXPECT_EQ(litBitsFromValue(kMax, 62), static_cast<std::uint64_t>(kMax) >> 1);
+    EXPECT_EQ(litBitsFromValue(std::int64_t{1} << 40, 33), 0x1FFFFFFFFu);
+    EXPECT_EQ(litBitsFromValue(5, 65), 5u);
+    EXPECT_EQ(litBitsFromValue(-1, 64), 0u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "element_names.h"
 #include "mask_text.h"
 #include "model_test_util.h"
+#include "spec_test_util.h"
 #include "text_import.h"
 
 namespace quorvane {
@@ -489,6 +490,252 @@ TEST(MatrixWiring, TextsAndDefault) {
     for (const std::string& text : malformed) {
         EXPECT_FALSE(MatrixWiring::fromText(text)) << text;
     }
+}
+
+}  // namespace
+}  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+using Numbers = std::vector<std::uint64_t>;
+
+const DisplaySpec kFourDigits = *DisplaySpec::segments(SegmentSet::Seven, 4);
+
+SegmentWiring customSegments(SegmentSet set, std::string_view names) {
+    SegmentWiringResult result = SegmentWiring::custom(set, names);
+    EXPECT_TRUE(result.wiring) << names << ": " << result.error;
+    return result.wiring.value_or(SegmentWiring::builtIn(set));
+}
+
+// Every option of a description's wiring: for digits both built-in orders and a shuffled
+// custom one, each with either digit order and polarity; for grids all sixteen.
+std::vector<DisplayWiring> everyWiring(const DisplaySpec& spec) {
+    std::vector<DisplayWiring> wirings;
+    if (spec.isGrid()) {
+        for (const MatrixWiring& wiring : matrixWirings()) {
+            wirings.push_back(wiring);
+        }
+        return wirings;
+    }
+    const auto names = segmentNames(spec.segmentSet());
+    std::vector<std::string_view> shuffled(names.begin(), names.end());
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(spec.elementsPerDigit()));
+    std::string typed;
+    for (const auto name : shuffled) {
+        typed += std::string(name) + ",";
+    }
+    const SegmentWiring orders[] = {SegmentWiring::builtIn(spec.segmentSet()),
+                                    SegmentWiring::reversed(spec.segmentSet()),
+                                    customSegments(spec.segmentSet(), typed)};
+    for (const SegmentWiring& order : orders) {
+        for (const DigitOrder digits : {DigitOrder::LeftFirst, DigitOrder::RightFirst}) {
+            for (const bool low : {false, true}) {
+                wirings.push_back(order.withDigitOrder(digits).withActiveLow(low));
+            }
+        }
+    }
+    return wirings;
+}
+
+TEST(SegmentWiring, FourDigitModule) {
+    // Digit 0 shows 2 (a b d e g), digit 3 shows 1 (b c).
+    const BitPattern p = test::patternWith(kFourDigits, {0, 1, 3, 4, 6, 25, 26});
+    struct Case {
+        SegmentWiring wiring;
+        Numbers numbers;
+    };
+    const Case cases[] = {
+        {SegmentWiring::builtIn(SegmentSet::Seven), {0x5B, 0, 0, 0x06}},
+        {SegmentWiring::builtIn(SegmentSet::Seven).withDigitOrder(DigitOrder::RightFirst),
+         {0x06, 0, 0, 0x5B}},
+        {SegmentWiring::reversed(SegmentSet::Seven), {0xDA, 0, 0, 0x60}},
+        {SegmentWiring::builtIn(SegmentSet::Seven, true), {0xA4, 0xFF, 0xFF, 0xF9}},
+        {customSegments(SegmentSet::Seven, "g f e d c b a dp")
+             .withDigitOrder(DigitOrder::RightFirst),
+         {0x30, 0, 0, 0x6D}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wiring.description());
+        EXPECT_EQ(wiredNumbers(kFourDigits, p, c.wiring), c.numbers);
+        BitPattern back(kFourDigits.elementCount());
+        ASSERT_TRUE(setWiredNumbers(kFourDigits, back, c.wiring, c.numbers));
+        EXPECT_EQ(back, p);
+    }
+    EXPECT_EQ(wiredText(kFourDigits, p, SegmentWiring::reversed(SegmentSet::Seven), Notation::Hex),
+              "0xDA, 0x00, 0x00, 0x60");
+    BitPattern imported(kFourDigits.elementCount());
+    const ImportResult refused = importWired(kFourDigits, imported, SegmentWiring(), "1, 2");
+    EXPECT_EQ(refused.error, "ERROR - expecting an array of 4 values (separated by commas)");
+    EXPECT_EQ(imported, BitPattern(kFourDigits.elementCount()));
+}
+
+TEST(SegmentWiring, OrdersOfTheOtherSets) {
+    const DisplaySpec sixteen = *DisplaySpec::segments(SegmentSet::Sixteen, 2);
+    const SegmentWiring reversed = SegmentWiring::reversed(SegmentSet::Sixteen);
+    EXPECT_EQ(reversed.width(), 17);
+    EXPECT_EQ(reversed.orderText(), "dp m l k j i h g2 g1 f e d2 d1 c b a2 a1");
+    // a1 of digit 1 is its number's bit 16 reversed.
+    EXPECT_EQ(wiredNumbers(sixteen, test::patternWith(sixteen, {17}), reversed),
+              (Numbers{0, 0x10000}));
+    EXPECT_EQ(SegmentWiring::custom(SegmentSet::Sixteen, "a b c d e f g1 g2 h i j k l m dp").error,
+              "missing: a1, a2, d1, d2; unknown: a, d");
+    EXPECT_EQ(SegmentWiring::custom(SegmentSet::Fourteen, "a b c d e f g1 g2 h i j k l m dp").error,
+              "missing: n; unknown: i");
+}
+
+TEST(SegmentWiring, StoredTexts) {
+    const SegmentWiring rightFirst =
+        SegmentWiring::reversed(SegmentSet::Seven, true).withDigitOrder(DigitOrder::RightFirst);
+    EXPECT_EQ(rightFirst.toText(), "reversed right-digit-first active-low");
+    EXPECT_EQ(rightFirst.description(),
+              "bit order dp g f e d c b a, right digit first, active low");
+    EXPECT_FALSE(rightFirst.isDefault());
+    EXPECT_FALSE(SegmentWiring().withDigitOrder(DigitOrder::RightFirst).isDefault());
+    for (const SegmentSet set :
+         {SegmentSet::Seven, SegmentSet::Fourteen, SegmentSet::Fifteen, SegmentSet::Sixteen}) {
+        for (const DisplayWiring& wiring : everyWiring(*DisplaySpec::segments(set, 2))) {
+            const auto& segments = std::get<SegmentWiring>(wiring);
+            EXPECT_EQ(SegmentWiring::fromText(set, segments.toText()), segments)
+                << segments.toText();
+        }
+    }
+    for (const std::string_view text :
+         {"builtin active-low right-digit-first", "right-digit-first", " right-digit-first",
+          "builtin  right-digit-first", "builtin right-digit-first right-digit-first"}) {
+        EXPECT_FALSE(SegmentWiring::fromText(SegmentSet::Seven, text)) << text;
+    }
+    // The window's single digits never take a digit order.
+    EXPECT_TRUE(SegmentWiring::fromText(SegmentSet::Seven, "builtin right-digit-first"));
+    EXPECT_FALSE(DigitWiring::fromText(DisplayKind::Digit1, "builtin right-digit-first"));
+    EXPECT_EQ(DigitWiring::reversed(DisplayKind::Digit2).segments(),
+              SegmentWiring::reversed(SegmentSet::Fifteen));
+}
+
+// One LED in the top right corner of a 5 x 8 grid: rows have 5 bits, columns 8.
+TEST(GridWiring, NonSquareCorner) {
+    const DisplaySpec narrow = *DisplaySpec::grid(5, 8);
+    const BitPattern p = test::patternWith(narrow, {narrow.element(4, 0)});
+    struct Case {
+        MatrixWiring wiring;
+        std::size_t value;
+        std::uint64_t number;
+    };
+    const Case cases[] = {
+        {{R, S, F, false}, 0, 0x01}, {{R, E, F, false}, 0, 0x10}, {{R, S, B, false}, 7, 0x01},
+        {{R, E, B, false}, 7, 0x10}, {{C, S, F, false}, 4, 0x80}, {{C, E, F, false}, 4, 0x01},
+        {{C, S, B, false}, 0, 0x80}, {{C, E, B, false}, 0, 0x01},
+    };
+    for (const Case& c : cases) {
+        for (const bool low : {false, true}) {
+            MatrixWiring w = c.wiring;
+            w.activeLow = low;
+            SCOPED_TRACE(w.description());
+            const bool rows = w.lines == R;
+            const int bits = rows ? 5 : 8;
+            EXPECT_EQ(wiredValueCount(narrow, w), rows ? 8 : 5);
+            EXPECT_EQ(wiredValueBits(narrow, w), bits);
+            const std::uint64_t dark = low ? (std::uint64_t{1} << bits) - 1 : 0;
+            Numbers expected(rows ? 8 : 5, dark);
+            expected[c.value] = c.number ^ dark;
+            EXPECT_EQ(wiredNumbers(narrow, p, w), expected);
+        }
+    }
+    const MatrixWiring columns{C, S, F, false};
+    EXPECT_EQ(wiredText(narrow, p, columns, Notation::Hex), "0x00, 0x00, 0x00, 0x00, 0x80");
+    EXPECT_EQ(wiredText(narrow, p, MatrixWiring{}, Notation::Bin).substr(0, 12), "0b00000001, ");
+    // A 32 x 8 strip by columns: 32 values of 8 bits.
+    const DisplaySpec strip = *DisplaySpec::grid(32, 8);
+    BitPattern s(strip.elementCount());
+    EXPECT_EQ(importWired(strip, s, columns, "1,2,3,4,5,6,7,8").error,
+              "ERROR - expecting an array of 32 values (separated by commas)");
+    ASSERT_TRUE(importWired(strip, s, columns, "0x81" + std::string(31, ',')));
+    EXPECT_EQ(s, test::patternWith(strip, {strip.element(0, 0), strip.element(0, 7)}));
+}
+
+TEST(DisplayWiring, RoundTripsThroughEveryOption) {
+    for (const DisplaySpec& spec : test::unusualSpecs()) {
+        SCOPED_TRACE(test::specName(spec));
+        const auto patterns = test::samplePatterns(spec, spec.elementCount() > 1000 ? 3 : 12, 9);
+        for (const DisplayWiring& wiring : everyWiring(spec)) {
+            SCOPED_TRACE(wiringDescription(wiring));
+            ASSERT_TRUE(wiringFits(spec, wiring));
+            const int count = wiredValueCount(spec, wiring);
+            const int bits = wiredValueBits(spec, wiring);
+            EXPECT_EQ(count * bits, spec.elementCount());
+            EXPECT_EQ(wiringFromText(spec, wiringText(wiring)), wiring);
+            for (const BitPattern& p : patterns) {
+                const Numbers numbers = wiredNumbers(spec, p, wiring);
+                ASSERT_EQ(numbers.size(), static_cast<std::size_t>(count));
+                for (const std::uint64_t n : numbers) {
+                    ASSERT_TRUE(bits == 64 || n >> bits == 0) << n;
+                }
+                BitPattern back(spec.elementCount());
+                ASSERT_TRUE(setWiredNumbers(spec, back, wiring, numbers));
+                ASSERT_EQ(back, p);
+                for (const Notation notation : {Notation::Bin, Notation::Hex, Notation::Dec}) {
+                    BitPattern imported = test::patternWith(spec, {0});
+                    const std::string text = wiredText(spec, p, wiring, notation);
+                    ASSERT_TRUE(importWired(spec, imported, wiring, text)) << text;
+                    ASSERT_EQ(imported, p) << text;
+                }
+            }
+        }
+        // The built-in wiring is the built-in order.
+        const BitPattern& p = patterns.back();
+        EXPECT_EQ(wiredNumbers(spec, p, builtInWiring(spec)), patternValues(spec, p));
+        EXPECT_EQ(wiredText(spec, p, builtInWiring(spec), Notation::Hex),
+                  patternText(spec, p, Notation::Hex));
+        EXPECT_TRUE(isDefaultWiring(builtInWiring(spec)));
+    }
+}
+
+TEST(DisplayWiring, AWiringOfAnotherDisplayIsRefused) {
+    const DisplaySpec sixteen = *DisplaySpec::segments(SegmentSet::Sixteen, 2);
+    const DisplaySpec grid = *DisplaySpec::grid(4, 4);
+    struct Case {
+        DisplaySpec spec;
+        DisplayWiring wiring;
+    };
+    const Case cases[] = {
+        {sixteen, SegmentWiring::builtIn(SegmentSet::Seven)},
+        {sixteen, MatrixWiring{}},
+        {grid, SegmentWiring()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(test::specName(c.spec));
+        BitPattern p = test::patternWith(c.spec, {1, 3});
+        const BitPattern before = p;
+        EXPECT_FALSE(wiringFits(c.spec, c.wiring));
+        EXPECT_EQ(wiredValueCount(c.spec, c.wiring), 0);
+        EXPECT_TRUE(wiredNumbers(c.spec, p, c.wiring).empty());
+        EXPECT_EQ(wiredText(c.spec, p, c.wiring, Notation::Hex), "");
+        const Numbers numbers(static_cast<std::size_t>(c.spec.valueCount()), 1);
+        EXPECT_FALSE(setWiredNumbers(c.spec, p, c.wiring, numbers));
+        EXPECT_FALSE(importWired(c.spec, p, c.wiring, "1,1"));
+        EXPECT_EQ(p, before);
+    }
+    BitPattern p(kFourDigits.elementCount());
+    EXPECT_FALSE(setWiredNumbers(kFourDigits, p, SegmentWiring(), Numbers{1, 2, 3}));
+    EXPECT_FALSE(wiringFromText(grid, "builtin"));
+    EXPECT_FALSE(wiringFromText(sixteen, "rows msb-left top-to-bottom"));
+    EXPECT_EQ(wiringFromText(grid, "columns msb-top left-to-right"),
+              DisplayWiring(
+                  MatrixWiring{MatrixLines::Columns, MsbSide::Start, ValueOrder::Forward, false}));
+}
+
+}  // namespace
+}  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+// The window's digit letters and the descriptions' ones are one list.
+TEST(ElementNames, TheWindowsDigitsAreTheirSegmentSets) {
+    EXPECT_TRUE(std::ranges::equal(kDigit1Names, segmentNames(SegmentSet::Seven)));
+    EXPECT_TRUE(std::ranges::equal(kDigit2Names, segmentNames(SegmentSet::Fifteen)));
+    EXPECT_TRUE(std::ranges::equal(kDigit1SpokenNames, segmentSpokenNames(SegmentSet::Seven)));
+    EXPECT_TRUE(std::ranges::equal(kDigit2SpokenNames, segmentSpokenNames(SegmentSet::Fifteen)));
 }
 
 }  // namespace

@@ -257,36 +257,36 @@ bool Main::mtOUt_KeyDown(QWidget*, const QString& key) {
     return true;
 }
 
-void Main::runMatrixCommand(quorvane::GridTransform transform) {
+void Main::runMatrixCommand(quorvane::GridCommand transform) {
     lStatus->clear();
     document_->transform(Document::kMatrix, transform);
     refresh(kMatrix);
 }
 
 void Main::bMtShftD_Pressed() {
-    runMatrixCommand(quorvane::GridTransform::ShiftDown);
+    runMatrixCommand(quorvane::GridCommand::ShiftDown);
 }
 
 void Main::bMtShftU_Pressed() {
-    runMatrixCommand(quorvane::GridTransform::ShiftUp);
+    runMatrixCommand(quorvane::GridCommand::ShiftUp);
 }
 
 void Main::bMtShftR_Pressed() {
-    runMatrixCommand(quorvane::GridTransform::ShiftRight);
+    runMatrixCommand(quorvane::GridCommand::ShiftRight);
 }
 
 void Main::bMtShftL_Pressed() {
-    runMatrixCommand(quorvane::GridTransform::ShiftLeft);
+    runMatrixCommand(quorvane::GridCommand::ShiftLeft);
 }
 
 void Main::bMtRot_Pressed() {
     const bool counterClockwise = liveModifiers().testFlag(Qt::ShiftModifier);
-    runMatrixCommand(counterClockwise ? quorvane::GridTransform::RotateCounterClockwise
-                                      : quorvane::GridTransform::RotateClockwise);
+    runMatrixCommand(counterClockwise ? quorvane::GridCommand::RotateCounterClockwise
+                                      : quorvane::GridCommand::RotateClockwise);
 }
 
 void Main::bMtInvert_Pressed() {
-    runMatrixCommand(quorvane::GridTransform::Invert);
+    runMatrixCommand(quorvane::GridCommand::Invert);
 }
 
 void Main::rgOutput_SelectionChanged(QButtonGroup*, QAbstractButton*) {

@@ -240,7 +240,7 @@ class Main : public QWidget {
     void buildHistoryActions();
     // Field focus keeps Ctrl+Z for the field's own text.
     QWidget* focusedMaskField() const;
-    void runMatrixCommand(quorvane::GridTransform transform);
+    void runMatrixCommand(quorvane::GridCommand transform);
     void fillCommand(std::int64_t display, std::int64_t value);
     void importFromClipboard(std::int64_t display);
     // Return in a digit field: imports the field's text and clears the status line.
