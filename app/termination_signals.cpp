@@ -122,7 +122,10 @@ bool installTerminationSignals(QApplication& app) {
         return false;
     }
     new TerminationCloser(app, s_pipe[0]);
-    bool allSet = true;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    bool allSet = ::sigaction(SIGXFSZ, &ignore, nullptr) == 0;
     for (const int signal : kHandled) {
         struct sigaction previous {};
         if (::sigaction(signal, nullptr, &previous) != 0) {
