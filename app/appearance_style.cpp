@@ -10,20 +10,9 @@
 
 namespace {
 
-// Fusion takes these edges as the window colour darkened by a fixed factor (140 % for line
-// edits and plain push buttons, 150 % for radio indicators). Handing it a window colour lightened
-// by the same factor makes the edge come out as `edge`; no other part of these elements reads the
-// window colour.
-template <typename Option>
-Option withEdge(const Option& option, const QColor& edge, int factor) {
-    Option copy(option);
-    const QColor steer = edge.lighter(factor);
-    for (const QPalette::ColorGroup group :
-         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        copy.palette.setColor(group, QPalette::Window, steer);
-    }
-    return copy;
-}
+// Palettes in use at once are few; a widget that builds a palette of its own at every paint
+// cannot fill memory through this.
+constexpr std::size_t kSteeredPalettes = 16;
 
 // A plain frame (text areas, lists) as Fusion draws it, but with its one-pixel line inside
 // the widget at every scale: Fusion centres it on the widget's left and top boundary, where
@@ -65,14 +54,40 @@ AppearanceStyle::AppearanceStyle() : QProxyStyle(QStyleFactory::create(QStringLi
     setObjectName(QStringLiteral("AppearanceStyle"));
 }
 
+// Fusion takes these edges as the window colour darkened by a fixed factor (140 % for line
+// edits and plain push buttons, 150 % for radio indicators). Handing it a window colour lightened
+// by the same factor makes the edge come out as `edge`; no other part of these elements reads the
+// window colour.
+const QPalette& AppearanceStyle::steered(const QPalette& palette, const QColor& edge,
+                                         int factor) const {
+    const QRgb edgeRgb = edge.rgba();
+    for (const Steered& known : steered_) {
+        if (known.edge == edgeRgb && known.factor == factor &&
+            (known.source.cacheKey() == palette.cacheKey() || known.source == palette)) {
+            return known.palette;
+        }
+    }
+    if (steered_.size() >= kSteeredPalettes) {
+        steered_.erase(steered_.begin());
+    }
+    QPalette copy(palette);
+    const QColor steer = edge.lighter(factor);
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        copy.setColor(group, QPalette::Window, steer);
+    }
+    steered_.push_back({palette, edgeRgb, factor, copy});
+    return steered_.back().palette;
+}
+
 void AppearanceStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                                     QPainter* painter, const QWidget* widget) const {
     if (option != nullptr) {
         switch (element) {
             case PE_FrameLineEdit:
                 if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option)) {
-                    const QStyleOptionFrame copy =
-                        withEdge(*frame, frameEdgeColour(option->palette), 140);
+                    QStyleOptionFrame copy(*frame);
+                    copy.palette = steered(option->palette, frameEdgeColour(option->palette), 140);
                     QProxyStyle::drawPrimitive(element, &copy, painter, widget);
                     return;
                 }
@@ -90,16 +105,17 @@ void AppearanceStyle::drawPrimitive(PrimitiveElement element, const QStyleOption
                 if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
                     button != nullptr &&
                     (button->features & QStyleOptionButton::DefaultButton) == 0) {
-                    const QStyleOptionButton copy =
-                        withEdge(*button, frameEdgeColour(option->palette), 140);
+                    QStyleOptionButton copy(*button);
+                    copy.palette = steered(option->palette, frameEdgeColour(option->palette), 140);
                     QProxyStyle::drawPrimitive(element, &copy, painter, widget);
                     return;
                 }
                 break;
             case PE_IndicatorRadioButton:
                 if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
-                    QStyleOptionButton copy = withEdge(
-                        *button, frameEdgeColour(option->palette, kRoundEdgeCoverage), 150);
+                    QStyleOptionButton copy(*button);
+                    copy.palette = steered(
+                        option->palette, frameEdgeColour(option->palette, kRoundEdgeCoverage), 150);
                     copy.state &= ~State_HasFocus;  // see drawControl
                     QProxyStyle::drawPrimitive(element, &copy, painter, widget);
                     return;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QPalette>
 #include <QProxyStyle>
+
+#include <vector>
 
 // Fusion for our palettes and the platform's. Fusion draws the edges of line edits, text
 // frames, radio indicators and plain push buttons in a shade of the window colour, which can
@@ -21,4 +24,22 @@ class AppearanceStyle : public QProxyStyle {
 
     // The width of the focus ring in logical pixels.
     static constexpr int kFocusRingWidth = 2;
+
+  private:
+    // `palette` with its window colour steered so that Fusion's edge comes out as `edge`.
+    // Fusion keys its cached pictures of buttons by the palette's cache key, which a modified
+    // copy renews at every paint: that would add a picture (and its key) to the pixmap cache
+    // per paint without end. The same steered palette is given out again, key and all, for the
+    // same colours.
+    const QPalette& steered(const QPalette& palette, const QColor& edge, int factor) const;
+
+    struct Steered {
+        QPalette source;
+        QRgb edge;
+        int factor;
+        QPalette palette;
+    };
+    // The few palettes in use (light and dark, active and disabled windows, a widget's own);
+    // the oldest goes first once it is full.
+    mutable std::vector<Steered> steered_;
 };

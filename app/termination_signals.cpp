@@ -52,12 +52,7 @@ class TerminationCloser : public QObject {
             return false;
         }
         if (const auto* box = qobject_cast<const QMessageBox*>(watched)) {
-            QString text = box->text();
-            if (!box->informativeText().isEmpty()) {
-                text += QLatin1Char('\n') + box->informativeText();
-            }
-            std::fprintf(stderr, "%s: %s\n", qUtf8Printable(QCoreApplication::applicationName()),
-                         qUtf8Printable(text));
+            logMessage(*box);
         }
         QTimer::singleShot(0, this, [this] { closeWindows(); });
         return false;
@@ -70,10 +65,27 @@ class TerminationCloser : public QObject {
         }
     }
 
+    // The text of a message box that the closing takes away before anyone read it.
+    static void logMessage(const QMessageBox& box) {
+        QString text = box.text();
+        if (!box.informativeText().isEmpty()) {
+            text += QLatin1Char('\n') + box.informativeText();
+        }
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(QCoreApplication::applicationName()),
+                     qUtf8Printable(text));
+    }
+
     void closeWindows() {
         if (!requested_) {
             requested_ = true;
             qApp->installEventFilter(this);
+            // A box that was up before the request goes the same way as one shown after it.
+            for (const QWidget* window : QApplication::topLevelWidgets()) {
+                const auto* box = qobject_cast<const QMessageBox*>(window);
+                if (box != nullptr && box->isVisible()) {
+                    logMessage(*box);
+                }
+            }
         }
         // Called again while the windows close (a message box of the closing is open), this
         // closes that box; Qt skips a window whose close is already running.
@@ -110,7 +122,10 @@ bool installTerminationSignals(QApplication& app) {
         return false;
     }
     new TerminationCloser(app, s_pipe[0]);
-    bool allSet = true;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    bool allSet = ::sigaction(SIGXFSZ, &ignore, nullptr) == 0;
     for (const int signal : kHandled) {
         struct sigaction previous {};
         if (::sigaction(signal, nullptr, &previous) != 0) {

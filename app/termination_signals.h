@@ -8,6 +8,10 @@ class QApplication;
 // a pipe; the work happens in the event loop. A signal that was ignored when the program
 // started (nohup, a background job) stays ignored.
 //
+// SIGXFSZ (a write past the file-size limit, `ulimit -f`) is ignored as well: the write then
+// fails with EFBIG, which the store reports like a full disk, instead of the signal ending the
+// program with all unsaved work.
+//
 // Installs once per process, after `app` exists; false when the pipe or a handler could not be
 // set up (the signals then keep their default effect).
 bool installTerminationSignals(QApplication& app);

@@ -6,12 +6,14 @@
 #include <sqlite3.h>
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QtGlobal>
 
+#include "file_aside.h"
 #include "stored_value_text.h"
 #include "utf8_qstring.h"
 
@@ -32,6 +34,7 @@
 #include <vector>
 
 namespace stored = quorvane::stored_text;
+namespace file_aside = quorvane::file_aside;
 
 namespace {
 
@@ -43,6 +46,13 @@ constexpr const char* kInsert = "INSERT INTO tblPreferences (key,value) VALUES (
 constexpr const char* kUpdate = "UPDATE tblPreferences SET value=? WHERE key=?";
 constexpr const char* kDelete = "DELETE FROM tblPreferences WHERE key=?";
 constexpr const char* kSchemaSize = "SELECT count(*) FROM sqlite_master";
+constexpr const char* kHasTable =
+    "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='tblPreferences' COLLATE "
+    "NOCASE";
+// Every byte of every row, long values on their overflow pages included: a count alone would
+// walk the table's tree without them.
+constexpr const char* kReadEverything =
+    "SELECT sum(length(CAST(key AS BLOB))), sum(length(CAST(value AS BLOB))) FROM tblPreferences";
 
 // Long enough to ride out another program's brief write, short enough not to freeze the GUI.
 constexpr int kBusyTimeoutMs = 200;
@@ -118,6 +128,21 @@ QString messageOf(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
+// What SQLite says of a file whose bytes it cannot make sense of: not a database at all, or
+// one whose pages are cut short or garbled.
+bool isDamage(const SQLite::Exception& e) {
+    const int rc = e.getErrorCode() & 0xff;
+    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
+}
+
+// The file used when the named one is another program's database: beside it, with the same
+// ending.
+QString besidePathOf(const QString& path) {
+    const QString ending = QStringLiteral(".preferences");
+    const QString stem = path.endsWith(ending) ? path.chopped(ending.size()) : path;
+    return stem + QStringLiteral(".own") + ending;
+}
+
 }  // namespace
 
 struct classPreferences::Impl {
@@ -130,6 +155,9 @@ struct classPreferences::Impl {
 
     QString folder;
     QString path;  // empty when there is no folder for it
+    // The file the store is named after; `path` differs when that one belongs to another
+    // program and the store works from the file beside it.
+    QString namedPath;
     MessageCallback showMessage;
     std::unique_ptr<SQLite::Database> prefDB;
     // Open on a file without any schema whose table could not be made yet: it holds no keys,
@@ -138,6 +166,11 @@ struct classPreferences::Impl {
     // A failed creation of the file is shown once until one succeeds, so that a folder that
     // cannot be written does not raise a message box at every save.
     bool creationFailureShown = false;
+    // A damaged file that could not be set aside was reported: it is not looked at again, so
+    // that it does not raise a message at every read and save.
+    bool damageUnmended = false;
+    // SQLite's text for the last table that could not be made.
+    QString tableError;
 
     QString aboutFile(const QString& text) const {
         if (path.isEmpty())
@@ -192,41 +225,158 @@ struct classPreferences::Impl {
                 prefDB->exec(kCreateTable);
             transaction.commit();
         } catch (const std::exception& e) {
-            report(messageOf(e), quiet);
+            tableError = messageOf(e);
+            report(tableError, quiet);
             return false;
         }
         unfinished = false;
         return true;
     }
 
-    // Opens the existing file, never creating it. SQLite accepts any file at open time, so the
-    // schema is read once: a file that is not a database counts as not opened, a lock does not.
+    enum class Verdict { Usable, Unopenable, Damaged, Foreign };
+    struct Inspection {
+        Verdict verdict = Verdict::Usable;
+        int schemaSize = -1;  // -1 when it could not be read (a lock)
+        QString reason;       // SQLite's text for a damaged file
+    };
+
+    // SQLite opens lazily, so the schema is read to tell a file it cannot open at all, a
+    // damaged one, another program's database and ours apart; ours is read to its last byte
+    // once, since damage may lie in any page of it. A lock is no verdict: the statements that
+    // meet it report it.
+    static Inspection inspect(SQLite::Database& db) {
+        Inspection result;
+        try {
+            result.schemaSize = schemaSize(db);
+            if (result.schemaSize == 0)
+                return result;
+            SQLite::Statement hasTable(db, kHasTable);
+            hasTable.executeStep();
+            if (hasTable.getColumn(0).getInt() == 0) {
+                result.verdict = Verdict::Foreign;
+                return result;
+            }
+            SQLite::Statement everything(db, kReadEverything);
+            everything.executeStep();
+        } catch (const SQLite::Exception& e) {
+            const int rc = e.getErrorCode() & 0xff;
+            if (result.schemaSize < 0 &&
+                (rc == SQLITE_CANTOPEN || rc == SQLITE_IOERR || rc == SQLITE_PERM))
+                result.verdict = Verdict::Unopenable;
+            else if (isDamage(e))
+                result = {Verdict::Damaged, result.schemaSize, messageOf(e)};
+        }
+        return result;
+    }
+
+    // Makes the file at `path` that takes the place of the one `what` tells of, then tells the
+    // user in one message: `what`, and how the making went.
+    bool makeFreshFile(const QString& what, const QString& made, QString* quiet) {
+        QString ignored;
+        tableError.clear();
+        const bool ok = createFile(&ignored);
+        if (!ok)
+            report(what + kCreateError + QLatin1Char(':'), quiet);
+        else if (unfinished)
+            report(what + QStringLiteral("A fresh file was made, but not its table (%1):")
+                              .arg(tableError),
+                   quiet);
+        else
+            report(what + made, quiet);
+        if (!ok && !quiet)
+            creationFailureShown = true;
+        return ok;
+    }
+
+    enum class Mend { Done, Failed, Retry };
+
+    // Sets the damaged file aside and makes a fresh one in its place, telling the user once
+    // where the old one went. Retry when the file was gone already: another start of the
+    // program set it aside a moment ago.
+    Mend mendDamaged(const QString& reason, QString* quiet) {
+        const file_aside::Moved moved = file_aside::setAside(path, QDateTime::currentDateTime());
+        const QString damaged =
+            QStringLiteral("The preferences file could not be read (%1)").arg(reason);
+        if (!moved.ok) {
+            if (!QFileInfo::exists(path))
+                return Mend::Retry;
+            damageUnmended = true;
+            report(damaged + QStringLiteral(", and it could not be set aside (%1). Nothing is "
+                                            "saved until it is moved or removed:")
+                                 .arg(moved.error),
+                   quiet);
+            return Mend::Failed;
+        }
+        return makeFreshFile(damaged + QStringLiteral(" and was set aside unchanged as\n") +
+                                 QDir::toNativeSeparators(moved.aside) + QLatin1Char('\n'),
+                             QStringLiteral("A fresh preferences file was made in its place:"),
+                             quiet)
+                   ? Mend::Done
+                   : Mend::Failed;
+    }
+
+    // The named file is another program's database: it stays as it is and the store works
+    // from the file beside it, made now (and the user told where) unless an earlier start
+    // made it.
+    bool turnToBesideFile(QString* quiet) {
+        const QString foreign = path;
+        path = besidePathOf(namedPath);
+        if (QFileInfo::exists(path))
+            return true;
+        return makeFreshFile(
+            QStringLiteral("This file is another program's database (it has no preferences "
+                           "table) and was left alone:\n%1\n")
+                .arg(QDir::toNativeSeparators(foreign)),
+            QStringLiteral("Your preferences are kept in a new file beside it:"), quiet);
+    }
+
+    // Opens the existing file, never creating it unless it has to give way: a damaged file is
+    // set aside for a fresh one, and another program's database for the file beside it. False
+    // when no file could be opened.
     bool openExisting(QString* quiet = nullptr) {
         prefDB.reset();
         unfinished = false;
-        if (path.isEmpty())
-            return false;
-        std::unique_ptr<SQLite::Database> db;
-        try {
-            db = std::make_unique<SQLite::Database>(toUtf8(path), SQLite::OPEN_READWRITE,
-                                                    kBusyTimeoutMs);
-        } catch (const std::exception&) {
-            return false;
-        }
-        // SQLite opens lazily; touching the schema tells a file it cannot read at all from one it
-        // reads but that is no database, whose error the next statement reports to the user.
-        int size = -1;
-        try {
-            size = schemaSize(*db);
-        } catch (const SQLite::Exception& e) {
-            const int rc = e.getErrorCode() & 0xff;
-            if (rc == SQLITE_CANTOPEN || rc == SQLITE_IOERR || rc == SQLITE_PERM)
+        // Each turn but the last follows one change of the file: the beside file taken, or a
+        // damaged file that another start of the program set aside at the same moment.
+        for (int turn = 0; turn < 3 && !path.isEmpty() && !damageUnmended; ++turn) {
+            std::unique_ptr<SQLite::Database> db;
+            try {
+                db = std::make_unique<SQLite::Database>(toUtf8(path), SQLite::OPEN_READWRITE,
+                                                        kBusyTimeoutMs);
+            } catch (const std::exception&) {
                 return false;
+            }
+            const Inspection found = inspect(*db);
+            switch (found.verdict) {
+                case Verdict::Usable:
+                    prefDB = std::move(db);
+                    if (found.schemaSize == 0)
+                        finishTable(quiet);
+                    return true;
+                case Verdict::Unopenable:
+                    return false;
+                case Verdict::Damaged: {
+                    db.reset();
+                    const Mend mend = mendDamaged(found.reason, quiet);
+                    if (mend != Mend::Retry)
+                        return mend == Mend::Done;
+                    if (!QFileInfo::exists(path))
+                        return createFile(quiet);
+                    break;
+                }
+                case Verdict::Foreign:
+                    db.reset();
+                    // A beside file that is foreign too is not ours to replace.
+                    if (path != namedPath)
+                        return false;
+                    if (!turnToBesideFile(quiet))
+                        return false;
+                    if (usable())
+                        return true;
+                    break;
+            }
         }
-        prefDB = std::move(db);
-        if (size == 0)
-            finishTable(quiet);
-        return true;
+        return false;
     }
 
     bool ensureOpen() { return usable() || openExisting(); }
@@ -435,13 +585,25 @@ classPreferences::classPreferences(const QString& company, const QString& applic
     d->folder = QDir(dataFolder).filePath(company);
     QDir().mkpath(d->folder);  // failure shows up when the file is created or opened
     d->path = QDir(d->folder).filePath(application + QStringLiteral(".preferences"));
+    d->namedPath = d->path;
+
+    // The file kept beside another program's database goes back to its own name once that
+    // database is gone; while a journal of its own lies beside it, it stays where it is.
+    const QString beside = besidePathOf(d->path);
+    if (!QFileInfo::exists(d->path) && QFileInfo::exists(beside)) {
+        const bool journal = QFileInfo::exists(beside + QStringLiteral("-journal")) ||
+                             QFileInfo::exists(beside + QStringLiteral("-wal"));
+        if ((journal || !file_aside::renameWithoutReplacing(beside, d->path)) &&
+            !QFileInfo::exists(d->path))
+            d->path = beside;
+    }
 
     if (!QFileInfo::exists(d->path) && !createPrefsFile()) {
         d->report(kCreateError);
         d->creationFailureShown = true;
         return;
     }
-    if (!d->ensureOpen())
+    if (!d->ensureOpen() && !d->damageUnmended)
         d->report(kConnectError);
 }
 

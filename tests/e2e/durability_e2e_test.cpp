@@ -232,7 +232,7 @@ TEST_F(Durability, TerminationSignalsCloseTheWindowAndKeepTheChange) {
 
 // A shutdown while a start-up message is up (a preferences file that is not a database): the
 // message and the window that follows close, the program ends with status 0, the messages
-// are in its standard error, and the file is left as it was.
+// are in its standard error, and the file is kept as it was, set aside.
 TEST_F(Durability, ATerminationSignalDuringAStartUpMessageEndsTheProgram) {
     Session& s = newSession();
     const std::string file = prefsFile(s);
@@ -252,7 +252,10 @@ TEST_F(Durability, ATerminationSignalDuringAStartUpMessageEndsTheProgram) {
     std::ifstream log(s.dir() + "/broken-file.log");
     const std::string logged((std::istreambuf_iterator<char>(log)), {});
     EXPECT_NE(logged.find("file is not a database"), std::string::npos) << logged;
-    std::ifstream in(file, std::ios::binary);
+    // The file was set aside unchanged before the message came up.
+    const std::vector<std::string> aside = filesSetAside(file);
+    ASSERT_EQ(aside.size(), 1U);
+    std::ifstream in(aside[0], std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), junk);
 }
 

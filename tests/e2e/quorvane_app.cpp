@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -105,6 +106,17 @@ std::string writeNotADatabase(const std::string& file) {
     const std::string junk = std::string(2048, 'x') + "\nnot a database\n";
     std::ofstream(file, std::ios::binary) << junk;
     return junk;
+}
+
+std::vector<std::string> filesSetAside(const std::string& file) {
+    const std::filesystem::path path(file);
+    const std::string prefix = path.filename().string() + ".damaged-";
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            found.push_back(entry.path().string());
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 std::string waitMainWindow(Session& s, Process& p) {

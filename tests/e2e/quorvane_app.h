@@ -101,6 +101,10 @@ std::optional<std::string> clipboardAfter(Session& s, const std::function<void()
 // content.
 std::string writeNotADatabase(const std::string& file);
 
+// The copies of a damaged preferences file that the program set aside beside it
+// ("<file>.damaged-<when>"), by path.
+std::vector<std::string> filesSetAside(const std::string& file);
+
 // Waits for the process's visible window titled "Quorvane", whatever its size; throws when
 // none appears in 30 s.
 std::string waitMainWindow(Session& s, Process& p);

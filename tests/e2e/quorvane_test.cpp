@@ -448,8 +448,10 @@ TEST_F(Quorvane, PreferencesFileThatIsNotADatabase) {
     ASSERT_TRUE(status) << "the program did not end after the close request";
     EXPECT_TRUE(exitedCleanly(*status)) << describeStatus(*status);
 
-    // The user's file is left as it was.
-    std::ifstream in(file, std::ios::binary);
+    // The user's file is kept as it was, set aside beside the fresh one.
+    const std::vector<std::string> aside = filesSetAside(file);
+    ASSERT_EQ(aside.size(), 1U);
+    std::ifstream in(aside[0], std::ios::binary);
     std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(after, junk);
 }

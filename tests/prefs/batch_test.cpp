@@ -164,13 +164,18 @@ TEST_F(PrefsTest, ABatchOnAFileThatCannotBeUsedSaysSo) {
     EXPECT_TRUE(store->getStringValues({q("d1Bitmask")}).empty());
     EXPECT_EQ(changes, 0);
 
+    // A damaged file is set aside when the store opens, so the batch goes to the fresh file.
     QDir(dataHome()).removeRecursively();
     writeFile(dbPath(), "not a database, only text");
-    auto foreign = makeStore();
     messages.clear();
-    EXPECT_TRUE(foreign->getStringValues({q("d1Bitmask"), q("d2Bitmask")}).empty());
-    EXPECT_EQ(messages, std::vector<QString>{aboutFile(q("file is not a database"))});
-    EXPECT_FALSE(foreign->setStringValues({{q("d1Bitmask"), q("1")}}, &error));
-    EXPECT_EQ(error, aboutFile(q("file is not a database")));
-    EXPECT_EQ(readFile(dbPath()), QByteArray("not a database, only text"));
+    auto mended = makeStore();
+    ASSERT_EQ(messages.size(), 1U);
+    EXPECT_TRUE(messages[0].contains(q("file is not a database"))) << messages[0].toStdString();
+    messages.clear();
+    EXPECT_TRUE(mended->getStringValues({q("d1Bitmask"), q("d2Bitmask")}).empty());
+    error.clear();
+    EXPECT_TRUE(mended->setStringValues({{q("d1Bitmask"), q("1")}}, &error));
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(rowsOnDisk(), (std::vector<Row>{{"D1BITMASK", "1"}}));
+    EXPECT_TRUE(messages.empty());
 }

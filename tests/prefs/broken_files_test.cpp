@@ -1,11 +1,13 @@
 #include "prefs_fixture.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -53,46 +55,187 @@ TEST_F(PrefsTest, AFolderInPlaceOfTheFileIsReportedOnceAndLeftAlone) {
     EXPECT_TRUE(QFileInfo(dbPath()).isDir());
 }
 
-// SQLite opens such a file without complaint; every lookup then fails with its own text, and
-// the operation goes no further.
-TEST_F(PrefsTest, AFileThatIsNotADatabaseShowsSQLitesTextAtEveryLookupAndStaysUnchanged) {
+namespace {
+
+const QString kAsidePattern = QStringLiteral("Quorvane.preferences.damaged-*");
+
+// The files set aside in the store's folder, by name.
+QStringList asideFiles(const QString& folder) {
+    return QDir(folder).entryList({kAsidePattern}, QDir::Files, QDir::Name);
+}
+
+// The one message of a mended file.
+QString mendedMessage(const QString& reason, const QString& aside, const QString& path) {
+    return QStringLiteral("The preferences file could not be read (") + reason +
+           QStringLiteral(") and was set aside unchanged as\n") + aside +
+           QStringLiteral("\nA fresh preferences file was made in its place:\n") + path;
+}
+
+// A store that has just told its one message about a fresh file: it holds nothing, and both
+// kinds of save reach the file in silence.
+void expectFreshSaves(classPreferences& store, const std::vector<QString>& messages,
+                      const int& changes) {
+    EXPECT_EQ(store.getStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("0")),
+              QStringLiteral("0"));
+    store.setStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("255"));
+    EXPECT_TRUE(store.setStringValues({{QStringLiteral("bmFormat"), QStringLiteral("2")}}));
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(messages.size(), 1U);
+}
+
+// The next start after expectFreshSaves: what was saved is there, and no second message.
+void expectKeptWithoutAWord(classPreferences& store, const std::vector<QString>& messages) {
+    EXPECT_EQ(store.getStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("0")),
+              QStringLiteral("255"));
+    EXPECT_EQ(messages.size(), 1U) << "the next start repeated the message";
+}
+
+}  // namespace
+
+// A file SQLite cannot use is set aside under a name that says when, byte for byte, and the
+// store goes on from a fresh file as at a first start: one message, then saves that work.
+TEST_F(PrefsTest, ADamagedFileIsSetAsideAndAFreshOneMade) {
+    // A database of ours: short values on the first pages, a long one on overflow pages at the
+    // end of the file, where only reading it finds damage.
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    {
+        auto store = makeStore();
+        for (int i = 0; i < 40; ++i)
+            store->setStringValue(QStringLiteral("key%1").arg(i), QString(60, QLatin1Char('a')));
+        store->setStringValue(QStringLiteral("long"), QString(20000, QLatin1Char('z')));
+    }
+    const QByteArray database = readFile(dbPath());
+    ASSERT_GE(database.size(), 8 * 4096);
+    QByteArray zeroedTail = database;
+    zeroedTail.replace(database.size() - 2 * 4096, 2 * 4096, QByteArray(2 * 4096, '\0'));
+    QByteArray garbledHeader = database;
+    garbledHeader.replace(0, 6, "SQLXXX");
     QByteArray binary(4096, '\0');
     for (int i = 0; i < binary.size(); ++i)
         binary[i] = static_cast<char>(i * 37 + 11);
-    const std::pair<const char*, QByteArray> cases[] = {
-        {"text", QByteArray("this is not a database, only some text\n").repeated(40)},
-        {"short text", QByteArray("hello")},
-        {"binary", binary},
+
+    const QString notADatabase = QStringLiteral("file is not a database");
+    const QString malformed = QStringLiteral("database disk image is malformed");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString reason;
     };
-    const QString notADatabase = aboutFile(QStringLiteral("file is not a database"));
-    for (const auto& [name, bytes] : cases) {
-        SCOPED_TRACE(name);
-        QDir(folder()).removeRecursively();
+    const Case cases[] = {
+        {"text", QByteArray("this is not a database, only some text\n").repeated(40), notADatabase},
+        {"short text", QByteArray("hello"), notADatabase},
+        {"binary", binary, notADatabase},
+        {"garbled header", garbledHeader, notADatabase},
+        {"database cut to its header", database.left(100), malformed},
+        {"database cut after its first page", database.left(4096), malformed},
+        {"database cut short of its last page", database.chopped(4096), malformed},
+        {"long value's pages zeroed", zeroedTail, malformed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dataHome()).removeRecursively();
         messages.clear();
         changes = 0;
-        writeFile(dbPath(), bytes);
+        writeFile(dbPath(), c.bytes);
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
         {
             auto store = makeStore();
-            EXPECT_TRUE(messages.empty()) << "the file itself opens";
-            EXPECT_EQ(store->getStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("0")),
-                      QStringLiteral("0"));
-            EXPECT_EQ(store->getSingleValue(QStringLiteral("bmFormat"), -1.0F), -1.0F);
-            EXPECT_FALSE(store->hasKey(QStringLiteral("d1Bitmask")));
-            store->setStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("255"));
-            EXPECT_NO_THROW(store->deleteValue(QStringLiteral("d1Bitmask")));
-            EXPECT_EQ(changes, 0) << "a value written into a foreign file was reported";
-            EXPECT_EQ(messages, std::vector<QString>(5, notADatabase));
+            const QStringList aside = asideFiles(folder());
+            ASSERT_EQ(aside.size(), 1) << aside.join(QLatin1Char(' ')).toStdString();
+            const QString asidePath = folder() + QLatin1Char('/') + aside[0];
+            EXPECT_EQ(messages, std::vector<QString>{mendedMessage(c.reason, asidePath, dbPath())});
+            const QDateTime stamp = QDateTime::fromString(
+                aside[0].mid(QStringLiteral("Quorvane.preferences.damaged-").size()),
+                QStringLiteral("yyyy-MM-ddTHH-mm-ss"));
+            EXPECT_TRUE(stamp >= before && stamp <= QDateTime::currentDateTime())
+                << aside[0].toStdString();
+            EXPECT_EQ(readFile(asidePath), c.bytes);
+            {
+                RawDb db(dbPath(), SQLITE_OPEN_READONLY);
+                EXPECT_EQ(db.schemaSql("tblPreferences"), kTableSchema);
+                EXPECT_TRUE(db.rows().empty());
+            }
+
+            expectFreshSaves(*store, messages, changes);
         }
-        EXPECT_EQ(readFile(dbPath()), bytes) << "the foreign file was changed";
+        expectKeptWithoutAWord(*makeStore(), messages);
+        EXPECT_EQ(asideFiles(folder()).size(), 1);
     }
 }
 
+// An earlier file set aside keeps its name and bytes: a later one under the same second's
+// name gets a counter.
+TEST_F(PrefsTest, AFileSetAsideNeverReplacesAnEarlierOne) {
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    // Every name the next few seconds could give is taken already.
+    const QDateTime now = QDateTime::currentDateTime();
+    std::vector<QString> taken;
+    for (int s = -1; s <= 5; ++s) {
+        const QString name = dbPath() + QStringLiteral(".damaged-") +
+                             now.addSecs(s).toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss"));
+        writeFile(name, name.toUtf8());
+        taken.push_back(name);
+    }
+    writeFile(dbPath(), "damaged once");
+    auto first = makeStore();
+    first.reset();
+    writeFile(dbPath(), "damaged twice");
+    auto second = makeStore();
+
+    ASSERT_EQ(messages.size(), 2U);
+    for (const QString& name : taken)
+        EXPECT_EQ(readFile(name), name.toUtf8());
+    const QStringList aside = asideFiles(folder());
+    ASSERT_EQ(aside.size(), static_cast<qsizetype>(taken.size()) + 2);
+    QStringList counted;
+    for (const QString& name : aside) {
+        if (std::find(taken.begin(), taken.end(), folder() + QLatin1Char('/') + name) ==
+            taken.end())
+            counted << folder() + QLatin1Char('/') + name;
+    }
+    ASSERT_EQ(counted.size(), 2);
+    const QByteArray firstBytes = readFile(counted[0]);
+    const QByteArray secondBytes = readFile(counted[1]);
+    EXPECT_TRUE((firstBytes == "damaged once" && secondBytes == "damaged twice") ||
+                (firstBytes == "damaged twice" && secondBytes == "damaged once"));
+    for (const QString& name : counted) {
+        EXPECT_TRUE(name.endsWith(QStringLiteral("-2")) || name.endsWith(QStringLiteral("-3")))
+            << name.toStdString();
+        EXPECT_TRUE(messages[0].contains(name) || messages[1].contains(name));
+    }
+}
+
+// Where the damaged file cannot be moved, it stays as it is: one message says so, and reads
+// and saves then stay silent instead of failing on it one by one.
+TEST_F(PrefsTest, ADamagedFileThatCannotBeSetAsideIsReportedOnce) {
+    RUN_WITHOUT_ROOT_IF_NEEDED();
+    writeFile(dbPath(), "not a database");
+    ASSERT_TRUE(makeUnwritable(folder()));
+    auto store = makeStore();
+    ASSERT_EQ(messages.size(), 1U);
+    EXPECT_TRUE(messages[0].startsWith(
+        QStringLiteral("The preferences file could not be read (file is not a database), and it "
+                       "could not be set aside (")))
+        << messages[0].toStdString();
+    EXPECT_EQ(store->getStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("0")), QString());
+    store->setStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("255"));
+    QString error;
+    EXPECT_FALSE(
+        store->setStringValues({{QStringLiteral("d1Bitmask"), QStringLiteral("1")}}, &error));
+    EXPECT_EQ(error, aboutFile(kConnectError));
+    EXPECT_EQ(messages.size(), 1U);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(readFile(dbPath()), "not a database");
+    EXPECT_TRUE(asideFiles(folder()).isEmpty());
+}
+
+// Set aside at the start, the file's place can take a database again while the program runs:
+// the next operation reads that one.
 TEST_F(PrefsTest, AFileThatBecomesADatabaseLaterIsOpenedByTheNextOperation) {
     writeFile(dbPath(), "not a database yet");
     auto store = makeStore();
-    ASSERT_TRUE(messages.empty());
+    ASSERT_EQ(messages.size(), 1U);
     EXPECT_FALSE(store->hasKey(QStringLiteral("d1Bitmask")));
-    ASSERT_EQ(messages, std::vector<QString>{aboutFile(QStringLiteral("file is not a database"))});
 
     const QString fresh = folder() + QStringLiteral("/fresh.db");
     {
@@ -113,31 +256,42 @@ TEST_F(PrefsTest, AFileThatBecomesADatabaseLaterIsOpenedByTheNextOperation) {
     EXPECT_EQ(messages.size(), 1U);
 }
 
-TEST_F(PrefsTest, ADatabaseWithoutTheTableShowsSQLitesTextAndChangesNothing) {
+// Another program's database under our name is left alone; the store works from a file beside
+// it, says so once, and takes that file back to our name once the other one is gone.
+TEST_F(PrefsTest, ADatabaseWithoutTheTableIsLeftAloneForAFileBesideIt) {
     ASSERT_TRUE(QDir().mkpath(folder()));
     {
         RawDb db(dbPath());
         db.exec("CREATE TABLE other(x); INSERT INTO other VALUES (1)");
     }
-    auto store = makeStore();
-    EXPECT_TRUE(messages.empty()) << "the file itself opens";
+    const QByteArray foreignBytes = readFile(dbPath());
+    const QString beside = folder() + QStringLiteral("/Quorvane.own.preferences");
+    {
+        auto store = makeStore();
+        ASSERT_EQ(messages.size(), 1U);
+        EXPECT_EQ(messages[0],
+                  QStringLiteral("This file is another program's database (it has no preferences "
+                                 "table) and was left alone:\n") +
+                      dbPath() +
+                      QStringLiteral("\nYour preferences are kept in a new file beside it:\n") +
+                      beside);
+        EXPECT_EQ(store->filePath(), beside);
+        expectFreshSaves(*store, messages, changes);
+    }
+    expectKeptWithoutAWord(*makeStore(), messages);
+    EXPECT_EQ(readFile(dbPath()), foreignBytes);
+    {
+        RawDb db(beside, SQLITE_OPEN_READONLY);
+        EXPECT_EQ(db.rows(), (std::vector<Row>{{"D1BITMASK", "255"}, {"BMFORMAT", "2"}}));
+    }
 
-    const QString noTable = aboutFile(QStringLiteral("no such table: tblPreferences"));
-    EXPECT_EQ(store->getStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("0")),
-              QStringLiteral("0"));
-    EXPECT_EQ(messages, std::vector<QString>{noTable});
-    EXPECT_EQ(store->getSingleValue(QStringLiteral("bmFormat"), -1.0F), -1.0F);
-    EXPECT_EQ(store->getIntegerValue(QStringLiteral("n"), 5), 5);
-    EXPECT_FALSE(store->hasKey(QStringLiteral("d1Bitmask")));
-    EXPECT_NO_THROW(store->getPictureValue(QStringLiteral("p")));
-    store->setStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("255"));
-    EXPECT_NO_THROW(store->deleteValue(QStringLiteral("d1Bitmask")));
-    EXPECT_EQ(changes, 0);
-    EXPECT_EQ(messages, std::vector<QString>(7, noTable));
-
-    RawDb db(dbPath(), SQLITE_OPEN_READONLY);
-    EXPECT_EQ(db.schemaSql("tblPreferences"), "");
-    EXPECT_EQ(db.schemaSql("other"), "CREATE TABLE other(x)");
+    ASSERT_TRUE(QFile::remove(dbPath()));
+    auto home = makeStore();
+    EXPECT_EQ(home->filePath(), dbPath());
+    EXPECT_EQ(home->getStringValue(QStringLiteral("d1Bitmask"), QStringLiteral("0")),
+              QStringLiteral("255"));
+    EXPECT_FALSE(QFileInfo::exists(beside));
+    EXPECT_EQ(messages.size(), 1U);
 }
 
 TEST_F(PrefsTest, AFileThatCannotBeWrittenIsReadButWritesReportTheFailure) {
