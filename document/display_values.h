@@ -44,9 +44,6 @@ WiredNumbers docWiredNumbers(const DisplaySpec& spec, const DocWiring& wiring,
 BitPattern patternFromNumbers(const DisplaySpec& spec, const DocWiring& wiring,
                               const std::vector<std::uint64_t>& numbers);
 
-// "0b" + `bits` binary digits, "0x" + bits/4 hex digits, or decimal, for up to 64 bits.
-std::string wideValueText(std::uint64_t value, int bits, Notation notation);
-
 // The mask field's text: the numbers through the wiring, joined by ", ".
 std::string fieldText(const DisplaySpec& spec, const DocWiring& wiring, const BitPattern& pattern,
                       Notation notation);

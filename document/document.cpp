@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "display_code.h"
 #include "display_edit.h"
 
 using quorvane::BitPattern;
@@ -430,12 +429,17 @@ std::string Document::code(quorvane::CodeExport exported) const {
     for (int k = first; k < displayCount(); ++k) {
         const Display& shown = displays_[static_cast<std::size_t>(k)];
         const quorvane::WiredNumbers wired = numbers(k);
-        const std::string id = shown.id.toStdString();
-        const std::string fallback = quorvane::isValidCodeName(style_.language, id)
-                                         ? id
-                                         : "display_" + std::to_string(k + 1);
-        out += (out.empty() ? "" : "\n") + quorvane::valuesCode(sheet.style, shown.codeName,
-                                                                fallback, wired.bits, wired.values);
+        // The display's id names its array when the user gave no name the language takes.
+        std::string name = shown.codeName;
+        if (!quorvane::isValidCodeName(sheet.style.language, name)) {
+            const std::string id = shown.id.toStdString();
+            name = quorvane::isValidCodeName(sheet.style.language, id) ? id : std::string();
+        }
+        const auto* matrix = std::get_if<quorvane::MatrixWiring>(&shown.wiring);
+        out +=
+            (out.empty() ? "" : "\n") +
+            quorvane::patternCode(sheet.style, name, shown.spec, wired.values,
+                                  matrix != nullptr ? matrix->lines : quorvane::MatrixLines::Rows);
     }
     return out;
 }

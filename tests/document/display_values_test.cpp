@@ -1,11 +1,10 @@
 // The description-based values, texts, code and grid commands agree with the model's functions
 // of the three window displays, which the stored files and the window rely on.
-#include "display_edit.h"
 #include "display_values.h"
+#include "display_edit.h"
 
 #include <gtest/gtest.h>
 
-#include "display_code.h"
 #include "history.h"
 #include "matrix_transforms.h"
 #include "pattern_edits.h"
@@ -125,43 +124,6 @@ TEST(DisplayValues, ImportsReadWhatTheWindowsImportsRead) {
             }
         }
     }
-}
-
-TEST(DisplayValues, CodeOfOneDigitOrEightRowsIsTheModelsCode) {
-    const std::uint64_t rows[] = {0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x00, 0x81};
-    const MatrixNumbers numbers = {0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x00, 0x81};
-    for (const CodeLanguage language : kCodeLanguages) {
-        for (const Notation notation : {Notation::Bin, Notation::Hex, Notation::Dec}) {
-            for (const bool progmem : {false, true}) {
-                const CodeStyle style{language, notation, progmem};
-                SCOPED_TRACE(std::string(languageName(language)) + " " +
-                             std::to_string(static_cast<int>(notation)) + (progmem ? " p" : ""));
-                EXPECT_EQ(valuesCode(style, "digit", "x", 8, std::span(rows, 1)),
-                          digitCode(style, "digit", DisplayKind::Digit1, 0x18));
-                const std::uint64_t wide[] = {0x7ABC};
-                EXPECT_EQ(valuesCode(style, "", "fifteen_segment", 15, wide),
-                          digitCode(style, "", DisplayKind::Digit2, 0x7ABC));
-                EXPECT_EQ(valuesCode(style, "frame", "x", 8, rows),
-                          matrixCode(style, "frame", numbers));
-            }
-        }
-    }
-}
-
-TEST(DisplayValues, WideNumbersAreWrittenWithTheirWholeWidth) {
-    EXPECT_EQ(wideValueText(0x8000000000000001ull, 64, Notation::Hex), "0x8000000000000001");
-    EXPECT_EQ(wideValueText(5, 64, Notation::Bin), "0b" + std::string(61, '0') + "101");
-    EXPECT_EQ(wideValueText(18446744073709551615ull, 64, Notation::Dec), "18446744073709551615");
-    const std::uint64_t values[] = {0xDEADBEEF, 1};
-    EXPECT_EQ(valuesCode({CodeLanguage::C, Notation::Hex, false}, "row", "x", 32, values),
-              "const uint32_t row[2] = {0xDEADBEEF, 0x00000001};\n");
-    EXPECT_EQ(valuesCode({CodeLanguage::MicroPython, Notation::Dec, false}, "row", "x", 64, values),
-              "from array import array\nrow = array('Q', (3735928559, 1))\n");
-    EXPECT_EQ(valuesCode({CodeLanguage::Rust, Notation::Dec, false}, "row", "x", 32, values),
-              "const ROW: [u32; 2] = [3735928559, 1];\n");
-    EXPECT_EQ(valuesCode({CodeLanguage::Assembler, Notation::Dec, false}, "2x", "fallback", 16,
-                         std::span(values + 1, 1)),
-              "fallback:\n    .hword 1\n");
 }
 
 TEST(GridEdits, MatrixCommandsMatchTheModelsAndWorkOnAnyGrid) {

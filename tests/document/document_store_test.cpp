@@ -60,11 +60,10 @@ TEST_F(DocumentStoreTest, OpeningReadsTheFileAndWritesNothing) {
     EXPECT_EQ(written.count(), 0);
     EXPECT_EQ(document->storedText(Document::kDigit1), "91");
     EXPECT_EQ(document->pattern(Document::kMatrix).count(), 0) << "an unreadable text: dark";
-    EXPECT_EQ(*document->wiring(Document::kDigit2),
-              quorvane::DocWiring(
-                  quorvane::DigitWiring::reversed(quorvane::DisplayKind::Digit2, true)));
-    EXPECT_EQ(*document->wiring(Document::kMatrix),
-              quorvane::DocWiring(quorvane::MatrixWiring{}));
+    EXPECT_EQ(
+        *document->wiring(Document::kDigit2),
+        quorvane::DocWiring(quorvane::DigitWiring::reversed(quorvane::DisplayKind::Digit2, true)));
+    EXPECT_EQ(*document->wiring(Document::kMatrix), quorvane::DocWiring(quorvane::MatrixWiring{}));
     EXPECT_EQ(document->notation(), quorvane::Notation::Dec);
     EXPECT_TRUE(document->history().undoCount() == 0) << "what was read is no step";
     EXPECT_TRUE(messages.isEmpty());

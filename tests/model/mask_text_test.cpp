@@ -326,3 +326,11 @@ TEST(ReversedBits, LowBitsTurnedRound) {
 
 }  // namespace
 }  // namespace quorvane
+
+TEST(ValueText, SixtyFourBitValuesAreWrittenWithTheirWholeWidth) {
+    using quorvane::Notation;
+    using quorvane::valueText;
+    EXPECT_EQ(valueText(0x8000000000000001ull, 64, Notation::Hex), "0x8000000000000001");
+    EXPECT_EQ(valueText(std::uint64_t{5}, 64, Notation::Bin), "0b" + std::string(61, '0') + "101");
+    EXPECT_EQ(valueText(18446744073709551615ull, 64, Notation::Dec), "18446744073709551615");
+}
