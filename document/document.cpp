@@ -436,8 +436,10 @@ std::string Document::code(quorvane::CodeExport exported) const {
             name = quorvane::isValidCodeName(sheet.style.language, id) ? id : std::string();
         }
         const auto* matrix = std::get_if<quorvane::MatrixWiring>(&shown.wiring);
+        if (!out.empty()) {
+            out += '\n';
+        }
         out +=
-            (out.empty() ? "" : "\n") +
             quorvane::patternCode(sheet.style, name, shown.spec, wired.values,
                                   matrix != nullptr ? matrix->lines : quorvane::MatrixLines::Rows);
     }
