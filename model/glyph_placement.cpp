@@ -15,6 +15,27 @@ bool litAt(const GlyphBitmap& glyph, int x, int y, int threshold) {
 
 }  // namespace
 
+std::optional<LitBounds> litBounds(const GlyphBitmap& glyph, int threshold) {
+    int left = glyph.width;
+    int right = -1;
+    int top = glyph.height;
+    int bottom = -1;
+    for (int y = 0; y < glyph.height; ++y) {
+        for (int x = 0; x < glyph.width; ++x) {
+            if (litAt(glyph, x, y, threshold)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (right < 0) {
+        return std::nullopt;
+    }
+    return LitBounds{left, top, right - left + 1, bottom - top + 1};
+}
+
 int sharedBaseline(int ascender, int descender, int rows) {
     ascender = std::max(ascender, 0);
     descender = std::max(descender, 0);
@@ -39,22 +60,15 @@ PlacedGlyph placeGlyph(const GlyphBitmap& glyph, const DisplaySpec& grid, int ba
     if (!grid.isGrid() || glyph.width <= 0 || glyph.height <= 0) {
         return placed;
     }
-    // The lit columns, so that blank antialiasing margins neither move nor clip a glyph.
-    int firstLit = glyph.width;
-    int lastLit = -1;
-    for (int y = 0; y < glyph.height; ++y) {
-        for (int x = 0; x < glyph.width; ++x) {
-            if (litAt(glyph, x, y, threshold)) {
-                firstLit = std::min(firstLit, x);
-                lastLit = std::max(lastLit, x);
-            }
-        }
-    }
-    if (lastLit < 0) {
+    // Only lit pixels count, so that blank antialiasing margins neither move nor clip a glyph.
+    const std::optional<LitBounds> lit = litBounds(glyph, threshold);
+    if (!lit) {
         return placed;
     }
+    const int firstLit = lit->x;
+    const int lastLit = lit->x + lit->width - 1;
     const int columns = grid.columns();
-    const int litWidth = lastLit - firstLit + 1;
+    const int litWidth = lit->width;
     // The cell column of the first lit column.
     int start = 0;
     if (alignment == GlyphAlignment::Centre) {
@@ -62,13 +76,14 @@ PlacedGlyph placeGlyph(const GlyphBitmap& glyph, const DisplaySpec& grid, int ba
         // right when the difference is odd).
         start = (columns - litWidth) / 2;
     } else {
-        start = std::max(glyph.left + firstLit, 0);
+        start = static_cast<int>(
+            std::clamp<long long>(static_cast<long long>(glyph.left) + firstLit, 0, columns));
         if (start + litWidth > columns) {
             start = std::max(columns - litWidth, 0);
         }
     }
     const long long rowOffset = static_cast<long long>(baseline) - glyph.top;
-    for (int y = 0; y < glyph.height; ++y) {
+    for (int y = lit->y; y < lit->y + lit->height; ++y) {
         for (int x = firstLit; x <= lastLit; ++x) {
             if (!litAt(glyph, x, y, threshold)) {
                 continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "bit_pattern.h"
@@ -29,6 +30,16 @@ enum class GlyphAlignment : std::uint8_t {
 // fits the cell is centred in it; a taller one is cut top and bottom in proportion, so that
 // descenders keep their share of the rows. Between 0 and `rows`.
 int sharedBaseline(int ascender, int descender, int rows);
+
+// The rectangle of a glyph's lit pixels (coverage above `threshold`) in bitmap coordinates;
+// nothing when none is lit.
+struct LitBounds {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+std::optional<LitBounds> litBounds(const GlyphBitmap& glyph, int threshold);
 
 struct PlacedGlyph {
     BitPattern pattern;    // sized for the grid; empty when `grid` is no grid
