@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "input_file.h"
 
@@ -26,8 +27,13 @@ std::string sizeText(long long width, long long height) {
 
 std::string megapixels(long long pixels) {
     const long long tenths = (pixels + 50'000) / 100'000;
-    return std::to_string(tenths / 10) +
-           (tenths % 10 != 0 ? "." + std::to_string(tenths % 10) : "") + " megapixels";
+    char text[48];
+    if (tenths % 10 == 0) {
+        std::snprintf(text, sizeof text, "%lld megapixels", tenths / 10);
+    } else {
+        std::snprintf(text, sizeof text, "%lld.%lld megapixels", tenths / 10, tenths % 10);
+    }
+    return text;
 }
 
 // Brightness over black: a pixel's luminance weighted by its opacity, so transparent is dark.
