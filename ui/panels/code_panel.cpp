@@ -30,11 +30,10 @@
 #include "code_highlighter.h"
 #include "code_paste.h"
 #include "display_view.h"
-#include "main_window.h"
+#include "document.h"
 #include "named_combo_box.h"
-#include "preferences.h"
+#include "panel_host.h"
 #include "set_commands.h"
-#include "set_panel.h"
 #include "stored_settings.h"
 #include "utf8_qstring.h"
 #include "wiring.h"
@@ -52,6 +51,11 @@ const QString kNoTextMessage = QStringLiteral("The clipboard holds no text.");
 
 std::size_t slot(DisplayKind display) {
     return static_cast<std::size_t>(quorvane::selectorOf(display) - 1);
+}
+
+// The document's number of a window display.
+int indexOf(DisplayKind display) {
+    return static_cast<int>(slot(display));
 }
 
 // "Seven-segment", "Fifteen-segment", "Matrix": the start of the controls' accessible names.
@@ -141,23 +145,35 @@ QString CodePanel::nameKey(DisplayKind display) {
     return quorvane::settings::keyOf(quorvane::settings::kCodeName, ids[slot(display)]);
 }
 
-CodePanel::CodePanel(Main* window, QWidget* parent) : QWidget(parent), window_(window) {
+CodePanel::CodePanel(Document* document, PanelHost* host, QWidget* parent)
+    : QWidget(parent), document_(document), host_(host) {
     setObjectName(QStringLiteral("codePanel"));
     askDigit_ = [this](const QString& question) { return askWithMenu(paste_, question); };
     askSet_ = [this](const QString& question) { return askWithMessageBox(this, question); };
-    if (window_) {
-        sheet_.wirings = {window_->digitWiring(quorvane::kDigit1),
-                          window_->digitWiring(quorvane::kDigit2), window_->matrixWiring()};
-        sheet_.style.notation = window_->notation();
-    }
-    restoreChoices();
     buildControls();
+    const quorvane::CodeSheet shown = sheet();
     for (const DisplayKind display : kDisplays) {
-        names_[slot(display)]->setText(QString::fromStdString(sheet_.names[slot(display)]));
+        names_[slot(display)]->setText(QString::fromStdString(shown.names[slot(display)]));
     }
     showChoices();
-    connectWindow();
+    connectDocument();
     updateCode();
+}
+
+quorvane::CodeSheet CodePanel::sheet() const {
+    return document_ ? document_->codeSheet() : quorvane::CodeSheet{};
+}
+
+quorvane::DigitWiring CodePanel::digitWiring(DisplayKind digit) const {
+    const quorvane::DisplayWiring* wiring = document_ ? document_->wiring(indexOf(digit)) : nullptr;
+    const auto* wired = wiring != nullptr ? std::get_if<quorvane::DigitWiring>(wiring) : nullptr;
+    return wired != nullptr ? *wired : quorvane::DigitWiring::builtIn(digit);
+}
+
+void CodePanel::setWiring(int display, const quorvane::DisplayWiring& wiring) {
+    if (document_) {
+        document_->setWiring(display, wiring);
+    }
 }
 
 CodePanel::~CodePanel() {
@@ -351,42 +367,38 @@ void CodePanel::buildControls() {
 
     connect(language_, &QComboBox::activated, this, &CodePanel::languageChosen);
     connect(progmem_, &QCheckBox::toggled, this, [this](bool checked) {
-        sheet_.style.progmem = checked;
-        store(kProgmemKey, toQString(quorvane::flagText(checked)));
-        updateCode();
+        if (document_) {
+            document_->setProgmem(checked);
+        }
     });
     connect(export_, &QComboBox::activated, this, [this](int index) {
-        exportChoice_ = index == 1 ? quorvane::CodeExport::Sets : quorvane::CodeExport::Patterns;
-        store(kExportKey, toQString(quorvane::codeExportKey(exportChoice_)));
-        showChoices();
-        updateCode();
+        if (document_) {
+            document_->setCodeExport(index == 1 ? quorvane::CodeExport::Sets
+                                                : quorvane::CodeExport::Patterns);
+        }
     });
 }
 
-void CodePanel::connectWindow() {
-    if (window_) {
-        connect(window_, &Main::displaysChanged, this, [this] {
+void CodePanel::connectDocument() {
+    if (document_) {
+        connect(document_, &Document::patternChanged, this, [this] {
             if (exported() == quorvane::CodeExport::Patterns) {
                 updateCode();
             }
         });
-        connect(window_, &Main::notationChanged, this, [this] {
-            sheet_.style.notation = window_->notation();
-            updateCode();
-        });
-        connect(window_, &Main::wiringChanged, this, [this](std::int64_t display) {
-            if (display == quorvane::kMatrix) {
-                sheet_.wirings.matrix = window_->matrixWiring();
-            } else if (display == quorvane::kDigit2) {
-                sheet_.wirings.digit2 = window_->digitWiring(display);
-            } else {
-                sheet_.wirings.digit1 = window_->digitWiring(display);
+        connect(document_, &Document::setChanged, this, [this] {
+            if (exported() == quorvane::CodeExport::Sets) {
+                updateCode();
             }
-            showWiring(display);
-            // The matrix's default name follows its lines.
+        });
+        connect(document_, &Document::notationChanged, this, &CodePanel::updateCode);
+        // The matrix's default name follows its lines: a wiring changes the choices shown too.
+        auto showAll = [this] {
             showChoices();
             updateCode();
-        });
+        };
+        connect(document_, &Document::codeSettingsChanged, this, showAll);
+        connect(document_, &Document::wiringChanged, this, showAll);
     }
     if (App* app = App::instance()) {
         connect(app, &App::appearanceChanged, this,
@@ -402,70 +414,31 @@ void CodePanel::connectWindow() {
     });
 }
 
-void CodePanel::restoreChoices() {
-    classPreferences* prefs = App::preferences();
-    if (prefs == nullptr) {
-        return;
-    }
-    QStringList keys = {kLanguageKey, kProgmemKey, kExportKey};
-    for (const DisplayKind display : kDisplays) {
-        keys << nameKey(display);
-    }
-    const std::map<QString, QString> stored = prefs->getStringValues(keys);
-    auto text = [&stored](const QString& key) -> std::optional<std::string> {
-        const auto found = stored.find(key);
-        if (found == stored.end()) {
-            return std::nullopt;
-        }
-        return found->second.toStdString();
-    };
-    if (const auto value = text(kLanguageKey)) {
-        sheet_.style.language = quorvane::languageFromKey(*value).value_or(sheet_.style.language);
-    }
-    if (const auto value = text(kProgmemKey)) {
-        sheet_.style.progmem = quorvane::flagFromText(*value).value_or(false);
-    }
-    if (const auto value = text(kExportKey)) {
-        exportChoice_ =
-            quorvane::codeExportFromKey(*value).value_or(quorvane::CodeExport::Patterns);
-    }
-    for (const DisplayKind display : kDisplays) {
-        if (const auto value = text(nameKey(display))) {
-            sheet_.names[slot(display)] = quorvane::codeNameFromText(*value);
-        }
-    }
-}
-
-void CodePanel::store(const QString& key, const QString& value) {
-    if (classPreferences* prefs = App::preferences()) {
-        prefs->setStringValue(key, value);
-    }
-}
-
 void CodePanel::showChoices() {
+    const quorvane::CodeSheet shown = sheet();
     {
         const QSignalBlocker quiet(language_);
         language_->setCurrentIndex(
-            language_->findData(toQString(quorvane::languageKey(sheet_.style.language))));
+            language_->findData(toQString(quorvane::languageKey(shown.style.language))));
     }
     {
         const QSignalBlocker quiet(progmem_);
-        progmem_->setChecked(sheet_.style.progmem);
+        progmem_->setChecked(shown.style.progmem);
     }
-    progmem_->setEnabled(quorvane::supportsProgmem(sheet_.style.language));
+    progmem_->setEnabled(quorvane::supportsProgmem(shown.style.language));
     {
         const QSignalBlocker quiet(export_);
-        export_->setCurrentIndex(exportChoice_ == quorvane::CodeExport::Sets ? 1 : 0);
+        export_->setCurrentIndex(shown.exported == quorvane::CodeExport::Sets ? 1 : 0);
     }
-    export_->setEnabled(sets_ != nullptr);
-    sheet_.exported = exported();
+    // Sets can be written only while the document has them.
+    export_->setEnabled(document_ && document_->set(Document::kDigit1) != nullptr);
     // The fields keep what the user typed; the default name shows where none is given.
     for (const DisplayKind display : kDisplays) {
         names_[slot(display)]->setPlaceholderText(
-            toQString(quorvane::defaultSheetName(sheet_, display)));
+            toQString(quorvane::defaultSheetName(shown, display)));
         showNameProblem(display);
     }
-    highlighter_->setLanguage(sheet_.style.language);
+    highlighter_->setLanguage(shown.style.language);
     for (const std::int64_t display : {quorvane::kDigit1, quorvane::kDigit2, quorvane::kMatrix}) {
         showWiring(display);
     }
@@ -474,12 +447,13 @@ void CodePanel::showChoices() {
 void CodePanel::showNameProblem(DisplayKind display) {
     const std::size_t k = slot(display);
     const QString typed = names_[k]->text().trimmed();
-    const quorvane::CodeLanguage language = sheet_.style.language;
+    const quorvane::CodeSheet shown = sheet();
+    const quorvane::CodeLanguage language = shown.style.language;
     QString problem;
     if (!typed.isEmpty() && !quorvane::isValidCodeName(language, typed.toStdString())) {
         problem = QString::fromStdString(quorvane::nameProblem(language, typed.toStdString()));
-        const QString used = QString::fromStdString(quorvane::sheetName(sheet_, display));
-        problem += typed == QString::fromStdString(sheet_.names[k])
+        const QString used = QString::fromStdString(quorvane::sheetName(shown, display));
+        problem += typed == QString::fromStdString(shown.names[k])
                        ? QStringLiteral(" The code uses %1.").arg(quoted(used))
                        : QStringLiteral(" The code keeps %1.").arg(quoted(used));
     }
@@ -487,14 +461,9 @@ void CodePanel::showNameProblem(DisplayKind display) {
 }
 
 void CodePanel::nameFinished(DisplayKind display, const QString& text) {
-    const std::size_t k = slot(display);
     const std::string name = text.trimmed().toStdString();
-    if (name.empty() || quorvane::isValidCodeName(sheet_.style.language, name)) {
-        if (sheet_.names[k] != name) {
-            sheet_.names[k] = name;
-            store(nameKey(display), QString::fromStdString(name));
-            updateCode();
-        }
+    if (document_ && (name.empty() || quorvane::isValidCodeName(sheet().style.language, name))) {
+        document_->setCodeName(indexOf(display), name);
     }
     showNameProblem(display);
 }
@@ -502,23 +471,21 @@ void CodePanel::nameFinished(DisplayKind display, const QString& text) {
 void CodePanel::languageChosen(int index) {
     const auto language =
         quorvane::languageFromKey(language_->itemData(index).toString().toStdString());
-    if (!language || *language == sheet_.style.language) {
+    if (!language || !document_ || *language == document_->codeSheet().style.language) {
         return;
     }
-    sheet_.style.language = *language;
-    store(kLanguageKey, toQString(quorvane::languageKey(*language)));
+    document_->setCodeLanguage(*language);
     // A typed name that this language accepts is taken now; one it refuses stays in its
     // field, with a word on the name the code uses instead.
     for (const DisplayKind display : kDisplays) {
         nameFinished(display, names_[slot(display)]->text());
     }
-    showChoices();
-    updateCode();
 }
 
 void CodePanel::showWiring(std::int64_t display) {
+    const quorvane::CodeSheet shown = sheet();
     if (display == quorvane::kMatrix) {
-        const quorvane::MatrixWiring& wiring = sheet_.wirings.matrix;
+        const quorvane::MatrixWiring& wiring = shown.wirings.matrix;
         const QSignalBlocker a(matrixLines_), b(matrixMsb_), c(matrixOrder_), d(matrixActiveLow_);
         matrixLines_->setCurrentIndex(wiring.lines == quorvane::MatrixLines::Columns ? 1 : 0);
         matrixMsb_->setCurrentIndex(wiring.msb == quorvane::MsbSide::End ? 1 : 0);
@@ -531,7 +498,7 @@ void CodePanel::showWiring(std::int64_t display) {
         display == quorvane::kDigit2 ? DisplayKind::Digit2 : DisplayKind::Digit1;
     const std::size_t k = slot(digit);
     const quorvane::DigitWiring& wiring =
-        digit == DisplayKind::Digit2 ? sheet_.wirings.digit2 : sheet_.wirings.digit1;
+        digit == DisplayKind::Digit2 ? shown.wirings.digit2 : shown.wirings.digit1;
     const QSignalBlocker a(bitOrders_[k]), b(activeLow_[k]);
     bitOrders_[k]->setCurrentIndex(bitOrders_[k]->findData(static_cast<int>(wiring.order())));
     activeLow_[k]->setChecked(wiring.activeLow());
@@ -563,13 +530,13 @@ void CodePanel::showMatrixCaptions() {
 }
 
 void CodePanel::bitOrderChosen(DisplayKind digit) {
-    if (!window_) {
+    if (!document_) {
         return;
     }
     const std::size_t k = slot(digit);
     const auto order = static_cast<quorvane::BitOrder>(bitOrders_[k]->currentData().toInt());
     const std::int64_t selector = quorvane::selectorOf(digit);
-    const quorvane::DigitWiring& current = window_->digitWiring(selector);
+    const quorvane::DigitWiring current = digitWiring(digit);
     const bool activeLow = current.activeLow();
     std::optional<quorvane::DigitWiring> wiring;
     switch (order) {
@@ -586,7 +553,7 @@ void CodePanel::bitOrderChosen(DisplayKind digit) {
     }
     showProblem(orderProblems_[k], QString());
     if (wiring) {
-        window_->setDigitWiring(selector, *wiring);
+        setWiring(indexOf(digit), *wiring);
     }
     showWiring(selector);
     if (order == quorvane::BitOrder::Custom) {
@@ -596,12 +563,11 @@ void CodePanel::bitOrderChosen(DisplayKind digit) {
 }
 
 void CodePanel::customOrderEdited(DisplayKind digit, const QString& text) {
-    if (!window_) {
+    if (!document_) {
         return;
     }
     const std::size_t k = slot(digit);
-    const std::int64_t selector = quorvane::selectorOf(digit);
-    const quorvane::DigitWiring& current = window_->digitWiring(selector);
+    const quorvane::DigitWiring current = digitWiring(digit);
     const auto result =
         quorvane::DigitWiring::custom(digit, text.toStdString(), current.activeLow());
     if (!result.wiring) {
@@ -612,19 +578,16 @@ void CodePanel::customOrderEdited(DisplayKind digit, const QString& text) {
         return;
     }
     showProblem(orderProblems_[k], QString());
-    window_->setDigitWiring(selector, *result.wiring);
+    setWiring(indexOf(digit), *result.wiring);
 }
 
 void CodePanel::digitActiveLowToggled(DisplayKind digit, bool activeLow) {
-    if (window_) {
-        const std::int64_t selector = quorvane::selectorOf(digit);
-        window_->setDigitWiring(selector, window_->digitWiring(selector).withActiveLow(activeLow));
-    }
+    setWiring(indexOf(digit), digitWiring(digit).withActiveLow(activeLow));
 }
 
 void CodePanel::matrixWiringChosen() {
     showMatrixCaptions();
-    if (!window_) {
+    if (!document_) {
         return;
     }
     quorvane::MatrixWiring wiring;
@@ -635,52 +598,16 @@ void CodePanel::matrixWiringChosen() {
     wiring.order = matrixOrder_->currentIndex() == 1 ? quorvane::ValueOrder::Backward
                                                      : quorvane::ValueOrder::Forward;
     wiring.activeLow = matrixActiveLow_->isChecked();
-    window_->setMatrixWiring(wiring);
-}
-
-void CodePanel::setSetPanel(SetPanel* sets) {
-    if (sets_ == sets) {
-        return;
-    }
-    if (sets_) {
-        disconnect(sets_, nullptr, this, nullptr);
-    }
-    sets_ = sets;
-    if (sets_) {
-        connect(sets_, &SetPanel::setsChanged, this, [this] {
-            if (exported() == quorvane::CodeExport::Sets) {
-                updateCode();
-            }
-        });
-        // A panel that goes away takes its sets with it.
-        connect(sets_, &QObject::destroyed, this, [this] {
-            // Cleared at once: the pointer still names the half-destroyed panel here. The
-            // rest waits for the event loop, since the window may be going away with both.
-            sets_ = nullptr;
-            QTimer::singleShot(0, this, [this] {
-                showChoices();
-                updateCode();
-            });
-        });
-    }
-    showChoices();
-    updateCode();
+    setWiring(Document::kMatrix, wiring);
 }
 
 quorvane::CodeExport CodePanel::exported() const {
-    return sets_ ? exportChoice_ : quorvane::CodeExport::Patterns;
+    return document_ ? document_->codeExport() : quorvane::CodeExport::Patterns;
 }
 
 void CodePanel::updateCode() {
-    sheet_.exported = exported();
-    std::string text;
-    if (sheet_.exported == quorvane::CodeExport::Sets && sets_) {
-        text = quorvane::setsCode(sheet_, sets_->set(DisplayKind::Digit1),
-                                  sets_->set(DisplayKind::Digit2), sets_->set(DisplayKind::Matrix));
-    } else if (window_) {
-        text = quorvane::patternsCode(sheet_, window_->displayState());
-    }
-    QString code = QString::fromStdString(text);
+    QString code =
+        document_ ? QString::fromStdString(document_->code(document_->codeExport())) : QString();
     if (code == code_) {
         return;
     }
@@ -745,15 +672,15 @@ void CodePanel::setSetQuestion(SetQuestion question) {
 }
 
 void CodePanel::status(const QString& text) {
-    if (window_) {
-        window_->showStatus(text);
+    if (host_) {
+        host_->showStatus(text);
     }
 }
 
 std::optional<DisplayKind> CodePanel::focusedDigit() const {
-    if (window_) {
+    if (host_) {
         for (const DisplayKind digit : kDigits) {
-            QWidget* view = window_->displayView(quorvane::selectorOf(digit));
+            QWidget* view = host_->displayView(indexOf(digit));
             if (view != nullptr && (view->hasFocus() || view == focusBeforePaste_)) {
                 return digit;
             }
@@ -763,7 +690,7 @@ std::optional<DisplayKind> CodePanel::focusedDigit() const {
 }
 
 void CodePanel::pasteCode() {
-    if (!window_) {
+    if (!document_) {
         return;
     }
     const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
@@ -784,8 +711,8 @@ void CodePanel::pasteCode() {
                 plan.digit
                     ? plan.digit
                     : askDigit(QStringLiteral("Paste %1 into which digit?").arg(numberText(value)));
-            // The question runs an event loop of its own: the window may be gone after it.
-            if (!digit || !window_) {
+            // The question runs an event loop of its own: the document may be gone after it.
+            if (!digit || !document_) {
                 return;
             }
             const quorvane::PasteFit fit =
@@ -794,11 +721,7 @@ void CodePanel::pasteCode() {
                 status(QString::fromStdString(fit.error));
                 return;
             }
-            const std::int64_t selector = quorvane::selectorOf(*digit);
-            quorvane::DisplayState state = window_->displayState();
-            quorvane::setDigitNumber(state, window_->digitWiring(selector),
-                                     fit.patterns.front().front());
-            window_->setDisplayState(state, selector);
+            document_->setNumbers(indexOf(*digit), {fit.patterns.front().front()});
             status(QStringLiteral("Pasted %1 into the %2 digit.")
                        .arg(numberText(fit.patterns.front().front()),
                             toQString(quorvane::setNoun(*digit))));
@@ -811,13 +734,7 @@ void CodePanel::pasteCode() {
                 status(QString::fromStdString(fit.error));
                 return;
             }
-            quorvane::MatrixNumbers numbers{};
-            for (std::size_t k = 0; k < numbers.size(); ++k) {
-                numbers[k] = static_cast<std::uint8_t>(fit.patterns.front()[k]);
-            }
-            quorvane::DisplayState state = window_->displayState();
-            quorvane::setMatrixNumbers(state.mtbm, window_->matrixWiring(), numbers);
-            window_->setDisplayState(state, quorvane::kMatrix);
+            document_->setNumbers(Document::kMatrix, fit.patterns.front());
             status(QStringLiteral("Pasted 8 values into the matrix."));
             return;
         }
@@ -827,7 +744,7 @@ void CodePanel::pasteCode() {
                     ? plan.digit
                     : askDigit(QStringLiteral("Paste the %1 entries into the set of which digit?")
                                    .arg(plan.entries));
-            if (digit && window_) {
+            if (digit && document_) {
                 pasteSet(read, *digit);
             }
             return;
@@ -839,7 +756,8 @@ void CodePanel::pasteCode() {
 }
 
 void CodePanel::pasteSet(const quorvane::PasteResult& read, DisplayKind display) {
-    if (!sets_) {
+    const quorvane::PatternSet* current = document_ ? document_->set(indexOf(display)) : nullptr;
+    if (current == nullptr) {
         status(
             QStringLiteral("The pasted code holds a set, and there are no sets to paste it into."));
         return;
@@ -849,17 +767,17 @@ void CodePanel::pasteSet(const quorvane::PasteResult& read, DisplayKind display)
         status(QString::fromStdString(fit.error));
         return;
     }
-    const std::int64_t selector = quorvane::selectorOf(display);
     const std::optional<quorvane::PatternSet> set =
         display == DisplayKind::Matrix
-            ? quorvane::pastedMatrixSet(window_->matrixWiring(), fit)
-            : quorvane::pastedDigitSet(window_->digitWiring(selector), fit);
+            ? quorvane::pastedMatrixSet(
+                  std::get<quorvane::MatrixWiring>(*document_->wiring(Document::kMatrix)), fit)
+            : quorvane::pastedDigitSet(digitWiring(display), fit);
     if (!set) {
         status(QStringLiteral("A set holds at most %1 entries.").arg(quorvane::kMaxSetEntries));
         return;
     }
     const QString noun = toQString(quorvane::setNoun(display));
-    const std::size_t present = sets_->set(display).size();
+    const std::size_t present = current->size();
     const QString found = set->size() == 1 ? QStringLiteral("1 entry")
                                            : QStringLiteral("%1 entries").arg(set->size());
     const QString question =
@@ -874,7 +792,8 @@ void CodePanel::pasteSet(const quorvane::PasteResult& read, DisplayKind display)
         status(QStringLiteral("The %1 set was left as it was.").arg(noun));
         return;
     }
-    if (!sets_ || !window_ || !sets_->replaceSet(display, *set)) {
+    // The question runs an event loop of its own: the document may be gone after it.
+    if (!document_ || !document_->setSet(indexOf(display), *set)) {
         status(QStringLiteral("The %1 set could not be replaced.").arg(noun));
         return;
     }

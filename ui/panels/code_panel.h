@@ -13,21 +13,22 @@
 #include "code_sheet.h"
 #include "code_text.h"
 #include "display_kind.h"
+#include "display_values.h"
 
 class CodeHighlighter;
-class Main;
+class Document;
+class PanelHost;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class SetPanel;
 
-// The code for the three displays, live: the current patterns (or the sets) through each
-// display's wiring, in the chosen language, notation and array names, in a read-only view with
-// Copy and Paste. The wiring controls of the three displays live here too; the window keeps
-// and stores the wirings, this panel keeps and stores its own choices.
+// The code for the main window's three displays, live: the current patterns (or the sets)
+// through each display's wiring, in the chosen language, notation and array names, in a
+// read-only view with Copy and Paste. The wiring controls of the three displays live here too.
+// The wirings, the sets and the code settings are the document's; its store keeps them.
 class CodePanel : public QWidget {
     Q_OBJECT
 
@@ -45,18 +46,16 @@ class CodePanel : public QWidget {
     static const QString kExportKey;
     static QString nameKey(quorvane::DisplayKind display);
 
-    // Reads the stored choices; one that cannot be read gives its default, silently. `window`
-    // must outlive the calls made on the panel.
-    explicit CodePanel(Main* window, QWidget* parent = nullptr);
+    // Shows the document's code settings. The panel survives the document and the host, and
+    // then changes nothing.
+    CodePanel(Document* document, PanelHost* host, QWidget* parent = nullptr);
     ~CodePanel() override;
-
-    // The sets to export and to paste into; without one the code holds the patterns only.
-    void setSetPanel(SetPanel* sets);
 
     // The code as the view shows it (kept up to date while the panel is hidden, too).
     const QString& code() const { return code_; }
-    const quorvane::CodeSheet& sheet() const { return sheet_; }
-    // Builds the code again from the window, the sets and the choices.
+    // The document's code settings.
+    quorvane::CodeSheet sheet() const;
+    // Builds the code again from the document.
     void updateCode();
 
     // The buttons' commands.
@@ -75,9 +74,7 @@ class CodePanel : public QWidget {
 
   private:
     void buildControls();
-    void connectWindow();
-    void restoreChoices();
-    void store(const QString& key, const QString& value);
+    void connectDocument();
     void showChoices();
     void showWiring(std::int64_t display);
     void showNameProblem(quorvane::DisplayKind display);
@@ -90,17 +87,17 @@ class CodePanel : public QWidget {
     void showMatrixCaptions();
     void showCodeInView();
     quorvane::CodeExport exported() const;
+    // The document's wiring of a digit, the built-in one without the document.
+    quorvane::DigitWiring digitWiring(quorvane::DisplayKind digit) const;
+    void setWiring(int display, const quorvane::DisplayWiring& wiring);
     // The digit display that has the focus, or had it when Paste code took it.
     std::optional<quorvane::DisplayKind> focusedDigit() const;
     std::optional<quorvane::DisplayKind> askDigit(const QString& question);
     void pasteSet(const quorvane::PasteResult& read, quorvane::DisplayKind display);
     void status(const QString& text);
 
-    QPointer<Main> window_;
-    QPointer<SetPanel> sets_;
-    quorvane::CodeSheet sheet_;
-    // The stored choice; with no sets to export the code holds the patterns.
-    quorvane::CodeExport exportChoice_ = quorvane::CodeExport::Patterns;
+    QPointer<Document> document_;
+    QPointer<PanelHost> host_;
     QString code_;
     bool viewStale_ = true;
     DigitQuestion askDigit_;

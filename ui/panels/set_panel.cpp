@@ -21,9 +21,9 @@
 
 #include "app.h"
 #include "builtin_sets.h"
-#include "main_window.h"
+#include "document.h"
+#include "panel_host.h"
 #include "pattern_pictures.h"
-#include "preferences.h"
 #include "set_commands.h"
 #include "set_list_model.h"
 #include "set_list_view.h"
@@ -39,6 +39,11 @@ constexpr int kPictureSize = 48;
 
 std::size_t slot(DisplayKind display) {
     return static_cast<std::size_t>(quorvane::selectorOf(display) - 1);
+}
+
+// The document's number of a window display.
+int indexOf(DisplayKind display) {
+    return static_cast<int>(slot(display));
 }
 
 QString noun(DisplayKind display) {
@@ -84,9 +89,10 @@ SetPanel::BuiltinChoice askWithMessageBox(QWidget* parent, const QString& questi
 
 }  // namespace
 
-SetPanel::SetPanel(Main* window, QWidget* parent)
+SetPanel::SetPanel(Document* document, PanelHost* host, QWidget* parent)
     : QWidget(parent),
-      window_(window),
+      document_(document),
+      host_(host),
       pictures_(
           std::make_unique<PatternPictures>(currentColours(), QSize(kPictureSize, kPictureSize))) {
     setObjectName(QStringLiteral("SetPanel"));
@@ -94,9 +100,8 @@ SetPanel::SetPanel(Main* window, QWidget* parent)
         return askWithMessageBox(this, question);
     };
     for (const DisplayKind display : kDisplays) {
-        auto* model = new SetListModel(display, *pictures_, this);
+        auto* model = new SetListModel(document, indexOf(display), *pictures_, this);
         models_[slot(display)] = model;
-        connect(model, &SetListModel::setEdited, this, [this, display] { setEdited(display); });
         connect(model, &SetListModel::renameRefused, this, &SetPanel::status);
     }
     frameTimer_ = new QTimer(this);
@@ -106,11 +111,24 @@ SetPanel::SetPanel(Main* window, QWidget* parent)
 
     buildControls();
     buildActions();
-    loadStored();
 
-    if (window_) {
-        connect(window_, &Main::characterTyped, this, &SetPanel::characterTyped);
-        connect(window_, &Main::matrixPreviewEnded, this, &SetPanel::previewEnded);
+    if (document_) {
+        // The lists follow the document before the controls do: theirs are the first
+        // connections.
+        connect(document_, &Document::setChanged, this, &SetPanel::setChanged);
+        connect(document_, &Document::frameRateChanged, this, &SetPanel::frameRateChanged);
+        connect(document_, &Document::previewEnded, this, [this](int display) {
+            if (display == Document::kMatrix) {
+                previewEnded();
+            }
+        });
+        frameRateChanged();
+    }
+    if (host_) {
+        connect(host_, &PanelHost::characterTyped, this, &SetPanel::characterTyped);
+    }
+    if (!loadProblem().isEmpty()) {
+        status(loadProblem());
     }
     if (App* app = App::instance()) {
         connect(app, &App::appearanceChanged, this, &SetPanel::followAppearance);
@@ -133,14 +151,14 @@ void SetPanel::stopLater() {
         return;
     }
     stopTimer();
-    // The panel may be going away with the window, whose members are gone by the time its
-    // children are: the preview ends from the event loop, and not at all once the window is.
-    if (window_) {
+    // The panel may be going away with the window, whose views are going too: the preview
+    // ends from the event loop, and not at all once the document is gone.
+    if (document_) {
         QMetaObject::invokeMethod(
-            window_.data(),
-            [window = window_] {
-                if (window) {
-                    window->endMatrixPreview();
+            document_.data(),
+            [document = document_] {
+                if (document) {
+                    document->endPreview(Document::kMatrix);
                 }
             },
             Qt::QueuedConnection);
@@ -243,14 +261,16 @@ void SetPanel::buildControls() {
     rate_ = new QSpinBox(this);
     rate_->setObjectName(QStringLiteral("sSetRate"));
     rate_->setAccessibleName(QStringLiteral("Frame rate"));
-    rate_->setRange(kMinFrameRate, kMaxFrameRate);
-    rate_->setValue(kDefaultFrameRate);
+    rate_->setRange(Document::kMinFrameRate, Document::kMaxFrameRate);
+    rate_->setValue(Document::kDefaultFrameRate);
     rate_->setSuffix(QStringLiteral(" fps"));
     rate_->setToolTip(QStringLiteral("Frames per second"));
     frameTimer_->setInterval(frameIntervalMs());
-    connect(rate_, &QSpinBox::valueChanged, this, [this] {
+    connect(rate_, &QSpinBox::valueChanged, this, [this](int framesPerSecond) {
         frameTimer_->setInterval(frameIntervalMs());
-        saveFrameRate();
+        if (document_) {
+            document_->setFrameRate(framesPerSecond);
+        }
     });
     auto* rateLabel = new QLabel(QStringLiteral("Frame rate:"), this);
     rateLabel->setBuddy(rate_);
@@ -329,7 +349,11 @@ const quorvane::PatternSet& SetPanel::set(DisplayKind display) const {
 }
 
 bool SetPanel::replaceSet(DisplayKind display, const quorvane::PatternSet& set) {
-    return model(display)->reset(set);
+    return document_ && document_->setSet(indexOf(display), set);
+}
+
+QString SetPanel::loadProblem() const {
+    return document_ ? document_->setLoadProblem() : QString();
 }
 
 namespace {
@@ -445,7 +469,7 @@ void SetPanel::updateControls() {
                                           : QStringLiteral("%1 entries").arg(shown.size()));
     }
 
-    play_->setEnabled(!playing_ && !set(DisplayKind::Matrix).empty() && window_);
+    play_->setEnabled(!playing_ && !set(DisplayKind::Matrix).empty() && document_);
     stop_->setEnabled(playing_);
     updateFrameLabel();
 }
@@ -469,21 +493,31 @@ void SetPanel::nameControls() {
 }
 
 void SetPanel::status(const QString& text) {
-    if (window_) {
-        window_->showStatus(text);
+    if (host_) {
+        host_->showStatus(text);
     }
 }
 
-void SetPanel::addCurrentPattern() {
-    if (!window_) {
-        return;
+std::optional<quorvane::Pattern> SetPanel::patternOf(DisplayKind display) const {
+    if (!document_) {
+        return std::nullopt;
     }
+    const Document::Display* shown = document_->display(indexOf(display));
+    return shown != nullptr ? quorvane::Pattern::fromBits(shown->spec, shown->pattern)
+                            : std::nullopt;
+}
+
+void SetPanel::addCurrentPattern() {
     const DisplayKind display = shownDisplay();
     if (display == DisplayKind::Matrix) {
         // What is added must be what the matrix shows.
         stop();
     }
-    const quorvane::SetEditResult result = model(display)->add(window_->displayState());
+    const std::optional<quorvane::Pattern> current = patternOf(display);
+    if (!current) {
+        return;
+    }
+    const quorvane::SetEditResult result = model(display)->add(*current);
     if (!result) {
         status(QString::fromStdString(result.message));
         return;
@@ -495,14 +529,18 @@ void SetPanel::addCurrentPattern() {
 
 void SetPanel::replaceSelected() {
     const std::optional<std::size_t> row = selectedEntry();
-    if (!window_ || !row) {
+    if (!row) {
         return;
     }
     const DisplayKind display = shownDisplay();
     if (display == DisplayKind::Matrix) {
         stop();
     }
-    const quorvane::SetEditResult result = model(display)->replace(*row, window_->displayState());
+    const std::optional<quorvane::Pattern> current = patternOf(display);
+    if (!current) {
+        return;
+    }
+    const quorvane::SetEditResult result = model(display)->replace(*row, *current);
     if (!result) {
         status(QString::fromStdString(result.message));
         return;
@@ -581,16 +619,14 @@ void SetPanel::showSelected() {
 
 void SetPanel::showEntry(DisplayKind display, std::size_t index) {
     const quorvane::PatternEntry* entry = set(display).get(index);
-    if (!window_ || entry == nullptr) {
+    if (!document_ || entry == nullptr) {
         return;
     }
     if (display == DisplayKind::Matrix) {
         // The matrix is to show the entry, not the frame being played.
         stop();
     }
-    quorvane::DisplayState next = window_->displayState();
-    entry->pattern.applyTo(next);
-    window_->setDisplayState(next, quorvane::selectorOf(display));
+    document_->setPattern(indexOf(display), entry->pattern.bits());
 }
 
 void SetPanel::loadBuiltinSet() {
@@ -612,7 +648,9 @@ void SetPanel::loadBuiltinSet() {
         case BuiltinChoice::Cancel:
             return;
         case BuiltinChoice::Replace:
-            model(display)->reset(builtin);
+            if (!replaceSet(display, builtin)) {
+                return;
+            }
             status(QStringLiteral("Loaded the built-in %1 set: %2 entries.")
                        .arg(noun(display))
                        .arg(builtin.size()));
@@ -625,116 +663,53 @@ void SetPanel::loadBuiltinSet() {
     }
 }
 
-void SetPanel::characterTyped(std::int64_t display, const QString& text) {
-    const std::optional<DisplayKind> kind = quorvane::displayKindOf(display);
-    if (!kind || *kind == DisplayKind::Matrix || text.isEmpty()) {
+void SetPanel::characterTyped(int display, const QString& text) {
+    // Characters go to the digits; the matrix has no typing of characters.
+    if (display != Document::kDigit1 && display != Document::kDigit2) {
+        return;
+    }
+    const DisplayKind kind =
+        display == Document::kDigit2 ? DisplayKind::Digit2 : DisplayKind::Digit1;
+    if (text.isEmpty()) {
         return;
     }
     const std::string typed = text.toStdString();
-    const std::optional<std::size_t> found = set(*kind).findCharacter(typed);
+    const std::optional<std::size_t> found = set(kind).findCharacter(typed);
     if (!found) {
-        status(QString::fromStdString(quorvane::noEntryMessage(*kind, typed)));
+        status(QString::fromStdString(quorvane::noEntryMessage(kind, typed)));
         return;
     }
     status(QString());
-    showEntry(*kind, *found);
-    select(*kind, *found);
+    showEntry(kind, *found);
+    select(kind, *found);
 }
 
-void SetPanel::setEdited(DisplayKind display) {
-    if (display == DisplayKind::Matrix && playing_) {
-        if (set(display).empty()) {
+void SetPanel::setChanged(int display) {
+    if (display < 0 || display >= static_cast<int>(kDisplays.size())) {
+        return;
+    }
+    const DisplayKind kind = kDisplays[static_cast<std::size_t>(display)];
+    if (kind == DisplayKind::Matrix && playing_) {
+        if (set(kind).empty()) {
             stop();
         } else {
-            frame_ %= set(display).size();
+            frame_ %= set(kind).size();
         }
     }
     updateControls();
-    if (!loading_) {
-        save(display);
-        emit setsChanged(display);
-    }
+    emit setsChanged(kind);
 }
 
-void SetPanel::loadStored() {
-    classPreferences* prefs = App::preferences();
-    if (prefs == nullptr) {
-        return;
-    }
-    QStringList keys;
-    for (const DisplayKind display : kDisplays) {
-        keys << storeKey(display);
-    }
-    keys << frameRateKey();
-    const std::map<QString, QString> stored = prefs->getStringValues(keys);
-
-    std::vector<std::pair<DisplayKind, std::string>> unreadable;
-    loading_ = true;
-    for (const DisplayKind display : kDisplays) {
-        const auto found = stored.find(storeKey(display));
-        if (found == stored.end()) {
-            continue;
-        }
-        quorvane::SetDecodeResult decoded =
-            quorvane::decodePatternSet(found->second.toStdString(), display);
-        if (decoded.set) {
-            model(display)->reset(*decoded.set);
-        } else {
-            unreadable.emplace_back(display, std::move(decoded.error));
-            unreadable_[slot(display)] = found->second;
-        }
-    }
-    loading_ = false;
-
-    if (const auto rate = stored.find(frameRateKey()); rate != stored.end()) {
-        bool ok = false;
-        const int value = rate->second.trimmed().toInt(&ok);
-        if (ok && value >= kMinFrameRate && value <= kMaxFrameRate) {
-            const QSignalBlocker quiet(rate_);
-            rate_->setValue(value);
-            frameTimer_->setInterval(frameIntervalMs());
-        }
-    }
-
-    loadProblem_ = QString::fromStdString(quorvane::unreadableSetsMessage(unreadable));
-    if (!loadProblem_.isEmpty()) {
-        status(loadProblem_);
-    }
-}
-
-void SetPanel::save(DisplayKind display) {
-    classPreferences* prefs = App::preferences();
-    if (prefs == nullptr) {
-        return;
-    }
-    std::vector<std::pair<QString, QString>> values;
-    std::optional<QString>& unreadable = unreadable_[slot(display)];
-    // A stored set that could not be read may be worth mending by hand, or come from a newer
-    // version: it is kept under a key of its own rather than written over.
-    if (unreadable) {
-        values.emplace_back(keptAsideKey(display), *unreadable);
-    }
-    values.emplace_back(storeKey(display),
-                        QString::fromStdString(quorvane::encodePatternSet(set(display))));
-    QString error;
-    if (!prefs->setStringValues(values, &error)) {
-        status(QStringLiteral("The %1 set could not be saved: %2").arg(noun(display), error));
-        return;
-    }
-    unreadable.reset();
-}
-
-void SetPanel::saveFrameRate() {
-    if (classPreferences* prefs = App::preferences()) {
-        QString error;
-        if (!prefs->setStringValues({{frameRateKey(), QString::number(frameRate())}}, &error)) {
-            status(QStringLiteral("The frame rate could not be saved: %1").arg(error));
-        }
+void SetPanel::frameRateChanged() {
+    if (document_ && rate_->value() != document_->frameRate()) {
+        const QSignalBlocker quiet(rate_);
+        rate_->setValue(document_->frameRate());
+        frameTimer_->setInterval(frameIntervalMs());
     }
 }
 
 void SetPanel::play() {
-    if (playing_ || !window_ || set(DisplayKind::Matrix).empty()) {
+    if (playing_ || !document_ || set(DisplayKind::Matrix).empty()) {
         return;
     }
     playing_ = true;
@@ -762,12 +737,10 @@ void SetPanel::advanceFrame() {
 
 void SetPanel::showFrame() {
     const quorvane::PatternEntry* entry = set(DisplayKind::Matrix).get(frame_);
-    if (!window_ || entry == nullptr) {
+    if (!document_ || entry == nullptr) {
         return;
     }
-    quorvane::DisplayState frame;
-    entry->pattern.applyTo(frame);
-    window_->showMatrixPreview(frame.mtbm);
+    document_->showPreview(Document::kMatrix, entry->pattern.bits());
 }
 
 void SetPanel::stop() {
@@ -776,8 +749,8 @@ void SetPanel::stop() {
     }
     // Cleared first: ending the preview reports back through previewEnded.
     stopTimer();
-    if (window_) {
-        window_->endMatrixPreview();
+    if (document_) {
+        document_->endPreview(Document::kMatrix);
     }
 }
 
