@@ -10,18 +10,15 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QTimer>
 
 #include <algorithm>
-#include <cmath>
-#include <map>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "app.h"
-#include "builtin_sets.h"
 #include "document.h"
+#include "frame_player.h"
+#include "panel_form.h"
 #include "panel_host.h"
 #include "pattern_pictures.h"
 #include "set_commands.h"
@@ -37,29 +34,10 @@ constexpr std::array<DisplayKind, 3> kDisplays = {DisplayKind::Digit1, DisplayKi
                                                   DisplayKind::Matrix};
 constexpr int kPictureSize = 48;
 
-std::size_t slot(DisplayKind display) {
-    return static_cast<std::size_t>(quorvane::selectorOf(display) - 1);
-}
+using panel_form::indexOf;
+using panel_form::slot;
 
-// The document's number of a window display.
-int indexOf(DisplayKind display) {
-    return static_cast<int>(slot(display));
-}
-
-QString noun(DisplayKind display) {
-    return QString::fromUtf8(quorvane::setNoun(display));
-}
-
-// "seven-segment" -> "Seven-segment".
-QString capitalised(DisplayKind display) {
-    QString text = noun(display);
-    text[0] = text[0].toUpper();
-    return text;
-}
-
-QString quoted(const std::string& name) {
-    return QStringLiteral("\u201C%1\u201D").arg(QString::fromStdString(name));
-}
+using panel_form::noun;
 
 LedBoard::Colours currentColours() {
     if (const App* app = App::instance()) {
@@ -104,10 +82,8 @@ SetPanel::SetPanel(Document* document, PanelHost* host, QWidget* parent)
         models_[slot(display)] = model;
         connect(model, &SetListModel::renameRefused, this, &SetPanel::status);
     }
-    frameTimer_ = new QTimer(this);
-    frameTimer_->setObjectName(QStringLiteral("frameTimer"));
-    frameTimer_->setTimerType(Qt::PreciseTimer);
-    connect(frameTimer_, &QTimer::timeout, this, &SetPanel::advanceFrame);
+    player_ = new FramePlayer(document, this);
+    connect(player_, &FramePlayer::changed, this, &SetPanel::updateControls);
 
     buildControls();
     buildActions();
@@ -117,11 +93,6 @@ SetPanel::SetPanel(Document* document, PanelHost* host, QWidget* parent)
         // connections.
         connect(document_, &Document::setChanged, this, &SetPanel::setChanged);
         connect(document_, &Document::frameRateChanged, this, &SetPanel::frameRateChanged);
-        connect(document_, &Document::previewEnded, this, [this](int display) {
-            if (display == Document::kMatrix) {
-                previewEnded();
-            }
-        });
         frameRateChanged();
     }
     if (host_) {
@@ -137,32 +108,15 @@ SetPanel::SetPanel(Document* document, PanelHost* host, QWidget* parent)
 }
 
 SetPanel::~SetPanel() {
-    stopLater();
+    // Stopped while the panel is whole: the player goes with the children, and tells nobody.
+    player_->stopLater();
+    disconnect(player_, nullptr, this, nullptr);
 }
 
 void SetPanel::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // Nobody could stop frames played by a panel out of sight.
-    stopLater();
-}
-
-void SetPanel::stopLater() {
-    if (!playing_) {
-        return;
-    }
-    stopTimer();
-    // The panel may be going away with the window, whose views are going too: the preview
-    // ends from the event loop, and not at all once the document is gone.
-    if (document_) {
-        QMetaObject::invokeMethod(
-            document_.data(),
-            [document = document_] {
-                if (document) {
-                    document->endPreview(Document::kMatrix);
-                }
-            },
-            Qt::QueuedConnection);
-    }
+    player_->stopLater();
 }
 
 void SetPanel::buildControls() {
@@ -174,10 +128,10 @@ void SetPanel::buildControls() {
     chooser_->setDrawBase(false);
     stack_ = new QStackedWidget(this);
     for (const DisplayKind display : kDisplays) {
-        chooser_->addTab(capitalised(display));
+        chooser_->addTab(panel_form::title(display));
         auto* view = new SetListView(stack_);
         view->setObjectName(QStringLiteral("setList%1").arg(quorvane::selectorOf(display)));
-        view->setAccessibleName(capitalised(display) + QStringLiteral(" set"));
+        view->setAccessibleName(panel_form::title(display) + QStringLiteral(" set"));
         view->setModel(models_[slot(display)]);
         view->setIconSize(QSize(kPictureSize, kPictureSize));
         view->setUniformItemSizes(true);
@@ -265,9 +219,7 @@ void SetPanel::buildControls() {
     rate_->setValue(Document::kDefaultFrameRate);
     rate_->setSuffix(QStringLiteral(" fps"));
     rate_->setToolTip(QStringLiteral("Frames per second"));
-    frameTimer_->setInterval(frameIntervalMs());
     connect(rate_, &QSpinBox::valueChanged, this, [this](int framesPerSecond) {
-        frameTimer_->setInterval(frameIntervalMs());
         if (document_) {
             document_->setFrameRate(framesPerSecond);
         }
@@ -416,21 +368,36 @@ void SetPanel::setBuiltinQuestion(BuiltinQuestion question) {
     ask_ = std::move(question);
 }
 
+bool SetPanel::playing() const {
+    return player_->playing();
+}
+
+std::size_t SetPanel::playedFrame() const {
+    return player_->frame();
+}
+
 int SetPanel::frameRate() const {
-    return rate_->value();
+    return player_->frameRate();
 }
 
 int SetPanel::frameIntervalMs() const {
-    return static_cast<int>(std::lround(1000.0 / frameRate()));
+    return player_->frameIntervalMs();
 }
 
 void SetPanel::setTimedFrames(bool timed) {
-    timedFrames_ = timed;
-    if (!timed) {
-        frameTimer_->stop();
-    } else if (playing_) {
-        frameTimer_->start();
-    }
+    player_->setTimedFrames(timed);
+}
+
+void SetPanel::play() {
+    player_->play();
+}
+
+void SetPanel::stop() {
+    player_->stop();
+}
+
+void SetPanel::advanceFrame() {
+    player_->advance();
 }
 
 void SetPanel::updateControls() {
@@ -469,16 +436,16 @@ void SetPanel::updateControls() {
                                           : QStringLiteral("%1 entries").arg(shown.size()));
     }
 
-    play_->setEnabled(!playing_ && !set(DisplayKind::Matrix).empty() && document_);
-    stop_->setEnabled(playing_);
+    play_->setEnabled(!playing() && !set(DisplayKind::Matrix).empty() && document_);
+    stop_->setEnabled(playing());
     updateFrameLabel();
 }
 
 void SetPanel::updateFrameLabel() {
-    frameLabel_->setText(
-        playing_
-            ? QStringLiteral("Frame %1 of %2").arg(frame_ + 1).arg(set(DisplayKind::Matrix).size())
-            : QString());
+    frameLabel_->setText(playing() ? QStringLiteral("Frame %1 of %2")
+                                         .arg(playedFrame() + 1)
+                                         .arg(set(DisplayKind::Matrix).size())
+                                   : QString());
 }
 
 void SetPanel::nameControls() {
@@ -498,204 +465,11 @@ void SetPanel::status(const QString& text) {
     }
 }
 
-std::optional<quorvane::Pattern> SetPanel::patternOf(DisplayKind display) const {
-    if (!document_) {
-        return std::nullopt;
-    }
-    const Document::Display* shown = document_->display(indexOf(display));
-    return shown != nullptr ? quorvane::Pattern::fromBits(shown->spec, shown->pattern)
-                            : std::nullopt;
-}
-
-void SetPanel::addCurrentPattern() {
-    const DisplayKind display = shownDisplay();
-    if (display == DisplayKind::Matrix) {
-        // What is added must be what the matrix shows.
-        stop();
-    }
-    const std::optional<quorvane::Pattern> current = patternOf(display);
-    if (!current) {
-        return;
-    }
-    const quorvane::SetEditResult result = model(display)->add(*current);
-    if (!result) {
-        status(QString::fromStdString(result.message));
-        return;
-    }
-    select(display, result.index);
-    status(QStringLiteral("Added %1 to the %2 set.")
-               .arg(quoted(set(display).get(result.index)->name), noun(display)));
-}
-
-void SetPanel::replaceSelected() {
-    const std::optional<std::size_t> row = selectedEntry();
-    if (!row) {
-        return;
-    }
-    const DisplayKind display = shownDisplay();
-    if (display == DisplayKind::Matrix) {
-        stop();
-    }
-    const std::optional<quorvane::Pattern> current = patternOf(display);
-    if (!current) {
-        return;
-    }
-    const quorvane::SetEditResult result = model(display)->replace(*row, *current);
-    if (!result) {
-        status(QString::fromStdString(result.message));
-        return;
-    }
-    status(QStringLiteral("%1 in the %2 set now has the pattern on the display.")
-               .arg(quoted(set(display).get(result.index)->name), noun(display)));
-}
-
-void SetPanel::renameSelected() {
-    const std::optional<std::size_t> row = selectedEntry();
-    if (!row) {
-        return;
-    }
-    QListView* view = list(shownDisplay());
-    view->setFocus(Qt::OtherFocusReason);
-    view->edit(model(shownDisplay())->index(static_cast<int>(*row)));
-}
-
-void SetPanel::removeSelected() {
-    const std::optional<std::size_t> row = selectedEntry();
-    if (!row) {
-        return;
-    }
-    const DisplayKind display = shownDisplay();
-    const std::string name = set(display).get(*row) ? set(display).get(*row)->name : std::string();
-    const quorvane::SetEditResult result = model(display)->remove(*row);
-    if (!result) {
-        status(QString::fromStdString(result.message));
-        return;
-    }
-    // The next entry takes the removed one's place in the selection, or the last one.
-    const std::size_t size = set(display).size();
-    if (size > 0) {
-        select(display, std::min(result.index, size - 1));
-    }
-    status(QStringLiteral("Removed %1 from the %2 set.").arg(quoted(name), noun(display)));
-}
-
-void SetPanel::moveSelectedUp() {
-    const std::optional<std::size_t> row = selectedEntry();
-    if (!row) {
-        return;
-    }
-    const DisplayKind display = shownDisplay();
-    const quorvane::SetEditResult result = model(display)->moveUp(*row);
-    if (!result) {
-        status(QString::fromStdString(result.message));
-        return;
-    }
-    select(display, result.index);
-}
-
-void SetPanel::moveSelectedDown() {
-    const std::optional<std::size_t> row = selectedEntry();
-    if (!row) {
-        return;
-    }
-    const DisplayKind display = shownDisplay();
-    const quorvane::SetEditResult result = model(display)->moveDown(*row);
-    if (!result) {
-        status(QString::fromStdString(result.message));
-        return;
-    }
-    select(display, result.index);
-}
-
-void SetPanel::showSelected() {
-    if (const std::optional<std::size_t> row = selectedEntry()) {
-        showEntry(shownDisplay(), *row);
-        if (const quorvane::PatternEntry* entry = set(shownDisplay()).get(*row)) {
-            status(QStringLiteral("Showing %1 of the %2 set.")
-                       .arg(quoted(entry->name), noun(shownDisplay())));
-        }
-    }
-}
-
-void SetPanel::showEntry(DisplayKind display, std::size_t index) {
-    const quorvane::PatternEntry* entry = set(display).get(index);
-    if (!document_ || entry == nullptr) {
-        return;
-    }
-    if (display == DisplayKind::Matrix) {
-        // The matrix is to show the entry, not the frame being played.
-        stop();
-    }
-    document_->setPattern(indexOf(display), entry->pattern.bits());
-}
-
-void SetPanel::loadBuiltinSet() {
-    const DisplayKind display = shownDisplay();
-    const quorvane::PatternSet builtin = quorvane::builtinSet(display);
-    const quorvane::PatternSet& current = set(display);
-    BuiltinChoice choice = BuiltinChoice::Replace;
-    if (!current.empty()) {
-        const QString question =
-            QStringLiteral(
-                "The %1 set has %2. Replace them with the built-in set, or add the "
-                "built-in entries it is missing?")
-                .arg(noun(display), current.size() == 1
-                                        ? QStringLiteral("1 entry")
-                                        : QStringLiteral("%1 entries").arg(current.size()));
-        choice = ask_ ? ask_(display, question) : BuiltinChoice::Cancel;
-    }
-    switch (choice) {
-        case BuiltinChoice::Cancel:
-            return;
-        case BuiltinChoice::Replace:
-            if (!replaceSet(display, builtin)) {
-                return;
-            }
-            status(QStringLiteral("Loaded the built-in %1 set: %2 entries.")
-                       .arg(noun(display))
-                       .arg(builtin.size()));
-            return;
-        case BuiltinChoice::AddMissing: {
-            const quorvane::MergeResult result = model(display)->addMissing(builtin);
-            status(QString::fromStdString(quorvane::mergeMessage(display, result)));
-            return;
-        }
-    }
-}
-
-void SetPanel::characterTyped(int display, const QString& text) {
-    // Characters go to the digits; the matrix has no typing of characters.
-    if (display != Document::kDigit1 && display != Document::kDigit2) {
-        return;
-    }
-    const DisplayKind kind =
-        display == Document::kDigit2 ? DisplayKind::Digit2 : DisplayKind::Digit1;
-    if (text.isEmpty()) {
-        return;
-    }
-    const std::string typed = text.toStdString();
-    const std::optional<std::size_t> found = set(kind).findCharacter(typed);
-    if (!found) {
-        status(QString::fromStdString(quorvane::noEntryMessage(kind, typed)));
-        return;
-    }
-    status(QString());
-    showEntry(kind, *found);
-    select(kind, *found);
-}
-
 void SetPanel::setChanged(int display) {
     if (display < 0 || display >= static_cast<int>(kDisplays.size())) {
         return;
     }
     const DisplayKind kind = kDisplays[static_cast<std::size_t>(display)];
-    if (kind == DisplayKind::Matrix && playing_) {
-        if (set(kind).empty()) {
-            stop();
-        } else {
-            frame_ %= set(kind).size();
-        }
-    }
     updateControls();
     emit setsChanged(kind);
 }
@@ -704,68 +478,6 @@ void SetPanel::frameRateChanged() {
     if (document_ && rate_->value() != document_->frameRate()) {
         const QSignalBlocker quiet(rate_);
         rate_->setValue(document_->frameRate());
-        frameTimer_->setInterval(frameIntervalMs());
-    }
-}
-
-void SetPanel::play() {
-    if (playing_ || !document_ || set(DisplayKind::Matrix).empty()) {
-        return;
-    }
-    playing_ = true;
-    frame_ = 0;
-    showFrame();
-    if (timedFrames_) {
-        frameTimer_->start(frameIntervalMs());
-    }
-    updateControls();
-}
-
-void SetPanel::advanceFrame() {
-    if (!playing_) {
-        return;
-    }
-    const std::size_t count = set(DisplayKind::Matrix).size();
-    if (count == 0) {
-        stop();
-        return;
-    }
-    frame_ = (frame_ + 1) % count;
-    showFrame();
-    updateFrameLabel();
-}
-
-void SetPanel::showFrame() {
-    const quorvane::PatternEntry* entry = set(DisplayKind::Matrix).get(frame_);
-    if (!document_ || entry == nullptr) {
-        return;
-    }
-    document_->showPreview(Document::kMatrix, entry->pattern.bits());
-}
-
-void SetPanel::stop() {
-    if (!playing_) {
-        return;
-    }
-    // Cleared first: ending the preview reports back through previewEnded.
-    stopTimer();
-    if (document_) {
-        document_->endPreview(Document::kMatrix);
-    }
-}
-
-void SetPanel::stopTimer() {
-    playing_ = false;
-    frameTimer_->stop();
-    if (play_ != nullptr) {
-        updateControls();
-    }
-}
-
-void SetPanel::previewEnded() {
-    // An edit of the displays ended the preview: playing stops with it.
-    if (playing_) {
-        stopTimer();
     }
 }
 

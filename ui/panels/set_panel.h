@@ -16,6 +16,7 @@
 #include "pattern_set.h"
 
 class Document;
+class FramePlayer;
 class PanelHost;
 class PatternPictures;
 class QAction;
@@ -25,7 +26,6 @@ class QPushButton;
 class QSpinBox;
 class QStackedWidget;
 class QTabBar;
-class QTimer;
 class SetListModel;
 
 // The document's pattern sets of the main window's three displays: a chooser of the display,
@@ -71,9 +71,9 @@ class SetPanel : public QWidget {
 
     void setBuiltinQuestion(BuiltinQuestion question);
 
-    bool playing() const { return playing_; }
+    bool playing() const;
     // The entry of the matrix set on the matrix while playing.
-    std::size_t playedFrame() const { return frame_; }
+    std::size_t playedFrame() const;
     int frameRate() const;
     int frameIntervalMs() const;
     // By default a timer calls advanceFrame at the frame rate; with false only calls to
@@ -111,19 +111,17 @@ class SetPanel : public QWidget {
     void updateFrameLabel();
     void nameControls();
     void select(quorvane::DisplayKind display, std::size_t index);
+    // Moves the selected entry one place with `move` (SetListModel::moveUp or moveDown).
+    void moveSelected(quorvane::SetEditResult (SetListModel::*move)(std::size_t));
     // Loads entry `index` of the display's set into the display, as one step of the history.
     void showEntry(quorvane::DisplayKind display, std::size_t index);
     void characterTyped(int display, const QString& text);
     void setChanged(int display);
     void frameRateChanged();
     void status(const QString& text);
-    // The pattern on a display of the document, nothing without the document.
-    std::optional<quorvane::Pattern> patternOf(quorvane::DisplayKind display) const;
-    void showFrame();
-    void previewEnded();
-    void stopTimer();
-    // Stops playing without calling into the document now (while hidden or destroyed).
-    void stopLater();
+    // The pattern on a display of the document (playing stops first), nothing without the
+    // document.
+    std::optional<quorvane::Pattern> patternOnDisplay(quorvane::DisplayKind display);
     void followAppearance();
 
     QPointer<Document> document_;
@@ -156,8 +154,5 @@ class SetPanel : public QWidget {
     QAction* upAction_ = nullptr;
     QAction* downAction_ = nullptr;
 
-    QTimer* frameTimer_ = nullptr;
-    bool timedFrames_ = true;
-    bool playing_ = false;
-    std::size_t frame_ = 0;
+    FramePlayer* player_ = nullptr;
 };
