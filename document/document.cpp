@@ -49,7 +49,8 @@ Document::Added Document::addDisplay(const QString& id, const DisplaySpec& spec)
     if (!wiring) {
         return {std::nullopt, QStringLiteral("Digits of this segment set cannot be wired yet.")};
     }
-    displays_.push_back({id, spec, BitPattern(spec.elementCount()), *wiring, {}, std::nullopt});
+    displays_.push_back(
+        {id, spec, BitPattern(spec.elementCount()), *wiring, {}, std::nullopt, std::nullopt});
     previews_.emplace_back();
     return {displayCount() - 1, {}};
 }
@@ -336,7 +337,7 @@ const quorvane::PatternSet* Document::set(int display) const {
 
 bool Document::setSet(int display, const quorvane::PatternSet& set) {
     Display* target = mutableDisplay(display);
-    if (target == nullptr || !target->set || target->set->display() != set.display()) {
+    if (target == nullptr || !target->set || !(target->set->spec() == set.spec())) {
         return false;
     }
     if (!(*target->set == set)) {
@@ -344,6 +345,33 @@ bool Document::setSet(int display, const quorvane::PatternSet& set) {
         emit setChanged(display);
     }
     return true;
+}
+
+quorvane::SetDecodeResult Document::restoreSet(int display, std::string_view text) {
+    Display* target = mutableDisplay(display);
+    if (target == nullptr || !target->set) {
+        return {std::nullopt, "there is no such set"};
+    }
+    quorvane::SetDecodeResult read = quorvane::decodePatternSet(text, target->spec);
+    if (read.set) {
+        target->unreadableSet.reset();
+        setSet(display, *read.set);
+    } else {
+        target->unreadableSet = std::string(text);
+        setSet(display, quorvane::PatternSet(target->spec));
+    }
+    return read;
+}
+
+const std::string* Document::unreadableSet(int display) const {
+    const Display* shown = this->display(display);
+    return shown != nullptr && shown->unreadableSet ? &*shown->unreadableSet : nullptr;
+}
+
+void Document::forgetUnreadableSet(int display) {
+    if (Display* target = mutableDisplay(display)) {
+        target->unreadableSet.reset();
+    }
 }
 
 quorvane::CodeSheet Document::codeSheet() const {

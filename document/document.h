@@ -38,6 +38,9 @@ class Document : public QObject {
         std::string codeName;
         // The display's pattern set: the main window's three displays have one.
         std::optional<quorvane::PatternSet> set;
+        // The stored text of the set when it could not be read, until the store has kept it
+        // aside (see restoreSet).
+        std::optional<std::string> unreadableSet;
     };
 
     // The main window's displays, in the order addWindowDisplays adds them.
@@ -119,9 +122,20 @@ class Document : public QObject {
     const quorvane::DocWiring* wiring(int display) const;
 
     // Sets; setSet puts `set` in place of the display's whole set (false, no change, for a set
-    // of another display or a display without one).
+    // of another description or a display without one).
     const quorvane::PatternSet* set(int display) const;
     bool setSet(int display, const quorvane::PatternSet& set);
+    // Reads a stored set text in place of the display's set (announced by setChanged). A text
+    // that cannot be read loads nothing: the set is emptied, the text is kept as
+    // unreadableSet until forgetUnreadableSet, and the result says why.
+    quorvane::SetDecodeResult restoreSet(int display, std::string_view text);
+    // Null when the display's stored set was read, or its text has been kept aside since.
+    const std::string* unreadableSet(int display) const;
+    void forgetUnreadableSet(int display);
+    // The sentence about the stored sets that could not be read at the opening, empty when all
+    // were read.
+    const QString& setLoadProblem() const { return setLoadProblem_; }
+    void setSetLoadProblem(const QString& problem) { setLoadProblem_ = problem; }
 
     // The code settings. The sheet holds the main window's three displays' names and wirings.
     quorvane::CodeSheet codeSheet() const;
@@ -138,7 +152,8 @@ class Document : public QObject {
     quorvane::Notation notation() const { return notation_; }
     void setNotation(quorvane::Notation notation);
 
-    // The object name of the open side page, empty when none is open.
+    // The object name of the side page that is open (as stored: a view that has no such page
+    // shows none), empty when none is open.
     const QString& sidePage() const { return sidePage_; }
     void setSidePage(const QString& page);
     // Frames per second of a set played on its display; a rate outside 1-30 is refused.
@@ -187,5 +202,6 @@ class Document : public QObject {
     quorvane::CodeExport exported_ = quorvane::CodeExport::Patterns;
     quorvane::Notation notation_ = quorvane::Notation::Bin;
     QString sidePage_;
+    QString setLoadProblem_;
     int frameRate_ = kDefaultFrameRate;
 };

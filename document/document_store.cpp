@@ -4,8 +4,11 @@
 
 #include <cmath>
 
+#include "code_sheet.h"
 #include "document.h"
 #include "preferences.h"
+#include "set_commands.h"
+#include "utf8_qstring.h"
 
 namespace settings = quorvane::settings;
 
@@ -52,19 +55,30 @@ DocumentStore::DocumentStore(Document& document, classPreferences* store, QObjec
     });
     connect(&document_, &Document::wiringChanged, this, &DocumentStore::writeWiring);
     connect(&document_, &Document::notationChanged, this, &DocumentStore::writeNotation);
+    connect(&document_, &Document::setChanged, this, &DocumentStore::writeSet);
+    connect(&document_, &Document::frameRateChanged, this, &DocumentStore::writeFrameRate);
+    connect(&document_, &Document::codeSettingsChanged, this, &DocumentStore::writeCodeSettings);
+    connect(&document_, &Document::sidePageChanged, this, &DocumentStore::writeSidePage);
 }
 
 DocumentStore::~DocumentStore() = default;
 
 void DocumentStore::open() {
     opening_ = true;
-    std::vector<Item> items = {{&settings::kNotation, {}}};
+    std::vector<Item> items = {{&settings::kNotation, {}},     {&settings::kSidePage, {}},
+                               {&settings::kCodeLanguage, {}}, {&settings::kCodeProgmem, {}},
+                               {&settings::kCodeExport, {}},   {&settings::kFrameRate, {}}};
     for (int k = 0; k < document_.displayCount(); ++k) {
         const QString& id = document_.display(k)->id;
-        items.push_back({&settings::kPattern, id});
-        items.push_back({&settings::kWiring, id});
+        for (const settings::Setting* each :
+             {&settings::kPattern, &settings::kWiring, &settings::kCodeName, &settings::kSet}) {
+            items.push_back({each, id});
+        }
     }
     const std::map<QString, QString> stored = settings_.read(items);
+    auto text = [&stored](const settings::Setting& setting, const QString& id = {}) {
+        return StoredSettings::textIn(stored, setting, id).toStdString();
+    };
 
     document_.setNotation(
         notationOf(settings::singleOf(StoredSettings::textIn(stored, settings::kNotation))));
@@ -77,9 +91,24 @@ void DocumentStore::open() {
             document_.setWiring(k, *wiring);
         }
         // A rejected text (the first start's "0" on the matrix among them) leaves it dark.
-        document_.restorePattern(
-            k, StoredSettings::textIn(stored, settings::kPattern, id).toStdString());
+        document_.restorePattern(k, text(settings::kPattern, id));
+        // A stored name no language takes is the default name.
+        document_.setCodeName(k, quorvane::codeNameFromText(text(settings::kCodeName, id)));
     }
+    readSets(stored);
+    if (const auto language = quorvane::languageFromKey(text(settings::kCodeLanguage))) {
+        document_.setCodeLanguage(*language);
+    }
+    document_.setProgmem(
+        settings::flagOf(StoredSettings::textIn(stored, settings::kCodeProgmem)).value_or(false));
+    document_.setCodeExport(quorvane::codeExportFromKey(text(settings::kCodeExport))
+                                .value_or(quorvane::CodeExport::Patterns));
+    // A rate that is no number, or outside what the document takes, keeps the default.
+    if (const auto rate =
+            settings::integerOf(StoredSettings::textIn(stored, settings::kFrameRate))) {
+        document_.setFrameRate(*rate);
+    }
+    document_.setSidePage(StoredSettings::textIn(stored, settings::kSidePage));
 
     // The pattern texts as read, so that only what changes is saved; a key without a row holds
     // what the document opened with: a pattern left unchanged must not overwrite what another
@@ -89,7 +118,45 @@ void DocumentStore::open() {
         const auto found = stored.find(key);
         storedTexts_[key] = found != stored.end() ? found->second : text;
     }
+    // The code settings as the document took them: a change writes only the keys it changed.
+    codeTexts_.clear();
+    for (const auto& [item, text] : codeSettingTexts()) {
+        codeTexts_[settings::keyOf(*item.first, item.second)] = text;
+    }
     opening_ = false;
+}
+
+void DocumentStore::readSets(const std::map<QString, QString>& stored) {
+    std::vector<std::pair<quorvane::DisplaySpec, std::string>> unreadable;
+    for (int k = 0; k < document_.displayCount(); ++k) {
+        const Document::Display* shown = document_.display(k);
+        // A display without a row keeps its set (empty at the first start).
+        const auto found = stored.find(settings::keyOf(settings::kSet, shown->id));
+        if (!shown->set || found == stored.end()) {
+            continue;
+        }
+        quorvane::SetDecodeResult read = document_.restoreSet(k, found->second.toStdString());
+        if (!read.set) {
+            unreadable.emplace_back(shown->spec, std::move(read.error));
+        }
+    }
+    document_.setSetLoadProblem(
+        QString::fromStdString(quorvane::unreadableSetsMessage(unreadable)));
+}
+
+std::vector<std::pair<StoredSettings::Item, QString>> DocumentStore::codeSettingTexts() const {
+    const quorvane::CodeSheet sheet = document_.codeSheet();
+    std::vector<std::pair<Item, QString>> texts = {
+        {{&settings::kCodeLanguage, {}}, toQString(quorvane::languageKey(sheet.style.language))},
+        {{&settings::kCodeProgmem, {}},
+         settings::textOf(settings::kCodeProgmem, sheet.style.progmem)},
+        {{&settings::kCodeExport, {}}, toQString(quorvane::codeExportKey(sheet.exported))}};
+    for (int k = 0; k < document_.displayCount(); ++k) {
+        const Document::Display* shown = document_.display(k);
+        texts.push_back(
+            {{&settings::kCodeName, shown->id}, QString::fromStdString(shown->codeName)});
+    }
+    return texts;
 }
 
 std::vector<std::pair<QString, QString>> DocumentStore::patternTexts() const {
@@ -187,5 +254,66 @@ void DocumentStore::writeNotation() {
         settings_.write(
             settings::kNotation, {},
             settings::textOf(settings::kNotation, static_cast<float>(document_.notation())));
+    }
+}
+
+void DocumentStore::writeSet(int display) {
+    const Document::Display* shown = document_.display(display);
+    if (opening_ || shown == nullptr || !shown->set || !settings_.available()) {
+        return;
+    }
+    std::vector<std::pair<Item, QString>> texts;
+    // A stored set that could not be read may be worth mending by hand, or come from a newer
+    // version: it is kept under a key of its own rather than written over.
+    if (const std::string* unreadable = document_.unreadableSet(display)) {
+        texts.push_back(
+            {{&settings::kSetKeptAside, shown->id}, QString::fromStdString(*unreadable)});
+    }
+    texts.push_back({{&settings::kSet, shown->id},
+                     QString::fromStdString(quorvane::encodePatternSet(*shown->set))});
+    QString error;
+    if (!settings_.write(texts, &error)) {
+        emit problem(QStringLiteral("The %1 set could not be saved: %2")
+                         .arg(QString::fromStdString(quorvane::setNoun(shown->spec)), error));
+        return;
+    }
+    document_.forgetUnreadableSet(display);
+}
+
+void DocumentStore::writeFrameRate() {
+    if (opening_ || !settings_.available()) {
+        return;
+    }
+    QString error;
+    if (!settings_.write(settings::kFrameRate, {},
+                         settings::textOf(settings::kFrameRate, document_.frameRate()), &error)) {
+        emit problem(QStringLiteral("The frame rate could not be saved: %1").arg(error));
+    }
+}
+
+void DocumentStore::writeCodeSettings() {
+    if (opening_) {
+        return;
+    }
+    std::vector<std::pair<Item, QString>> changed;
+    for (auto& [item, text] : codeSettingTexts()) {
+        const auto known = codeTexts_.find(settings::keyOf(*item.first, item.second));
+        if (known == codeTexts_.end() || known->second != text) {
+            changed.push_back({item, text});
+        }
+    }
+    if (!changed.empty() && settings_.write(changed)) {
+        for (const auto& [item, text] : changed) {
+            codeTexts_[settings::keyOf(*item.first, item.second)] = text;
+        }
+    }
+}
+
+void DocumentStore::writeSidePage() {
+    // Written only when the file holds another page: opening and closing the same page again
+    // costs no write.
+    if (!opening_ && settings_.available() &&
+        settings_.text(settings::kSidePage) != document_.sidePage()) {
+        settings_.write(settings::kSidePage, {}, document_.sidePage());
     }
 }

@@ -16,8 +16,9 @@ class classPreferences;
 // Keeps a document in the preferences file: open() reads what the file holds into it, and
 // from then on every change the document announces is written, the patterns half a second
 // after the last change (only those whose texts differ from what this store last read or
-// wrote, in one transaction), the rest at once. The file's format is the table's
-// (stored_settings.h).
+// wrote, in one transaction), the rest at once: a set with the text kept aside from its
+// unreadable stored one, the frame rate, the code settings that changed, the side page. The
+// file's format is the table's (stored_settings.h).
 class DocumentStore : public QObject {
     Q_OBJECT
 
@@ -28,8 +29,10 @@ class DocumentStore : public QObject {
     DocumentStore(Document& document, classPreferences* store, QObject* parent = nullptr);
     ~DocumentStore() override;
 
-    // Reads the notation, the patterns (in the built-in order) and the wirings; what cannot be
-    // read keeps the document's own value, silently. Nothing is written while reading.
+    // Reads every setting of the document; what cannot be read keeps the document's own value,
+    // silently, except a stored set, which is left out with one sentence for all of them
+    // (Document::setLoadProblem) and kept aside when that set is next written. Nothing is
+    // written while reading.
     void open();
 
     // The automatic save, now: false when the write failed.
@@ -46,8 +49,15 @@ class DocumentStore : public QObject {
   private:
     using Item = StoredSettings::Item;
     std::vector<std::pair<QString, QString>> patternTexts() const;
+    // The code settings as the file holds them, under their keys.
+    std::vector<std::pair<Item, QString>> codeSettingTexts() const;
+    void readSets(const std::map<QString, QString>& stored);
     void writeWiring(int display);
     void writeNotation();
+    void writeSet(int display);
+    void writeFrameRate();
+    void writeCodeSettings();
+    void writeSidePage();
 
     Document& document_;
     StoredSettings settings_;
@@ -56,5 +66,7 @@ class DocumentStore : public QObject {
     // The pattern texts as this store last read or wrote them (for a key without a row, the
     // text the document opened with).
     std::map<QString, QString> storedTexts_;
+    // The code settings' texts as this store last read or wrote them.
+    std::map<QString, QString> codeTexts_;
     bool autosaveFailureShown_ = false;
 };

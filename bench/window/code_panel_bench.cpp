@@ -47,7 +47,7 @@ struct OpenMain {
         window = Main::instance();
         panel = window->findChild<CodePanel*>();
         if (panel == nullptr) {
-            panel = new CodePanel(window, nullptr);
+            panel = new CodePanel(window->document(), window->panelHost(), nullptr);
             window->addSidePage(panel, QStringLiteral("Code"),
                                 window->findChild<QPushButton*>(QStringLiteral("bCode")));
         }
@@ -91,7 +91,7 @@ void BM_Press_PanelOpen(benchmark::State& state) {
 // press brings its code up to date as the window's signal would, before the repaint.
 void BM_Press_RegenerationShare(benchmark::State& state) {
     OpenMain open(true);
-    QObject::disconnect(open.window, &Main::displaysChanged, open.panel, nullptr);
+    QObject::disconnect(open.window->document(), &Document::patternChanged, open.panel, nullptr);
     const QPoint top = open.window->d1Position(0);
     std::vector<double> frozen, live;
     auto press = [&](bool regenerate) {

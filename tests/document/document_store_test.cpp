@@ -6,8 +6,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <memory>
 
+#include "builtin_sets.h"
 #include "document.h"
 #include "preferences.h"
 
@@ -40,6 +43,15 @@ class DocumentStoreTest : public ::testing::Test {
 
     QString stored(const char* key) const {
         return prefs->getStringValue(QString::fromLatin1(key), QStringLiteral("(none)"));
+    }
+
+    // Runs a statement on the file through a connection of its own, as another program would.
+    void onTheFile(const char* statement) const {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(prefs->filePath().toUtf8().constData(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, statement, nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(other);
+        sqlite3_close(other);
     }
 
     QTemporaryDir data;
@@ -105,6 +117,100 @@ TEST_F(DocumentStoreTest, WiringsAndTheNotationAreWrittenAsTheyChange) {
     open();
     EXPECT_EQ(*document->wiring(Document::kMatrix), quorvane::DocWiring(columns));
     EXPECT_EQ(document->notation(), quorvane::Notation::Hex);
+}
+
+// A damaged stored set loads nothing and is named once; its text is not lost: the next write
+// of that set keeps it aside, also when the first attempt fails, and only once.
+TEST_F(DocumentStoreTest, AnUnreadableSetIsLeftOutAndKeptAsideWhenItIsNextWritten) {
+    const quorvane::PatternSet digits = quorvane::builtinDigit1Set();
+    const QString digitsText = QString::fromStdString(quorvane::encodePatternSet(digits));
+    prefs->setStringValue(QStringLiteral("d1Set"), digitsText);
+    prefs->setStringValue(QStringLiteral("mtSet"), QStringLiteral("QVSET1|mt|3|80:a|"));
+    QSignalSpy written(prefs.get(), &classPreferences::PreferencesChanged);
+    open();
+    EXPECT_EQ(written.count(), 0);
+    EXPECT_EQ(*document->set(Document::kDigit1), digits);
+    EXPECT_TRUE(document->set(Document::kMatrix)->empty());
+    EXPECT_TRUE(document->set(Document::kDigit2)->empty()) << "no row: the empty set";
+    EXPECT_TRUE(document->setLoadProblem().contains(QStringLiteral("matrix set")))
+        << document->setLoadProblem().toStdString();
+    EXPECT_FALSE(document->setLoadProblem().contains(QStringLiteral("seven-segment")));
+
+    // The first write fails: the set and the kept-aside text wait for the next one.
+    onTheFile(
+        "CREATE TRIGGER refuse BEFORE INSERT ON tblPreferences WHEN NEW.key='MTSETUNREADABLE' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    QSignalSpy problems(store.get(), &DocumentStore::problem);
+    quorvane::PatternSet frames(quorvane::DisplaySpec::matrix8x8());
+    ASSERT_TRUE(frames.add(quorvane::Pattern(quorvane::DisplaySpec::matrix8x8()), "blank"));
+    ASSERT_TRUE(document->setSet(Document::kMatrix, frames));
+    ASSERT_EQ(problems.count(), 1);
+    EXPECT_TRUE(problems.at(0).at(0).toString().startsWith(
+        QStringLiteral("The matrix set could not be saved: ")));
+    EXPECT_EQ(stored("mtSet"), QStringLiteral("QVSET1|mt|3|80:a|"));
+    EXPECT_EQ(stored("mtSetUnreadable"), QStringLiteral("(none)"));
+
+    onTheFile("DROP TRIGGER refuse");
+    frames.rename(0, "dark");
+    ASSERT_TRUE(document->setSet(Document::kMatrix, frames));
+    EXPECT_EQ(stored("mtSetUnreadable"), QStringLiteral("QVSET1|mt|3|80:a|"));
+    EXPECT_EQ(stored("mtSet"), QString::fromStdString(quorvane::encodePatternSet(frames)));
+    EXPECT_EQ(stored("d1Set"), digitsText) << "only the changed set is written";
+    EXPECT_EQ(document->unreadableSet(Document::kMatrix), nullptr);
+
+    // Kept aside once: a later write leaves what the user may have made of it since.
+    prefs->setStringValue(QStringLiteral("mtSetUnreadable"), QStringLiteral("mended by hand"));
+    frames.rename(0, "off");
+    ASSERT_TRUE(document->setSet(Document::kMatrix, frames));
+    EXPECT_EQ(stored("mtSetUnreadable"), QStringLiteral("mended by hand"));
+}
+
+// The code settings, the frame rate and the side page: read with their fallbacks for texts that
+// do not parse, written key by key as they change, and back after reopening.
+TEST_F(DocumentStoreTest, CodeSettingsFrameRateAndSidePageAreWrittenOnlyAsTheyChange) {
+    prefs->setStringValue(QStringLiteral("codeLanguage"), QStringLiteral("cobol"));
+    prefs->setStringValue(QStringLiteral("codeProgmem"), QStringLiteral("yes please"));
+    prefs->setStringValue(QStringLiteral("codeNameD2"), QStringLiteral("x\ny"));
+    prefs->setStringValue(QStringLiteral("setFrameRate"), QStringLiteral("99"));
+    prefs->setStringValue(QStringLiteral("sidePage"), QStringLiteral("SetPanel"));
+    QSignalSpy written(prefs.get(), &classPreferences::PreferencesChanged);
+    open();
+    EXPECT_EQ(written.count(), 0);
+    const quorvane::CodeSheet defaults;
+    EXPECT_EQ(document->codeSheet().style.language, defaults.style.language);
+    EXPECT_FALSE(document->codeSheet().style.progmem);
+    EXPECT_EQ(document->codeSheet().names, defaults.names);
+    EXPECT_EQ(document->frameRate(), Document::kDefaultFrameRate);
+    EXPECT_EQ(document->sidePage(), QStringLiteral("SetPanel"));
+
+    document->setProgmem(true);
+    EXPECT_EQ(stored("codeProgmem"), QStringLiteral("1"));
+    EXPECT_EQ(stored("codeLanguage"), QStringLiteral("cobol")) << "an unchanged key is left";
+    EXPECT_EQ(stored("codeExport"), QStringLiteral("(none)"));
+    ASSERT_TRUE(document->setCodeName(Document::kMatrix, "frames"));
+    document->setCodeLanguage(quorvane::CodeLanguage::Rust);
+    document->setCodeExport(quorvane::CodeExport::Sets);
+    EXPECT_EQ(stored("codeNameMt"), QStringLiteral("frames"));
+    EXPECT_EQ(stored("codeLanguage"), QStringLiteral("rust"));
+    EXPECT_EQ(stored("codeExport"), QStringLiteral("sets"));
+    EXPECT_EQ(stored("codeNameD1"), QStringLiteral("(none)"));
+    document->setFrameRate(12);
+    document->setFrameRate(0);
+    EXPECT_EQ(stored("setFrameRate"), QStringLiteral("12"));
+    document->setSidePage(QStringLiteral("codePanel"));
+    EXPECT_EQ(stored("sidePage"), QStringLiteral("codePanel"));
+    const int writes = written.count();
+    document->setProgmem(true);
+    document->setSidePage(QStringLiteral("codePanel"));
+    EXPECT_EQ(written.count(), writes) << "no change, no write";
+
+    open();
+    EXPECT_TRUE(document->codeSheet().style.progmem);
+    EXPECT_EQ(document->codeSheet().style.language, quorvane::CodeLanguage::Rust);
+    EXPECT_EQ(document->codeExport(), quorvane::CodeExport::Sets);
+    EXPECT_EQ(document->codeSheet().names[2], "frames");
+    EXPECT_EQ(document->frameRate(), 12);
+    EXPECT_EQ(document->sidePage(), QStringLiteral("codePanel"));
 }
 
 }  // namespace

@@ -56,16 +56,15 @@ class CodePanelTest : public WindowTest {
     void makePanel() {
         sets = window->findChild<SetPanel*>();
         if (sets == nullptr) {
-            sets = new SetPanel(window, nullptr);
+            sets = new SetPanel(window->document(), window->panelHost(), nullptr);
             window->addSidePage(sets, QStringLiteral("Sets"), control<QPushButton>("bSets"));
         }
         sets->setBuiltinQuestion(
             [](DisplayKind, const QString&) { return SetPanel::BuiltinChoice::Cancel; });
         panel = window->findChild<CodePanel*>();
         if (panel == nullptr) {
-            panel = new CodePanel(window, nullptr);
+            panel = new CodePanel(window->document(), window->panelHost(), nullptr);
             window->addSidePage(panel, QStringLiteral("Code"), control<QPushButton>("bCode"));
-            panel->setSetPanel(sets);
         }
         panel->setDigitQuestion([this](const QString& question) {
             digitQuestions << question;

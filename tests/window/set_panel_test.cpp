@@ -62,7 +62,7 @@ class SetPanelTest : public WindowTest {
     void makePanel() {
         panel = window->findChild<SetPanel*>();
         if (panel == nullptr) {
-            ownPanel = new SetPanel(window, nullptr);
+            ownPanel = new SetPanel(window->document(), window->panelHost(), nullptr);
             panel = ownPanel;
             panel->resize(460, 430);
         } else if (auto* opener = window->findChild<QPushButton*>(QStringLiteral("bSets"))) {
@@ -662,7 +662,7 @@ TEST_F(SetPanelTest, AFullMatrixSetLoadsWithoutAVisibleDelay) {
 
     QElapsedTimer clock;
     clock.start();
-    auto* fresh = new SetPanel(window, nullptr);
+    auto* fresh = new SetPanel(window->document(), window->panelHost(), nullptr);
     fresh->resize(460, 430);
     fresh->show();
     fresh->showSet(DisplayKind::Matrix);
@@ -698,7 +698,8 @@ TEST_F(SetPanelTest, AFullMatrixSetLoadsWithoutAVisibleDelay) {
 TEST_F(SetPanelTest, AWindowDestroyedWhilePlayingTakesItsPanelDownCleanly) {
     // A panel inside the window (the window's own, or one put there here) goes with the
     // window's children while it plays.
-    SetPanel* inside = ownPanel == nullptr ? panel : new SetPanel(window, window);
+    SetPanel* inside =
+        ownPanel == nullptr ? panel : new SetPanel(window->document(), window->panelHost(), window);
     inside->setTimedFrames(false);
     ASSERT_TRUE(inside->replaceSet(DisplayKind::Matrix, matrixFrames({{0x81}, {0x42}})));
     inside->play();

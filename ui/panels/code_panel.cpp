@@ -5,42 +5,34 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QShowEvent>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include <string_view>
 #include <utility>
 
 #include "app.h"
-#include "code_highlighter.h"
-#include "code_paste.h"
+#include "code_paster.h"
+#include "code_view.h"
 #include "display_view.h"
-#include "main_window.h"
+#include "document.h"
 #include "named_combo_box.h"
-#include "preferences.h"
-#include "set_commands.h"
-#include "set_panel.h"
+#include "panel_form.h"
+#include "panel_host.h"
 #include "stored_settings.h"
 #include "utf8_qstring.h"
-#include "wiring.h"
+#include "wiring_controls.h"
 
 namespace {
 
+using namespace panel_form;
 using quorvane::DisplayKind;
 
 constexpr std::array<DisplayKind, 3> kDisplays = {DisplayKind::Digit1, DisplayKind::Digit2,
@@ -50,55 +42,8 @@ constexpr std::array<DisplayKind, 2> kDigits = {DisplayKind::Digit1, DisplayKind
 const QString kCopiedMessage = QStringLiteral("Code copied to clipboard.");
 const QString kNoTextMessage = QStringLiteral("The clipboard holds no text.");
 
-std::size_t slot(DisplayKind display) {
-    return static_cast<std::size_t>(quorvane::selectorOf(display) - 1);
-}
-
-// "Seven-segment", "Fifteen-segment", "Matrix": the start of the controls' accessible names.
-QString title(DisplayKind display) {
-    QString text = toQString(quorvane::setNoun(display));
-    text[0] = text[0].toUpper();
-    return text;
-}
-
-QString quoted(const QString& text) {
-    return QStringLiteral("\u201C%1\u201D").arg(text);
-}
-
-QString numberText(std::uint64_t value) {
-    return QStringLiteral("0x") +
-           QString::number(value, 16).toUpper().rightJustified(2, QLatin1Char('0'));
-}
-
-// One line of a form: a caption for the eye; the control's accessible name is set on its own.
-QLabel* caption(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return label;
-}
-
-QLabel* heading(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    return label;
-}
-
-QLabel* problemLabel(const QString& objectName, const QString& accessibleName, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setAccessibleName(accessibleName);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    label->hide();
-    return label;
-}
-
-void showProblem(QLabel* label, const QString& text) {
-    label->setText(text.isEmpty() ? QString() : QStringLiteral("\u26A0 ") + text);
-    label->setVisible(!text.isEmpty());
-}
+using panel_form::indexOf;
+using panel_form::slot;
 
 bool askWithMessageBox(QWidget* parent, const QString& question) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Paste code"), question,
@@ -141,23 +86,26 @@ QString CodePanel::nameKey(DisplayKind display) {
     return quorvane::settings::keyOf(quorvane::settings::kCodeName, ids[slot(display)]);
 }
 
-CodePanel::CodePanel(Main* window, QWidget* parent) : QWidget(parent), window_(window) {
+CodePanel::CodePanel(Document* document, PanelHost* host, QWidget* parent)
+    : QWidget(parent), document_(document), host_(host) {
     setObjectName(QStringLiteral("codePanel"));
-    askDigit_ = [this](const QString& question) { return askWithMenu(paste_, question); };
-    askSet_ = [this](const QString& question) { return askWithMessageBox(this, question); };
-    if (window_) {
-        sheet_.wirings = {window_->digitWiring(quorvane::kDigit1),
-                          window_->digitWiring(quorvane::kDigit2), window_->matrixWiring()};
-        sheet_.style.notation = window_->notation();
-    }
-    restoreChoices();
     buildControls();
+    paster_ = new CodePaster(document_, host_, this);
+    paster_->setDigitQuestion(
+        [this](const QString& question) { return askWithMenu(paste_, question); });
+    paster_->setSetQuestion(
+        [this](const QString& question) { return askWithMessageBox(this, question); });
+    const quorvane::CodeSheet shown = sheet();
     for (const DisplayKind display : kDisplays) {
-        names_[slot(display)]->setText(QString::fromStdString(sheet_.names[slot(display)]));
+        names_[slot(display)]->setText(QString::fromStdString(shown.names[slot(display)]));
     }
     showChoices();
-    connectWindow();
+    connectDocument();
     updateCode();
+}
+
+quorvane::CodeSheet CodePanel::sheet() const {
+    return document_ ? document_->codeSheet() : quorvane::CodeSheet{};
 }
 
 CodePanel::~CodePanel() {
@@ -226,101 +174,12 @@ void CodePanel::buildControls() {
                 [this, display] { nameFinished(display, names_[slot(display)]->text()); });
     }
 
-    grid->addWidget(heading(QStringLiteral("Wiring"), this), row, 0, 1, 5);
-    ++row;
-    static const char* const kOrderObjects[] = {"bitOrderD1", "bitOrderD2"};
-    static const char* const kCustomObjects[] = {"customOrderD1", "customOrderD2"};
-    static const char* const kOrderProblemObjects[] = {"customOrderProblemD1",
-                                                       "customOrderProblemD2"};
-    static const char* const kActiveLowObjects[] = {"activeLowD1", "activeLowD2"};
-    for (const DisplayKind digit : kDigits) {
-        const std::size_t k = slot(digit);
-        auto* order = new NamedComboBox(this);
-        order->setObjectName(QString::fromLatin1(kOrderObjects[k]));
-        order->setAccessibleName(title(digit) + QStringLiteral(" bit order"));
-        order->setToolTip(QStringLiteral("Which bit of the number drives which element"));
-        order->addItem(QStringLiteral("Built-in"), static_cast<int>(quorvane::BitOrder::BuiltIn));
-        order->addItem(QStringLiteral("Reversed"), static_cast<int>(quorvane::BitOrder::Reversed));
-        order->addItem(QStringLiteral("Custom"), static_cast<int>(quorvane::BitOrder::Custom));
-        auto* custom = new QLineEdit(this);
-        custom->setObjectName(QString::fromLatin1(kCustomObjects[k]));
-        custom->setAccessibleName(title(digit) + QStringLiteral(" custom bit order"));
-        custom->setToolTip(QStringLiteral(
-            "The element names from bit 0 upward, e.g. \u201Cdp g f e d c b a\u201D"));
-        auto* activeLow = new QCheckBox(QStringLiteral("Active low"), this);
-        activeLow->setObjectName(QString::fromLatin1(kActiveLowObjects[k]));
-        activeLow->setAccessibleName(title(digit) + QStringLiteral(" active low"));
-        activeLow->setToolTip(QStringLiteral("A 0 bit lights the element"));
-        bitOrders_[k] = order;
-        customOrders_[k] = custom;
-        activeLow_[k] = activeLow;
-        orderProblems_[k] =
-            problemLabel(QString::fromLatin1(kOrderProblemObjects[k]),
-                         title(digit) + QStringLiteral(" custom bit order problem"), this);
-        grid->addWidget(caption(title(digit), this), row, 0);
-        grid->addWidget(order, row, 1);
-        grid->addWidget(custom, row, 2, 1, 2);
-        grid->addWidget(activeLow, row, 4);
-        ++row;
-        grid->addWidget(orderProblems_[k], row, 1, 1, 4);
-        ++row;
-        connect(order, &QComboBox::activated, this, [this, digit] { bitOrderChosen(digit); });
-        connect(custom, &QLineEdit::textEdited, this,
-                [this, digit](const QString& text) { customOrderEdited(digit, text); });
-        connect(activeLow, &QCheckBox::toggled, this,
-                [this, digit](bool checked) { digitActiveLowToggled(digit, checked); });
-    }
-
-    matrixLines_ = new NamedComboBox(this);
-    matrixLines_->setObjectName(QStringLiteral("matrixLines"));
-    matrixLines_->setAccessibleName(QStringLiteral("Matrix values"));
-    matrixLines_->setToolTip(QStringLiteral("Whether each value is a row or a column"));
-    matrixLines_->addItem(QStringLiteral("Rows"));
-    matrixLines_->addItem(QStringLiteral("Columns"));
-    matrixMsb_ = new NamedComboBox(this);
-    matrixMsb_->setObjectName(QStringLiteral("matrixMsb"));
-    matrixMsb_->setAccessibleName(QStringLiteral("Matrix most significant bit"));
-    matrixMsb_->setToolTip(QStringLiteral("Where the most significant bit of a value sits"));
-    matrixMsb_->addItems({QString(), QString()});
-    matrixOrder_ = new NamedComboBox(this);
-    matrixOrder_->setObjectName(QStringLiteral("matrixOrder"));
-    matrixOrder_->setAccessibleName(QStringLiteral("Matrix value order"));
-    matrixOrder_->setToolTip(QStringLiteral("The order of the eight values"));
-    matrixOrder_->addItems({QString(), QString()});
-    matrixActiveLow_ = new QCheckBox(QStringLiteral("Active low"), this);
-    matrixActiveLow_->setObjectName(QStringLiteral("matrixActiveLow"));
-    matrixActiveLow_->setAccessibleName(QStringLiteral("Matrix active low"));
-    matrixActiveLow_->setToolTip(QStringLiteral("A 0 bit lights the LED"));
-    grid->addWidget(caption(QStringLiteral("Matrix"), this), row, 0);
-    grid->addWidget(matrixLines_, row, 1);
-    grid->addWidget(matrixMsb_, row, 2);
-    grid->addWidget(matrixOrder_, row, 3);
-    grid->addWidget(matrixActiveLow_, row, 4);
-    for (QComboBox* combo : {matrixLines_, matrixMsb_, matrixOrder_}) {
-        // The captions change with the lines; the width stays.
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        combo->setMinimumContentsLength(combo == matrixLines_ ? 7 : 10);
-        connect(combo, &QComboBox::activated, this, &CodePanel::matrixWiringChosen);
-    }
-    connect(matrixActiveLow_, &QCheckBox::toggled, this, &CodePanel::matrixWiringChosen);
+    wiring_ = new WiringControls(document_, this, *grid, row);
     grid->setColumnStretch(2, 1);
     grid->setColumnStretch(3, 1);
 
-    view_ = new QPlainTextEdit(this);
-    view_->setObjectName(QStringLiteral("codeView"));
-    view_->setAccessibleName(QStringLiteral("Generated code"));
-    view_->setReadOnly(true);
-    view_->setUndoRedoEnabled(false);
-    view_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    view_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    // Only the family is the view's own; the size follows the window's font.
-    QFont mono;
-    mono.setFamilies(QFontDatabase::systemFont(QFontDatabase::FixedFont).families());
-    mono.setStyleHint(QFont::TypeWriter);
-    mono.setFixedPitch(true);
-    view_->setFont(mono);
-    highlighter_ = new CodeHighlighter(view_->document());
-    highlighter_->setDark(App::instance() != nullptr && App::instance()->darkAppearance());
+    view_ = new CodeView(this);
+    view_->setDark(App::instance() != nullptr && App::instance()->darkAppearance());
 
     copy_ = new QPushButton(QStringLiteral("Copy code"), this);
     copy_->setObjectName(QStringLiteral("bCopyCode"));
@@ -351,46 +210,41 @@ void CodePanel::buildControls() {
 
     connect(language_, &QComboBox::activated, this, &CodePanel::languageChosen);
     connect(progmem_, &QCheckBox::toggled, this, [this](bool checked) {
-        sheet_.style.progmem = checked;
-        store(kProgmemKey, toQString(quorvane::flagText(checked)));
-        updateCode();
+        if (document_) {
+            document_->setProgmem(checked);
+        }
     });
     connect(export_, &QComboBox::activated, this, [this](int index) {
-        exportChoice_ = index == 1 ? quorvane::CodeExport::Sets : quorvane::CodeExport::Patterns;
-        store(kExportKey, toQString(quorvane::codeExportKey(exportChoice_)));
-        showChoices();
-        updateCode();
+        if (document_) {
+            document_->setCodeExport(index == 1 ? quorvane::CodeExport::Sets
+                                                : quorvane::CodeExport::Patterns);
+        }
     });
 }
 
-void CodePanel::connectWindow() {
-    if (window_) {
-        connect(window_, &Main::displaysChanged, this, [this] {
+void CodePanel::connectDocument() {
+    if (document_) {
+        connect(document_, &Document::patternChanged, this, [this] {
             if (exported() == quorvane::CodeExport::Patterns) {
                 updateCode();
             }
         });
-        connect(window_, &Main::notationChanged, this, [this] {
-            sheet_.style.notation = window_->notation();
-            updateCode();
-        });
-        connect(window_, &Main::wiringChanged, this, [this](std::int64_t display) {
-            if (display == quorvane::kMatrix) {
-                sheet_.wirings.matrix = window_->matrixWiring();
-            } else if (display == quorvane::kDigit2) {
-                sheet_.wirings.digit2 = window_->digitWiring(display);
-            } else {
-                sheet_.wirings.digit1 = window_->digitWiring(display);
+        connect(document_, &Document::setChanged, this, [this] {
+            if (exported() == quorvane::CodeExport::Sets) {
+                updateCode();
             }
-            showWiring(display);
-            // The matrix's default name follows its lines.
+        });
+        connect(document_, &Document::notationChanged, this, &CodePanel::updateCode);
+        // The matrix's default name follows its lines: a wiring changes the choices shown too.
+        auto showAll = [this] {
             showChoices();
             updateCode();
-        });
+        };
+        connect(document_, &Document::codeSettingsChanged, this, showAll);
+        connect(document_, &Document::wiringChanged, this, showAll);
     }
     if (App* app = App::instance()) {
-        connect(app, &App::appearanceChanged, this,
-                [this](bool dark) { highlighter_->setDark(dark); });
+        connect(app, &App::appearanceChanged, this, [this](bool dark) { view_->setDark(dark); });
     }
     // Paste code takes the focus from the display it is meant for; remember which one it was.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
@@ -402,84 +256,43 @@ void CodePanel::connectWindow() {
     });
 }
 
-void CodePanel::restoreChoices() {
-    classPreferences* prefs = App::preferences();
-    if (prefs == nullptr) {
-        return;
-    }
-    QStringList keys = {kLanguageKey, kProgmemKey, kExportKey};
-    for (const DisplayKind display : kDisplays) {
-        keys << nameKey(display);
-    }
-    const std::map<QString, QString> stored = prefs->getStringValues(keys);
-    auto text = [&stored](const QString& key) -> std::optional<std::string> {
-        const auto found = stored.find(key);
-        if (found == stored.end()) {
-            return std::nullopt;
-        }
-        return found->second.toStdString();
-    };
-    if (const auto value = text(kLanguageKey)) {
-        sheet_.style.language = quorvane::languageFromKey(*value).value_or(sheet_.style.language);
-    }
-    if (const auto value = text(kProgmemKey)) {
-        sheet_.style.progmem = quorvane::flagFromText(*value).value_or(false);
-    }
-    if (const auto value = text(kExportKey)) {
-        exportChoice_ =
-            quorvane::codeExportFromKey(*value).value_or(quorvane::CodeExport::Patterns);
-    }
-    for (const DisplayKind display : kDisplays) {
-        if (const auto value = text(nameKey(display))) {
-            sheet_.names[slot(display)] = quorvane::codeNameFromText(*value);
-        }
-    }
-}
-
-void CodePanel::store(const QString& key, const QString& value) {
-    if (classPreferences* prefs = App::preferences()) {
-        prefs->setStringValue(key, value);
-    }
-}
-
 void CodePanel::showChoices() {
+    const quorvane::CodeSheet shown = sheet();
     {
         const QSignalBlocker quiet(language_);
         language_->setCurrentIndex(
-            language_->findData(toQString(quorvane::languageKey(sheet_.style.language))));
+            language_->findData(toQString(quorvane::languageKey(shown.style.language))));
     }
     {
         const QSignalBlocker quiet(progmem_);
-        progmem_->setChecked(sheet_.style.progmem);
+        progmem_->setChecked(shown.style.progmem);
     }
-    progmem_->setEnabled(quorvane::supportsProgmem(sheet_.style.language));
+    progmem_->setEnabled(quorvane::supportsProgmem(shown.style.language));
     {
         const QSignalBlocker quiet(export_);
-        export_->setCurrentIndex(exportChoice_ == quorvane::CodeExport::Sets ? 1 : 0);
+        export_->setCurrentIndex(shown.exported == quorvane::CodeExport::Sets ? 1 : 0);
     }
-    export_->setEnabled(sets_ != nullptr);
-    sheet_.exported = exported();
+    // Sets can be written only while the document has them.
+    export_->setEnabled(document_ && document_->set(Document::kDigit1) != nullptr);
     // The fields keep what the user typed; the default name shows where none is given.
     for (const DisplayKind display : kDisplays) {
         names_[slot(display)]->setPlaceholderText(
-            toQString(quorvane::defaultSheetName(sheet_, display)));
+            toQString(quorvane::defaultSheetName(shown, display)));
         showNameProblem(display);
     }
-    highlighter_->setLanguage(sheet_.style.language);
-    for (const std::int64_t display : {quorvane::kDigit1, quorvane::kDigit2, quorvane::kMatrix}) {
-        showWiring(display);
-    }
+    view_->setLanguage(shown.style.language);
 }
 
 void CodePanel::showNameProblem(DisplayKind display) {
     const std::size_t k = slot(display);
     const QString typed = names_[k]->text().trimmed();
-    const quorvane::CodeLanguage language = sheet_.style.language;
+    const quorvane::CodeSheet shown = sheet();
+    const quorvane::CodeLanguage language = shown.style.language;
     QString problem;
     if (!typed.isEmpty() && !quorvane::isValidCodeName(language, typed.toStdString())) {
         problem = QString::fromStdString(quorvane::nameProblem(language, typed.toStdString()));
-        const QString used = QString::fromStdString(quorvane::sheetName(sheet_, display));
-        problem += typed == QString::fromStdString(sheet_.names[k])
+        const QString used = QString::fromStdString(quorvane::sheetName(shown, display));
+        problem += typed == QString::fromStdString(shown.names[k])
                        ? QStringLiteral(" The code uses %1.").arg(quoted(used))
                        : QStringLiteral(" The code keeps %1.").arg(quoted(used));
     }
@@ -487,14 +300,9 @@ void CodePanel::showNameProblem(DisplayKind display) {
 }
 
 void CodePanel::nameFinished(DisplayKind display, const QString& text) {
-    const std::size_t k = slot(display);
     const std::string name = text.trimmed().toStdString();
-    if (name.empty() || quorvane::isValidCodeName(sheet_.style.language, name)) {
-        if (sheet_.names[k] != name) {
-            sheet_.names[k] = name;
-            store(nameKey(display), QString::fromStdString(name));
-            updateCode();
-        }
+    if (document_ && (name.empty() || quorvane::isValidCodeName(sheet().style.language, name))) {
+        document_->setCodeName(indexOf(display), name);
     }
     showNameProblem(display);
 }
@@ -502,229 +310,30 @@ void CodePanel::nameFinished(DisplayKind display, const QString& text) {
 void CodePanel::languageChosen(int index) {
     const auto language =
         quorvane::languageFromKey(language_->itemData(index).toString().toStdString());
-    if (!language || *language == sheet_.style.language) {
+    if (!language || !document_ || *language == document_->codeSheet().style.language) {
         return;
     }
-    sheet_.style.language = *language;
-    store(kLanguageKey, toQString(quorvane::languageKey(*language)));
+    document_->setCodeLanguage(*language);
     // A typed name that this language accepts is taken now; one it refuses stays in its
     // field, with a word on the name the code uses instead.
     for (const DisplayKind display : kDisplays) {
         nameFinished(display, names_[slot(display)]->text());
     }
-    showChoices();
-    updateCode();
-}
-
-void CodePanel::showWiring(std::int64_t display) {
-    if (display == quorvane::kMatrix) {
-        const quorvane::MatrixWiring& wiring = sheet_.wirings.matrix;
-        const QSignalBlocker a(matrixLines_), b(matrixMsb_), c(matrixOrder_), d(matrixActiveLow_);
-        matrixLines_->setCurrentIndex(wiring.lines == quorvane::MatrixLines::Columns ? 1 : 0);
-        matrixMsb_->setCurrentIndex(wiring.msb == quorvane::MsbSide::End ? 1 : 0);
-        matrixOrder_->setCurrentIndex(wiring.order == quorvane::ValueOrder::Backward ? 1 : 0);
-        matrixActiveLow_->setChecked(wiring.activeLow);
-        showMatrixCaptions();
-        return;
-    }
-    const DisplayKind digit =
-        display == quorvane::kDigit2 ? DisplayKind::Digit2 : DisplayKind::Digit1;
-    const std::size_t k = slot(digit);
-    const quorvane::DigitWiring& wiring =
-        digit == DisplayKind::Digit2 ? sheet_.wirings.digit2 : sheet_.wirings.digit1;
-    const QSignalBlocker a(bitOrders_[k]), b(activeLow_[k]);
-    bitOrders_[k]->setCurrentIndex(bitOrders_[k]->findData(static_cast<int>(wiring.order())));
-    activeLow_[k]->setChecked(wiring.activeLow());
-    // The field always shows the order in force; it is edited only for a custom order, and
-    // then keeps the user's spelling, or a refused text with its problem below it.
-    QLineEdit* custom = customOrders_[k];
-    const bool isCustom = wiring.order() == quorvane::BitOrder::Custom;
-    custom->setEnabled(isCustom);
-    if (!isCustom) {
-        showProblem(orderProblems_[k], QString());
-    }
-    const auto typed = quorvane::DigitWiring::custom(digit, custom->text().toStdString());
-    const bool sameOrder = typed.wiring && typed.wiring->orderText() == wiring.orderText();
-    const bool refusedText = isCustom && !orderProblems_[k]->isHidden();
-    if (!isCustom || (!sameOrder && !refusedText)) {
-        custom->setText(QString::fromStdString(wiring.orderText()));
-    }
-}
-
-void CodePanel::showMatrixCaptions() {
-    const bool columns = matrixLines_->currentIndex() == 1;
-    matrixMsb_->setItemText(0, columns ? QStringLiteral("MSB top") : QStringLiteral("MSB left"));
-    matrixMsb_->setItemText(1,
-                            columns ? QStringLiteral("MSB bottom") : QStringLiteral("MSB right"));
-    matrixOrder_->setItemText(0,
-                              columns ? QStringLiteral("Left first") : QStringLiteral("Top first"));
-    matrixOrder_->setItemText(
-        1, columns ? QStringLiteral("Right first") : QStringLiteral("Bottom first"));
-}
-
-void CodePanel::bitOrderChosen(DisplayKind digit) {
-    if (!window_) {
-        return;
-    }
-    const std::size_t k = slot(digit);
-    const auto order = static_cast<quorvane::BitOrder>(bitOrders_[k]->currentData().toInt());
-    const std::int64_t selector = quorvane::selectorOf(digit);
-    const quorvane::DigitWiring& current = window_->digitWiring(selector);
-    const bool activeLow = current.activeLow();
-    std::optional<quorvane::DigitWiring> wiring;
-    switch (order) {
-        case quorvane::BitOrder::BuiltIn:
-            wiring = quorvane::DigitWiring::builtIn(digit, activeLow);
-            break;
-        case quorvane::BitOrder::Reversed:
-            wiring = quorvane::DigitWiring::reversed(digit, activeLow);
-            break;
-        case quorvane::BitOrder::Custom:
-            // A custom order starts from the order in force, written out to be edited.
-            wiring = quorvane::DigitWiring::custom(digit, current.orderText(), activeLow).wiring;
-            break;
-    }
-    showProblem(orderProblems_[k], QString());
-    if (wiring) {
-        window_->setDigitWiring(selector, *wiring);
-    }
-    showWiring(selector);
-    if (order == quorvane::BitOrder::Custom) {
-        customOrders_[k]->setFocus(Qt::OtherFocusReason);
-        customOrders_[k]->selectAll();
-    }
-}
-
-void CodePanel::customOrderEdited(DisplayKind digit, const QString& text) {
-    if (!window_) {
-        return;
-    }
-    const std::size_t k = slot(digit);
-    const std::int64_t selector = quorvane::selectorOf(digit);
-    const quorvane::DigitWiring& current = window_->digitWiring(selector);
-    const auto result =
-        quorvane::DigitWiring::custom(digit, text.toStdString(), current.activeLow());
-    if (!result.wiring) {
-        showProblem(orderProblems_[k],
-                    QString::fromStdString(result.error) +
-                        QStringLiteral(". The bit order stays %1.")
-                            .arg(quoted(QString::fromStdString(current.orderText()))));
-        return;
-    }
-    showProblem(orderProblems_[k], QString());
-    window_->setDigitWiring(selector, *result.wiring);
-}
-
-void CodePanel::digitActiveLowToggled(DisplayKind digit, bool activeLow) {
-    if (window_) {
-        const std::int64_t selector = quorvane::selectorOf(digit);
-        window_->setDigitWiring(selector, window_->digitWiring(selector).withActiveLow(activeLow));
-    }
-}
-
-void CodePanel::matrixWiringChosen() {
-    showMatrixCaptions();
-    if (!window_) {
-        return;
-    }
-    quorvane::MatrixWiring wiring;
-    wiring.lines = matrixLines_->currentIndex() == 1 ? quorvane::MatrixLines::Columns
-                                                     : quorvane::MatrixLines::Rows;
-    wiring.msb =
-        matrixMsb_->currentIndex() == 1 ? quorvane::MsbSide::End : quorvane::MsbSide::Start;
-    wiring.order = matrixOrder_->currentIndex() == 1 ? quorvane::ValueOrder::Backward
-                                                     : quorvane::ValueOrder::Forward;
-    wiring.activeLow = matrixActiveLow_->isChecked();
-    window_->setMatrixWiring(wiring);
-}
-
-void CodePanel::setSetPanel(SetPanel* sets) {
-    if (sets_ == sets) {
-        return;
-    }
-    if (sets_) {
-        disconnect(sets_, nullptr, this, nullptr);
-    }
-    sets_ = sets;
-    if (sets_) {
-        connect(sets_, &SetPanel::setsChanged, this, [this] {
-            if (exported() == quorvane::CodeExport::Sets) {
-                updateCode();
-            }
-        });
-        // A panel that goes away takes its sets with it.
-        connect(sets_, &QObject::destroyed, this, [this] {
-            // Cleared at once: the pointer still names the half-destroyed panel here. The
-            // rest waits for the event loop, since the window may be going away with both.
-            sets_ = nullptr;
-            QTimer::singleShot(0, this, [this] {
-                showChoices();
-                updateCode();
-            });
-        });
-    }
-    showChoices();
-    updateCode();
 }
 
 quorvane::CodeExport CodePanel::exported() const {
-    return sets_ ? exportChoice_ : quorvane::CodeExport::Patterns;
+    return document_ ? document_->codeExport() : quorvane::CodeExport::Patterns;
 }
 
 void CodePanel::updateCode() {
-    sheet_.exported = exported();
-    std::string text;
-    if (sheet_.exported == quorvane::CodeExport::Sets && sets_) {
-        text = quorvane::setsCode(sheet_, sets_->set(DisplayKind::Digit1),
-                                  sets_->set(DisplayKind::Digit2), sets_->set(DisplayKind::Matrix));
-    } else if (window_) {
-        text = quorvane::patternsCode(sheet_, window_->displayState());
-    }
-    QString code = QString::fromStdString(text);
+    QString code =
+        document_ ? QString::fromStdString(document_->code(document_->codeExport())) : QString();
     if (code == code_) {
         return;
     }
     code_ = std::move(code);
-    viewStale_ = true;
-    if (isVisible()) {
-        showCodeInView();
-    }
+    view_->setCode(code_);
     emit codeChanged();
-}
-
-void CodePanel::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (viewStale_) {
-        showCodeInView();
-    }
-}
-
-void CodePanel::showCodeInView() {
-    viewStale_ = false;
-    // A press changes one line: only the lines that differ are replaced, so the view lays out
-    // and highlights just those, and the reader keeps their place in a long set.
-    const QStringList lines = code_.split(QLatin1Char('\n'));
-    QTextDocument* document = view_->document();
-    if (document->blockCount() != lines.size()) {
-        const int vertical = view_->verticalScrollBar()->value();
-        const int horizontal = view_->horizontalScrollBar()->value();
-        view_->setPlainText(code_);
-        view_->verticalScrollBar()->setValue(vertical);
-        view_->horizontalScrollBar()->setValue(horizontal);
-        return;
-    }
-    QTextCursor cursor(document);
-    cursor.beginEditBlock();
-    QTextBlock block = document->firstBlock();
-    for (const QString& line : lines) {
-        if (block.text() != line) {
-            cursor.setPosition(block.position());
-            cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
-            cursor.insertText(line);
-        }
-        block = block.next();
-    }
-    cursor.endEditBlock();
 }
 
 void CodePanel::copyCode() {
@@ -732,28 +341,16 @@ void CodePanel::copyCode() {
     status(kCopiedMessage);
 }
 
-std::optional<DisplayKind> CodePanel::askDigit(const QString& question) {
-    return askDigit_ ? askDigit_(question) : std::nullopt;
-}
-
-void CodePanel::setDigitQuestion(DigitQuestion question) {
-    askDigit_ = std::move(question);
-}
-
-void CodePanel::setSetQuestion(SetQuestion question) {
-    askSet_ = std::move(question);
-}
-
 void CodePanel::status(const QString& text) {
-    if (window_) {
-        window_->showStatus(text);
+    if (host_) {
+        host_->showStatus(text);
     }
 }
 
 std::optional<DisplayKind> CodePanel::focusedDigit() const {
-    if (window_) {
+    if (host_) {
         for (const DisplayKind digit : kDigits) {
-            QWidget* view = window_->displayView(quorvane::selectorOf(digit));
+            QWidget* view = host_->displayView(indexOf(digit));
             if (view != nullptr && (view->hasFocus() || view == focusBeforePaste_)) {
                 return digit;
             }
@@ -763,120 +360,18 @@ std::optional<DisplayKind> CodePanel::focusedDigit() const {
 }
 
 void CodePanel::pasteCode() {
-    if (!window_) {
-        return;
-    }
     const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
     if (offered == nullptr || !offered->hasText()) {
         status(kNoTextMessage);
         return;
     }
-    const quorvane::PasteResult read = quorvane::readPastedCode(offered->text().toStdString());
-    const quorvane::PastePlan plan = quorvane::planPaste(read, focusedDigit());
-    if (!plan.target) {
-        status(QString::fromStdString(plan.error));
-        return;
-    }
-    switch (*plan.target) {
-        case quorvane::PasteTarget::Digit: {
-            const std::uint64_t value = read.code->values.front();
-            const auto digit =
-                plan.digit
-                    ? plan.digit
-                    : askDigit(QStringLiteral("Paste %1 into which digit?").arg(numberText(value)));
-            // The question runs an event loop of its own: the window may be gone after it.
-            if (!digit || !window_) {
-                return;
-            }
-            const quorvane::PasteFit fit =
-                quorvane::fitPaste(read, *digit, quorvane::PasteUse::Pattern);
-            if (!fit.fits()) {
-                status(QString::fromStdString(fit.error));
-                return;
-            }
-            const std::int64_t selector = quorvane::selectorOf(*digit);
-            quorvane::DisplayState state = window_->displayState();
-            quorvane::setDigitNumber(state, window_->digitWiring(selector),
-                                     fit.patterns.front().front());
-            window_->setDisplayState(state, selector);
-            status(QStringLiteral("Pasted %1 into the %2 digit.")
-                       .arg(numberText(fit.patterns.front().front()),
-                            toQString(quorvane::setNoun(*digit))));
-            return;
-        }
-        case quorvane::PasteTarget::Matrix: {
-            const quorvane::PasteFit fit =
-                quorvane::fitPaste(read, DisplayKind::Matrix, quorvane::PasteUse::Pattern);
-            if (!fit.fits()) {
-                status(QString::fromStdString(fit.error));
-                return;
-            }
-            quorvane::MatrixNumbers numbers{};
-            for (std::size_t k = 0; k < numbers.size(); ++k) {
-                numbers[k] = static_cast<std::uint8_t>(fit.patterns.front()[k]);
-            }
-            quorvane::DisplayState state = window_->displayState();
-            quorvane::setMatrixNumbers(state.mtbm, window_->matrixWiring(), numbers);
-            window_->setDisplayState(state, quorvane::kMatrix);
-            status(QStringLiteral("Pasted 8 values into the matrix."));
-            return;
-        }
-        case quorvane::PasteTarget::DigitSet: {
-            const auto digit =
-                plan.digit
-                    ? plan.digit
-                    : askDigit(QStringLiteral("Paste the %1 entries into the set of which digit?")
-                                   .arg(plan.entries));
-            if (digit && window_) {
-                pasteSet(read, *digit);
-            }
-            return;
-        }
-        case quorvane::PasteTarget::MatrixSet:
-            pasteSet(read, DisplayKind::Matrix);
-            return;
-    }
+    paster_->paste(offered->text(), focusedDigit());
 }
 
-void CodePanel::pasteSet(const quorvane::PasteResult& read, DisplayKind display) {
-    if (!sets_) {
-        status(
-            QStringLiteral("The pasted code holds a set, and there are no sets to paste it into."));
-        return;
-    }
-    const quorvane::PasteFit fit = quorvane::fitPaste(read, display, quorvane::PasteUse::Set);
-    if (!fit.fits()) {
-        status(QString::fromStdString(fit.error));
-        return;
-    }
-    const std::int64_t selector = quorvane::selectorOf(display);
-    const std::optional<quorvane::PatternSet> set =
-        display == DisplayKind::Matrix
-            ? quorvane::pastedMatrixSet(window_->matrixWiring(), fit)
-            : quorvane::pastedDigitSet(window_->digitWiring(selector), fit);
-    if (!set) {
-        status(QStringLiteral("A set holds at most %1 entries.").arg(quorvane::kMaxSetEntries));
-        return;
-    }
-    const QString noun = toQString(quorvane::setNoun(display));
-    const std::size_t present = sets_->set(display).size();
-    const QString found = set->size() == 1 ? QStringLiteral("1 entry")
-                                           : QStringLiteral("%1 entries").arg(set->size());
-    const QString question =
-        present == 0
-            ? QStringLiteral("The pasted code holds %1. Put them into the %2 set?").arg(found, noun)
-            : QStringLiteral(
-                  "The pasted code holds %1. Replace the %2 entries of the %3 set with them?")
-                  .arg(found)
-                  .arg(present)
-                  .arg(noun);
-    if (!askSet_ || !askSet_(question)) {
-        status(QStringLiteral("The %1 set was left as it was.").arg(noun));
-        return;
-    }
-    if (!sets_ || !window_ || !sets_->replaceSet(display, *set)) {
-        status(QStringLiteral("The %1 set could not be replaced.").arg(noun));
-        return;
-    }
-    status(QStringLiteral("The %1 set now holds the %2 pasted.").arg(noun, found));
+void CodePanel::setDigitQuestion(DigitQuestion question) {
+    paster_->setDigitQuestion(std::move(question));
+}
+
+void CodePanel::setSetQuestion(SetQuestion question) {
+    paster_->setSetQuestion(std::move(question));
 }

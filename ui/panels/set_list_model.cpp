@@ -5,7 +5,9 @@
 #include <QPixmap>
 
 #include <string>
+#include <utility>
 
+#include "document.h"
 #include "pattern_pictures.h"
 
 namespace {
@@ -14,19 +16,37 @@ int toRow(std::size_t index) {
     return static_cast<int>(index);
 }
 
+quorvane::PatternSet setOf(const Document* document, int display) {
+    const quorvane::PatternSet* set = document != nullptr ? document->set(display) : nullptr;
+    if (set != nullptr) {
+        return *set;
+    }
+    const Document::Display* shown = document != nullptr ? document->display(display) : nullptr;
+    return quorvane::PatternSet(shown != nullptr ? shown->spec
+                                                 : quorvane::DisplaySpec::sevenSegmentDigit());
+}
+
 }  // namespace
 
-SetListModel::SetListModel(quorvane::DisplayKind display, PatternPictures& pictures,
+SetListModel::SetListModel(Document* document, int display, PatternPictures& pictures,
                            QObject* parent)
-    : QAbstractListModel(parent), set_(display), pictures_(pictures) {}
+    : QAbstractListModel(parent),
+      document_(document),
+      display_(display),
+      shown_(setOf(document, display)),
+      pictures_(pictures) {
+    if (document_) {
+        connect(document_, &Document::setChanged, this, &SetListModel::follow);
+    }
+}
 
 int SetListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(set_.size());
+    return parent.isValid() ? 0 : static_cast<int>(shown_.size());
 }
 
 QVariant SetListModel::data(const QModelIndex& index, int role) const {
     const quorvane::PatternEntry* entry = index.isValid() && index.row() >= 0
-                                              ? set_.get(static_cast<std::size_t>(index.row()))
+                                              ? shown_.get(static_cast<std::size_t>(index.row()))
                                               : nullptr;
     if (entry == nullptr) {
         return {};
@@ -45,7 +65,7 @@ QVariant SetListModel::data(const QModelIndex& index, int role) const {
         case Qt::AccessibleDescriptionRole:
             return QStringLiteral("%1 of %2 lit")
                 .arg(entry->pattern.litCount())
-                .arg(quorvane::elementCount(entry->pattern.display()));
+                .arg(shown_.spec().elementCount());
         default:
             return {};
     }
@@ -63,7 +83,7 @@ bool SetListModel::setData(const QModelIndex& index, const QVariant& value, int 
         return false;
     }
     const auto row = static_cast<std::size_t>(index.row());
-    const quorvane::PatternEntry* entry = set_.get(row);
+    const quorvane::PatternEntry* entry = shown_.get(row);
     if (entry == nullptr) {
         return false;
     }
@@ -81,14 +101,37 @@ bool SetListModel::setData(const QModelIndex& index, const QVariant& value, int 
 quorvane::SetEditResult SetListModel::apply(
     const std::function<quorvane::SetEditResult(quorvane::PatternSet&)>& edit,
     const std::function<void(const quorvane::SetEditResult&, const Swap&)>& notify) {
-    quorvane::PatternSet next = set_;
+    if (!document_ || document_->set(display_) == nullptr) {
+        quorvane::SetEditResult refused;
+        refused.message = "There is no set to change.";
+        return refused;
+    }
+    quorvane::PatternSet next = shown_;
     quorvane::SetEditResult result = edit(next);
     if (!result) {
         return result;
     }
-    notify(result, [&] { set_ = std::move(next); });
-    emit setEdited();
+    notify(result, [&] { shown_ = std::move(next); });
+    store();
     return result;
+}
+
+void SetListModel::store() {
+    // Told once the views have the change; its announcement is this model's own.
+    storing_ = true;
+    if (document_) {
+        document_->setSet(display_, shown_);
+    }
+    storing_ = false;
+}
+
+void SetListModel::follow(int display) {
+    if (display != display_ || storing_ || !document_) {
+        return;
+    }
+    beginResetModel();
+    shown_ = setOf(document_, display_);
+    endResetModel();
 }
 
 void SetListModel::changedRow(std::size_t row, const Swap& swap) {
@@ -97,8 +140,8 @@ void SetListModel::changedRow(std::size_t row, const Swap& swap) {
     emit dataChanged(changed, changed);
 }
 
-quorvane::SetEditResult SetListModel::add(const quorvane::DisplayState& current) {
-    return apply([&](quorvane::PatternSet& s) { return s.add(current); },
+quorvane::SetEditResult SetListModel::add(const quorvane::Pattern& pattern) {
+    return apply([&](quorvane::PatternSet& s) { return s.add(pattern); },
                  [&](const quorvane::SetEditResult& r, const Swap& swap) {
                      beginInsertRows({}, toRow(r.index), toRow(r.index));
                      swap();
@@ -106,10 +149,9 @@ quorvane::SetEditResult SetListModel::add(const quorvane::DisplayState& current)
                  });
 }
 
-quorvane::SetEditResult SetListModel::replace(std::size_t row,
-                                              const quorvane::DisplayState& current) {
+quorvane::SetEditResult SetListModel::replace(std::size_t row, const quorvane::Pattern& pattern) {
     return apply(
-        [&](quorvane::PatternSet& s) { return s.replace(row, current); },
+        [&](quorvane::PatternSet& s) { return s.replace(row, pattern); },
         [&](const quorvane::SetEditResult& r, const Swap& swap) { changedRow(r.index, swap); });
 }
 
@@ -157,31 +199,23 @@ void SetListModel::moveOne(std::size_t row, int before, const Swap& swap) {
 }
 
 quorvane::MergeResult SetListModel::addMissing(const quorvane::PatternSet& from) {
-    quorvane::PatternSet next = set_;
+    if (!document_ || document_->set(display_) == nullptr) {
+        return {};
+    }
+    quorvane::PatternSet next = shown_;
     const quorvane::MergeResult result = quorvane::addMissingEntries(next, from);
     if (result.added > 0) {
-        const int first = toRow(set_.size());
+        const int first = toRow(shown_.size());
         beginInsertRows({}, first, first + toRow(result.added) - 1);
-        set_ = std::move(next);
+        shown_ = std::move(next);
         endInsertRows();
-        emit setEdited();
+        store();
     }
     return result;
 }
 
-bool SetListModel::reset(const quorvane::PatternSet& set) {
-    if (set.display() != set_.display()) {
-        return false;
-    }
-    beginResetModel();
-    set_ = set;
-    endResetModel();
-    emit setEdited();
-    return true;
-}
-
 void SetListModel::picturesChanged() {
-    if (!set_.empty()) {
+    if (!shown_.empty()) {
         emit dataChanged(index(0), index(rowCount() - 1), {Qt::DecorationRole});
     }
 }

@@ -1,30 +1,35 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QPointer>
 #include <QString>
 
 #include <cstddef>
 #include <functional>
 
-#include "display_kind.h"
-#include "display_state.h"
+#include "pattern.h"
 #include "pattern_set.h"
 #include "set_commands.h"
 
+class Document;
 class PatternPictures;
 
-// One display's pattern set as a Qt list model: the entry names (editable in place, renamed
-// through the set's own rules) and their pictures. Every edit goes through the set, and the
-// views are told exactly which rows changed, so their selection and scroll position stay.
+// One display's pattern set of the document as a Qt list model: the entry names (editable in
+// place, renamed through the set's own rules) and their pictures. Every edit goes through the
+// set and into the document (Document::setSet), and the views are told exactly which rows
+// changed, so their selection and scroll position stay; a change the document announces from
+// elsewhere shows as a new list.
 class SetListModel : public QAbstractListModel {
     Q_OBJECT
 
   public:
-    SetListModel(quorvane::DisplayKind display, PatternPictures& pictures,
+    // `display` must have a set in `document`; without one the list stays empty.
+    SetListModel(Document* document, int display, PatternPictures& pictures,
                  QObject* parent = nullptr);
 
-    const quorvane::PatternSet& set() const { return set_; }
-    quorvane::DisplayKind display() const { return set_.display(); }
+    // The set as the list shows it (the document's).
+    const quorvane::PatternSet& set() const { return shown_; }
+    int display() const { return display_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -32,23 +37,20 @@ class SetListModel : public QAbstractListModel {
     // A new name typed in the list; refused names leave the entry as it was (renameRefused).
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
-    // The set's edits. On failure nothing changes and the result carries the set's sentence.
-    quorvane::SetEditResult add(const quorvane::DisplayState& current);
-    quorvane::SetEditResult replace(std::size_t row, const quorvane::DisplayState& current);
+    // The set's edits. On failure, or without the document, nothing changes and the result
+    // carries the reason.
+    quorvane::SetEditResult add(const quorvane::Pattern& pattern);
+    quorvane::SetEditResult replace(std::size_t row, const quorvane::Pattern& pattern);
     quorvane::SetEditResult rename(std::size_t row, const QString& name);
     quorvane::SetEditResult remove(std::size_t row);
     quorvane::SetEditResult moveUp(std::size_t row);
     quorvane::SetEditResult moveDown(std::size_t row);
     quorvane::MergeResult addMissing(const quorvane::PatternSet& from);
-    // Puts `set` in place of the whole set; false (and no change) for another display's set.
-    bool reset(const quorvane::PatternSet& set);
 
     // The pictures' colours changed: the views ask for them again.
     void picturesChanged();
 
   signals:
-    // After every change of the set's entries, names or order.
-    void setEdited();
     // A name typed in the list was refused; `message` says why.
     void renameRefused(const QString& message);
 
@@ -60,10 +62,19 @@ class SetListModel : public QAbstractListModel {
     quorvane::SetEditResult apply(
         const std::function<quorvane::SetEditResult(quorvane::PatternSet&)>& edit,
         const std::function<void(const quorvane::SetEditResult&, const Swap&)>& notify);
+    // Puts the list's set into the document.
+    void store();
     void changedRow(std::size_t row, const Swap& swap);
     // Moves one row to before row `before` (Qt's numbering).
     void moveOne(std::size_t row, int before, const Swap& swap);
+    // Takes the document's set after a change made elsewhere.
+    void follow(int display);
 
-    quorvane::PatternSet set_;
+    QPointer<Document> document_;
+    int display_;
+    // The document's set as the views last heard of it: it changes only between the model's
+    // notifications, as Qt's views require.
+    quorvane::PatternSet shown_;
+    bool storing_ = false;
     PatternPictures& pictures_;
 };

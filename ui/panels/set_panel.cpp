@@ -10,20 +10,17 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QTimer>
 
 #include <algorithm>
-#include <cmath>
-#include <map>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "app.h"
-#include "builtin_sets.h"
-#include "main_window.h"
+#include "document.h"
+#include "frame_player.h"
+#include "panel_form.h"
+#include "panel_host.h"
 #include "pattern_pictures.h"
-#include "preferences.h"
 #include "set_commands.h"
 #include "set_list_model.h"
 #include "set_list_view.h"
@@ -37,24 +34,10 @@ constexpr std::array<DisplayKind, 3> kDisplays = {DisplayKind::Digit1, DisplayKi
                                                   DisplayKind::Matrix};
 constexpr int kPictureSize = 48;
 
-std::size_t slot(DisplayKind display) {
-    return static_cast<std::size_t>(quorvane::selectorOf(display) - 1);
-}
+using panel_form::indexOf;
+using panel_form::slot;
 
-QString noun(DisplayKind display) {
-    return QString::fromUtf8(quorvane::setNoun(display));
-}
-
-// "seven-segment" -> "Seven-segment".
-QString capitalised(DisplayKind display) {
-    QString text = noun(display);
-    text[0] = text[0].toUpper();
-    return text;
-}
-
-QString quoted(const std::string& name) {
-    return QStringLiteral("\u201C%1\u201D").arg(QString::fromStdString(name));
-}
+using panel_form::noun;
 
 LedBoard::Colours currentColours() {
     if (const App* app = App::instance()) {
@@ -84,9 +67,10 @@ SetPanel::BuiltinChoice askWithMessageBox(QWidget* parent, const QString& questi
 
 }  // namespace
 
-SetPanel::SetPanel(Main* window, QWidget* parent)
+SetPanel::SetPanel(Document* document, PanelHost* host, QWidget* parent)
     : QWidget(parent),
-      window_(window),
+      document_(document),
+      host_(host),
       pictures_(
           std::make_unique<PatternPictures>(currentColours(), QSize(kPictureSize, kPictureSize))) {
     setObjectName(QStringLiteral("SetPanel"));
@@ -94,23 +78,28 @@ SetPanel::SetPanel(Main* window, QWidget* parent)
         return askWithMessageBox(this, question);
     };
     for (const DisplayKind display : kDisplays) {
-        auto* model = new SetListModel(display, *pictures_, this);
+        auto* model = new SetListModel(document, indexOf(display), *pictures_, this);
         models_[slot(display)] = model;
-        connect(model, &SetListModel::setEdited, this, [this, display] { setEdited(display); });
         connect(model, &SetListModel::renameRefused, this, &SetPanel::status);
     }
-    frameTimer_ = new QTimer(this);
-    frameTimer_->setObjectName(QStringLiteral("frameTimer"));
-    frameTimer_->setTimerType(Qt::PreciseTimer);
-    connect(frameTimer_, &QTimer::timeout, this, &SetPanel::advanceFrame);
+    player_ = new FramePlayer(document, this);
+    connect(player_, &FramePlayer::changed, this, &SetPanel::updateControls);
 
     buildControls();
     buildActions();
-    loadStored();
 
-    if (window_) {
-        connect(window_, &Main::characterTyped, this, &SetPanel::characterTyped);
-        connect(window_, &Main::matrixPreviewEnded, this, &SetPanel::previewEnded);
+    if (document_) {
+        // The lists follow the document before the controls do: theirs are the first
+        // connections.
+        connect(document_, &Document::setChanged, this, &SetPanel::setChanged);
+        connect(document_, &Document::frameRateChanged, this, &SetPanel::frameRateChanged);
+        frameRateChanged();
+    }
+    if (host_) {
+        connect(host_, &PanelHost::characterTyped, this, &SetPanel::characterTyped);
+    }
+    if (!loadProblem().isEmpty()) {
+        status(loadProblem());
     }
     if (App* app = App::instance()) {
         connect(app, &App::appearanceChanged, this, &SetPanel::followAppearance);
@@ -119,32 +108,15 @@ SetPanel::SetPanel(Main* window, QWidget* parent)
 }
 
 SetPanel::~SetPanel() {
-    stopLater();
+    // Stopped while the panel is whole: the player goes with the children, and tells nobody.
+    player_->stopLater();
+    disconnect(player_, nullptr, this, nullptr);
 }
 
 void SetPanel::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // Nobody could stop frames played by a panel out of sight.
-    stopLater();
-}
-
-void SetPanel::stopLater() {
-    if (!playing_) {
-        return;
-    }
-    stopTimer();
-    // The panel may be going away with the window, whose members are gone by the time its
-    // children are: the preview ends from the event loop, and not at all once the window is.
-    if (window_) {
-        QMetaObject::invokeMethod(
-            window_.data(),
-            [window = window_] {
-                if (window) {
-                    window->endMatrixPreview();
-                }
-            },
-            Qt::QueuedConnection);
-    }
+    player_->stopLater();
 }
 
 void SetPanel::buildControls() {
@@ -156,10 +128,10 @@ void SetPanel::buildControls() {
     chooser_->setDrawBase(false);
     stack_ = new QStackedWidget(this);
     for (const DisplayKind display : kDisplays) {
-        chooser_->addTab(capitalised(display));
+        chooser_->addTab(panel_form::title(display));
         auto* view = new SetListView(stack_);
         view->setObjectName(QStringLiteral("setList%1").arg(quorvane::selectorOf(display)));
-        view->setAccessibleName(capitalised(display) + QStringLiteral(" set"));
+        view->setAccessibleName(panel_form::title(display) + QStringLiteral(" set"));
         view->setModel(models_[slot(display)]);
         view->setIconSize(QSize(kPictureSize, kPictureSize));
         view->setUniformItemSizes(true);
@@ -243,14 +215,14 @@ void SetPanel::buildControls() {
     rate_ = new QSpinBox(this);
     rate_->setObjectName(QStringLiteral("sSetRate"));
     rate_->setAccessibleName(QStringLiteral("Frame rate"));
-    rate_->setRange(kMinFrameRate, kMaxFrameRate);
-    rate_->setValue(kDefaultFrameRate);
+    rate_->setRange(Document::kMinFrameRate, Document::kMaxFrameRate);
+    rate_->setValue(Document::kDefaultFrameRate);
     rate_->setSuffix(QStringLiteral(" fps"));
     rate_->setToolTip(QStringLiteral("Frames per second"));
-    frameTimer_->setInterval(frameIntervalMs());
-    connect(rate_, &QSpinBox::valueChanged, this, [this] {
-        frameTimer_->setInterval(frameIntervalMs());
-        saveFrameRate();
+    connect(rate_, &QSpinBox::valueChanged, this, [this](int framesPerSecond) {
+        if (document_) {
+            document_->setFrameRate(framesPerSecond);
+        }
     });
     auto* rateLabel = new QLabel(QStringLiteral("Frame rate:"), this);
     rateLabel->setBuddy(rate_);
@@ -329,7 +301,11 @@ const quorvane::PatternSet& SetPanel::set(DisplayKind display) const {
 }
 
 bool SetPanel::replaceSet(DisplayKind display, const quorvane::PatternSet& set) {
-    return model(display)->reset(set);
+    return document_ && document_->setSet(indexOf(display), set);
+}
+
+QString SetPanel::loadProblem() const {
+    return document_ ? document_->setLoadProblem() : QString();
 }
 
 namespace {
@@ -392,21 +368,36 @@ void SetPanel::setBuiltinQuestion(BuiltinQuestion question) {
     ask_ = std::move(question);
 }
 
+bool SetPanel::playing() const {
+    return player_->playing();
+}
+
+std::size_t SetPanel::playedFrame() const {
+    return player_->frame();
+}
+
 int SetPanel::frameRate() const {
-    return rate_->value();
+    return player_->frameRate();
 }
 
 int SetPanel::frameIntervalMs() const {
-    return static_cast<int>(std::lround(1000.0 / frameRate()));
+    return player_->frameIntervalMs();
 }
 
 void SetPanel::setTimedFrames(bool timed) {
-    timedFrames_ = timed;
-    if (!timed) {
-        frameTimer_->stop();
-    } else if (playing_) {
-        frameTimer_->start();
-    }
+    player_->setTimedFrames(timed);
+}
+
+void SetPanel::play() {
+    player_->play();
+}
+
+void SetPanel::stop() {
+    player_->stop();
+}
+
+void SetPanel::advanceFrame() {
+    player_->advance();
 }
 
 void SetPanel::updateControls() {
@@ -445,16 +436,16 @@ void SetPanel::updateControls() {
                                           : QStringLiteral("%1 entries").arg(shown.size()));
     }
 
-    play_->setEnabled(!playing_ && !set(DisplayKind::Matrix).empty() && window_);
-    stop_->setEnabled(playing_);
+    play_->setEnabled(!playing() && !set(DisplayKind::Matrix).empty() && document_);
+    stop_->setEnabled(playing());
     updateFrameLabel();
 }
 
 void SetPanel::updateFrameLabel() {
-    frameLabel_->setText(
-        playing_
-            ? QStringLiteral("Frame %1 of %2").arg(frame_ + 1).arg(set(DisplayKind::Matrix).size())
-            : QString());
+    frameLabel_->setText(playing() ? QStringLiteral("Frame %1 of %2")
+                                         .arg(playedFrame() + 1)
+                                         .arg(set(DisplayKind::Matrix).size())
+                                   : QString());
 }
 
 void SetPanel::nameControls() {
@@ -469,330 +460,24 @@ void SetPanel::nameControls() {
 }
 
 void SetPanel::status(const QString& text) {
-    if (window_) {
-        window_->showStatus(text);
+    if (host_) {
+        host_->showStatus(text);
     }
 }
 
-void SetPanel::addCurrentPattern() {
-    if (!window_) {
+void SetPanel::setChanged(int display) {
+    if (display < 0 || display >= static_cast<int>(kDisplays.size())) {
         return;
     }
-    const DisplayKind display = shownDisplay();
-    if (display == DisplayKind::Matrix) {
-        // What is added must be what the matrix shows.
-        stop();
-    }
-    const quorvane::SetEditResult result = model(display)->add(window_->displayState());
-    if (!result) {
-        status(QString::fromStdString(result.message));
-        return;
-    }
-    select(display, result.index);
-    status(QStringLiteral("Added %1 to the %2 set.")
-               .arg(quoted(set(display).get(result.index)->name), noun(display)));
-}
-
-void SetPanel::replaceSelected() {
-    const std::optional<std::size_t> row = selectedEntry();
-    if (!window_ || !row) {
-        return;
-    }
-    const DisplayKind display = shownDisplay();
-    if (display == DisplayKind::Matrix) {
-        stop();
-    }
-    const quorvane::SetEditResult result = model(display)->replace(*row, window_->displayState());
-    if (!result) {
-        status(QString::fromStdString(result.message));
-        return;
-    }
-    status(QStringLiteral("%1 in the %2 set now has the pattern on the display.")
-               .arg(quoted(set(display).get(result.index)->name), noun(display)));
-}
-
-void SetPanel::renameSelected() {
-    const std::optional<std::size_t> row = selectedEntry();
-    if (!row) {
-        return;
-    }
-    QListView* view = list(shownDisplay());
-    view->setFocus(Qt::OtherFocusReason);
-    view->edit(model(shownDisplay())->index(static_cast<int>(*row)));
-}
-
-void SetPanel::removeSelected() {
-    const std::optional<std::size_t> row = selectedEntry();
-    if (!row) {
-        return;
-    }
-    const DisplayKind display = shownDisplay();
-    const std::string name = set(display).get(*row) ? set(display).get(*row)->name : std::string();
-    const quorvane::SetEditResult result = model(display)->remove(*row);
-    if (!result) {
-        status(QString::fromStdString(result.message));
-        return;
-    }
-    // The next entry takes the removed one's place in the selection, or the last one.
-    const std::size_t size = set(display).size();
-    if (size > 0) {
-        select(display, std::min(result.index, size - 1));
-    }
-    status(QStringLiteral("Removed %1 from the %2 set.").arg(quoted(name), noun(display)));
-}
-
-void SetPanel::moveSelectedUp() {
-    const std::optional<std::size_t> row = selectedEntry();
-    if (!row) {
-        return;
-    }
-    const DisplayKind display = shownDisplay();
-    const quorvane::SetEditResult result = model(display)->moveUp(*row);
-    if (!result) {
-        status(QString::fromStdString(result.message));
-        return;
-    }
-    select(display, result.index);
-}
-
-void SetPanel::moveSelectedDown() {
-    const std::optional<std::size_t> row = selectedEntry();
-    if (!row) {
-        return;
-    }
-    const DisplayKind display = shownDisplay();
-    const quorvane::SetEditResult result = model(display)->moveDown(*row);
-    if (!result) {
-        status(QString::fromStdString(result.message));
-        return;
-    }
-    select(display, result.index);
-}
-
-void SetPanel::showSelected() {
-    if (const std::optional<std::size_t> row = selectedEntry()) {
-        showEntry(shownDisplay(), *row);
-        if (const quorvane::PatternEntry* entry = set(shownDisplay()).get(*row)) {
-            status(QStringLiteral("Showing %1 of the %2 set.")
-                       .arg(quoted(entry->name), noun(shownDisplay())));
-        }
-    }
-}
-
-void SetPanel::showEntry(DisplayKind display, std::size_t index) {
-    const quorvane::PatternEntry* entry = set(display).get(index);
-    if (!window_ || entry == nullptr) {
-        return;
-    }
-    if (display == DisplayKind::Matrix) {
-        // The matrix is to show the entry, not the frame being played.
-        stop();
-    }
-    quorvane::DisplayState next = window_->displayState();
-    entry->pattern.applyTo(next);
-    window_->setDisplayState(next, quorvane::selectorOf(display));
-}
-
-void SetPanel::loadBuiltinSet() {
-    const DisplayKind display = shownDisplay();
-    const quorvane::PatternSet builtin = quorvane::builtinSet(display);
-    const quorvane::PatternSet& current = set(display);
-    BuiltinChoice choice = BuiltinChoice::Replace;
-    if (!current.empty()) {
-        const QString question =
-            QStringLiteral(
-                "The %1 set has %2. Replace them with the built-in set, or add the "
-                "built-in entries it is missing?")
-                .arg(noun(display), current.size() == 1
-                                        ? QStringLiteral("1 entry")
-                                        : QStringLiteral("%1 entries").arg(current.size()));
-        choice = ask_ ? ask_(display, question) : BuiltinChoice::Cancel;
-    }
-    switch (choice) {
-        case BuiltinChoice::Cancel:
-            return;
-        case BuiltinChoice::Replace:
-            model(display)->reset(builtin);
-            status(QStringLiteral("Loaded the built-in %1 set: %2 entries.")
-                       .arg(noun(display))
-                       .arg(builtin.size()));
-            return;
-        case BuiltinChoice::AddMissing: {
-            const quorvane::MergeResult result = model(display)->addMissing(builtin);
-            status(QString::fromStdString(quorvane::mergeMessage(display, result)));
-            return;
-        }
-    }
-}
-
-void SetPanel::characterTyped(std::int64_t display, const QString& text) {
-    const std::optional<DisplayKind> kind = quorvane::displayKindOf(display);
-    if (!kind || *kind == DisplayKind::Matrix || text.isEmpty()) {
-        return;
-    }
-    const std::string typed = text.toStdString();
-    const std::optional<std::size_t> found = set(*kind).findCharacter(typed);
-    if (!found) {
-        status(QString::fromStdString(quorvane::noEntryMessage(*kind, typed)));
-        return;
-    }
-    status(QString());
-    showEntry(*kind, *found);
-    select(*kind, *found);
-}
-
-void SetPanel::setEdited(DisplayKind display) {
-    if (display == DisplayKind::Matrix && playing_) {
-        if (set(display).empty()) {
-            stop();
-        } else {
-            frame_ %= set(display).size();
-        }
-    }
+    const DisplayKind kind = kDisplays[static_cast<std::size_t>(display)];
     updateControls();
-    if (!loading_) {
-        save(display);
-        emit setsChanged(display);
-    }
+    emit setsChanged(kind);
 }
 
-void SetPanel::loadStored() {
-    classPreferences* prefs = App::preferences();
-    if (prefs == nullptr) {
-        return;
-    }
-    QStringList keys;
-    for (const DisplayKind display : kDisplays) {
-        keys << storeKey(display);
-    }
-    keys << frameRateKey();
-    const std::map<QString, QString> stored = prefs->getStringValues(keys);
-
-    std::vector<std::pair<DisplayKind, std::string>> unreadable;
-    loading_ = true;
-    for (const DisplayKind display : kDisplays) {
-        const auto found = stored.find(storeKey(display));
-        if (found == stored.end()) {
-            continue;
-        }
-        quorvane::SetDecodeResult decoded =
-            quorvane::decodePatternSet(found->second.toStdString(), display);
-        if (decoded.set) {
-            model(display)->reset(*decoded.set);
-        } else {
-            unreadable.emplace_back(display, std::move(decoded.error));
-            unreadable_[slot(display)] = found->second;
-        }
-    }
-    loading_ = false;
-
-    if (const auto rate = stored.find(frameRateKey()); rate != stored.end()) {
-        bool ok = false;
-        const int value = rate->second.trimmed().toInt(&ok);
-        if (ok && value >= kMinFrameRate && value <= kMaxFrameRate) {
-            const QSignalBlocker quiet(rate_);
-            rate_->setValue(value);
-            frameTimer_->setInterval(frameIntervalMs());
-        }
-    }
-
-    loadProblem_ = QString::fromStdString(quorvane::unreadableSetsMessage(unreadable));
-    if (!loadProblem_.isEmpty()) {
-        status(loadProblem_);
-    }
-}
-
-void SetPanel::save(DisplayKind display) {
-    classPreferences* prefs = App::preferences();
-    if (prefs == nullptr) {
-        return;
-    }
-    std::vector<std::pair<QString, QString>> values;
-    std::optional<QString>& unreadable = unreadable_[slot(display)];
-    // A stored set that could not be read may be worth mending by hand, or come from a newer
-    // version: it is kept under a key of its own rather than written over.
-    if (unreadable) {
-        values.emplace_back(keptAsideKey(display), *unreadable);
-    }
-    values.emplace_back(storeKey(display),
-                        QString::fromStdString(quorvane::encodePatternSet(set(display))));
-    QString error;
-    if (!prefs->setStringValues(values, &error)) {
-        status(QStringLiteral("The %1 set could not be saved: %2").arg(noun(display), error));
-        return;
-    }
-    unreadable.reset();
-}
-
-void SetPanel::saveFrameRate() {
-    if (classPreferences* prefs = App::preferences()) {
-        QString error;
-        if (!prefs->setStringValues({{frameRateKey(), QString::number(frameRate())}}, &error)) {
-            status(QStringLiteral("The frame rate could not be saved: %1").arg(error));
-        }
-    }
-}
-
-void SetPanel::play() {
-    if (playing_ || !window_ || set(DisplayKind::Matrix).empty()) {
-        return;
-    }
-    playing_ = true;
-    frame_ = 0;
-    showFrame();
-    if (timedFrames_) {
-        frameTimer_->start(frameIntervalMs());
-    }
-    updateControls();
-}
-
-void SetPanel::advanceFrame() {
-    if (!playing_) {
-        return;
-    }
-    const std::size_t count = set(DisplayKind::Matrix).size();
-    if (count == 0) {
-        stop();
-        return;
-    }
-    frame_ = (frame_ + 1) % count;
-    showFrame();
-    updateFrameLabel();
-}
-
-void SetPanel::showFrame() {
-    const quorvane::PatternEntry* entry = set(DisplayKind::Matrix).get(frame_);
-    if (!window_ || entry == nullptr) {
-        return;
-    }
-    quorvane::DisplayState frame;
-    entry->pattern.applyTo(frame);
-    window_->showMatrixPreview(frame.mtbm);
-}
-
-void SetPanel::stop() {
-    if (!playing_) {
-        return;
-    }
-    // Cleared first: ending the preview reports back through previewEnded.
-    stopTimer();
-    if (window_) {
-        window_->endMatrixPreview();
-    }
-}
-
-void SetPanel::stopTimer() {
-    playing_ = false;
-    frameTimer_->stop();
-    if (play_ != nullptr) {
-        updateControls();
-    }
-}
-
-void SetPanel::previewEnded() {
-    // An edit of the displays ended the preview: playing stops with it.
-    if (playing_) {
-        stopTimer();
+void SetPanel::frameRateChanged() {
+    if (document_ && rate_->value() != document_->frameRate()) {
+        const QSignalBlocker quiet(rate_);
+        rate_->setValue(document_->frameRate());
     }
 }
 

@@ -12,9 +12,12 @@
 #include <optional>
 
 #include "display_kind.h"
+#include "pattern.h"
 #include "pattern_set.h"
 
-class Main;
+class Document;
+class FramePlayer;
+class PanelHost;
 class PatternPictures;
 class QAction;
 class QLabel;
@@ -23,13 +26,13 @@ class QPushButton;
 class QSpinBox;
 class QStackedWidget;
 class QTabBar;
-class QTimer;
 class SetListModel;
 
-// The user's pattern sets, one per display: a chooser of the display, the chosen set's list of
-// named entries with their pictures, the commands on it, and the matrix set played as frames on
-// the matrix. Characters typed on a digit display show that digit's entry of the same name.
-// Each set is written to the preferences file as soon as it changes.
+// The document's pattern sets of the main window's three displays: a chooser of the display,
+// the chosen set's list of named entries with their pictures, the commands on it, and the
+// matrix set played as frames on the matrix (a preview of the document). Characters typed on
+// a digit display show that digit's entry of the same name. The sets and the frame rate are
+// the document's; its store keeps them.
 class SetPanel : public QWidget {
     Q_OBJECT
 
@@ -40,18 +43,13 @@ class SetPanel : public QWidget {
     using BuiltinQuestion =
         std::function<BuiltinChoice(quorvane::DisplayKind display, const QString& question)>;
 
-    static constexpr int kMinFrameRate = 1;
-    static constexpr int kMaxFrameRate = 30;
-    static constexpr int kDefaultFrameRate = 5;
-
-    // Reads the stored sets; a stored set that cannot be read is left out (the set starts
-    // empty) and one status line names every such set. `window` must outlive the calls made
-    // on the panel, though the panel survives it.
-    explicit SetPanel(Main* window, QWidget* parent = nullptr);
+    // Shows the document's sets; when stored sets could not be read at the opening, the status
+    // line says so. The panel survives the document and the host, and then changes nothing.
+    SetPanel(Document* document, PanelHost* host, QWidget* parent = nullptr);
     ~SetPanel() override;
 
     const quorvane::PatternSet& set(quorvane::DisplayKind display) const;
-    // Puts `set` in place of the display's whole set and stores it; false, and no change,
+    // Puts `set` in place of the display's whole set in the document; false, and no change,
     // when `set` belongs to another display.
     bool replaceSet(quorvane::DisplayKind display, const quorvane::PatternSet& set);
 
@@ -69,13 +67,13 @@ class SetPanel : public QWidget {
     void selectEntry(std::size_t index);
 
     // The sentence about stored sets that could not be read, empty when all were read.
-    const QString& loadProblem() const { return loadProblem_; }
+    QString loadProblem() const;
 
     void setBuiltinQuestion(BuiltinQuestion question);
 
-    bool playing() const { return playing_; }
+    bool playing() const;
     // The entry of the matrix set on the matrix while playing.
-    std::size_t playedFrame() const { return frame_; }
+    std::size_t playedFrame() const;
     int frameRate() const;
     int frameIntervalMs() const;
     // By default a timer calls advanceFrame at the frame rate; with false only calls to
@@ -98,7 +96,7 @@ class SetPanel : public QWidget {
     void advanceFrame();
 
   signals:
-    // After every change of a set (entries, names, order, or the whole set).
+    // After every change of a set in the document (entries, names, order, or the whole set).
     void setsChanged(quorvane::DisplayKind display);
 
   protected:
@@ -113,30 +111,25 @@ class SetPanel : public QWidget {
     void updateFrameLabel();
     void nameControls();
     void select(quorvane::DisplayKind display, std::size_t index);
+    // Moves the selected entry one place with `move` (SetListModel::moveUp or moveDown).
+    void moveSelected(quorvane::SetEditResult (SetListModel::*move)(std::size_t));
     // Loads entry `index` of the display's set into the display, as one step of the history.
     void showEntry(quorvane::DisplayKind display, std::size_t index);
-    void characterTyped(std::int64_t display, const QString& text);
-    void setEdited(quorvane::DisplayKind display);
-    void loadStored();
-    void save(quorvane::DisplayKind display);
-    void saveFrameRate();
+    void characterTyped(int display, const QString& text);
+    void setChanged(int display);
+    void frameRateChanged();
     void status(const QString& text);
-    void showFrame();
-    void previewEnded();
-    void stopTimer();
-    // Stops playing without calling into the window now (while hidden or destroyed).
-    void stopLater();
+    // The pattern on a display of the document (playing stops first), nothing without the
+    // document.
+    std::optional<quorvane::Pattern> patternOnDisplay(quorvane::DisplayKind display);
     void followAppearance();
 
-    QPointer<Main> window_;
+    QPointer<Document> document_;
+    QPointer<PanelHost> host_;
     std::unique_ptr<PatternPictures> pictures_;
     std::array<SetListModel*, 3> models_{};
     std::array<QListView*, 3> lists_{};
-    // The texts of stored sets that could not be read, until they are kept aside.
-    std::array<std::optional<QString>, 3> unreadable_;
-    QString loadProblem_;
     BuiltinQuestion ask_;
-    bool loading_ = false;
 
     QTabBar* chooser_ = nullptr;
     QStackedWidget* stack_ = nullptr;
@@ -161,8 +154,5 @@ class SetPanel : public QWidget {
     QAction* upAction_ = nullptr;
     QAction* downAction_ = nullptr;
 
-    QTimer* frameTimer_ = nullptr;
-    bool timedFrames_ = true;
-    bool playing_ = false;
-    std::size_t frame_ = 0;
+    FramePlayer* player_ = nullptr;
 };

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "display_kind.h"
-#include "display_state.h"
 #include "display_view.h"
+#include "document.h"
 #include "element_names.h"
 #include "led_board.h"
 #include "led_geometry.h"
@@ -41,19 +41,14 @@ int elementCountOf(const DisplayView* view) {
     return view != nullptr ? quorvane::board::elementCount(view->display()) : 0;
 }
 
-bool isLitIn(const quorvane::DisplayState& state, std::int64_t display, int element) {
-    const auto k = static_cast<std::size_t>(element);
-    switch (display) {
-        case quorvane::kDigit1:
-            return quorvane::isLit(state.d1bm[k]);
-        case quorvane::kDigit2:
-            return quorvane::isLit(state.d2bm[k]);
-        case quorvane::kMatrix:
-            return quorvane::isLit(state.mtbm[static_cast<std::size_t>(quorvane::matrixColumn(
-                element))][static_cast<std::size_t>(quorvane::matrixRow(element))]);
-        default:
-            return false;
-    }
+// The document's number of the display a view shows.
+int documentDisplay(const DisplayView& view) {
+    return static_cast<int>(view.display() - 1);
+}
+
+// The element in the pattern being edited; frames played on a display are no edit of it.
+bool isLit(const Main& main, const DisplayView& view, int element) {
+    return main.document()->pattern(documentDisplay(view)).test(element);
 }
 
 QString spokenName(std::int64_t display, int element) {
@@ -122,7 +117,7 @@ class ElementAccessible : public QAccessibleInterface, public QAccessibleActionI
             return state;
         }
         state.checkable = true;
-        state.checked = isLitIn(main->displayState(), view_->display(), element_);
+        state.checked = isLit(*main, *view_, element_);
         state.focusable = (view_->focusPolicy() & Qt::TabFocus) != 0;
         state.focused = view_->hasFocus() && view_->markedElement() == element_;
         state.invisible = !view_->isVisible();
@@ -163,8 +158,9 @@ class ElementAccessible : public QAccessibleInterface, public QAccessibleActionI
     int element_;
 };
 
-// A display view with its elements as children. It remembers which elements were lit, so that
-// after each change of the displays only the elements that changed are announced.
+// A display view with its elements as children. The elements whose state the document says
+// changed are announced; a preview (frames played) shows no change of the pattern and says
+// nothing, so that a screen reader is not flooded at the frame rate.
 class DisplayAccessible : public QAccessibleWidget {
   public:
     explicit DisplayAccessible(DisplayView* view)
@@ -172,11 +168,10 @@ class DisplayAccessible : public QAccessibleWidget {
           children_(static_cast<std::size_t>(elementCountOf(view))),
           listener_(std::make_unique<QObject>()) {
         if (Main* main = windowOf(view)) {
-            for (int k = 0; k < childCount(); ++k) {
-                lit_.push_back(isLitIn(main->displayState(), view->display(), k));
-            }
-            QObject::connect(main, &Main::displaysChanged, listener_.get(),
-                             [this] { announceLitChanges(); });
+            QObject::connect(main->document(), &Document::patternChanged, listener_.get(),
+                             [this](int display, const QList<int>& elements) {
+                                 announceLitChanges(display, elements);
+                             });
         }
         QObject::connect(view, &DisplayView::markMoved, listener_.get(),
                          [this] { announceFocus(); });
@@ -249,18 +244,12 @@ class DisplayAccessible : public QAccessibleWidget {
 
     DisplayView* view() const { return static_cast<DisplayView*>(widget()); }
 
-    void announceLitChanges() {
+    void announceLitChanges(int display, const QList<int>& elements) {
         const DisplayView* shown = view();
-        const Main* main = windowOf(shown);
-        if (main == nullptr) {
+        if (shown == nullptr || display != documentDisplay(*shown)) {
             return;
         }
-        for (int k = 0; k < static_cast<int>(lit_.size()); ++k) {
-            const bool lit = isLitIn(main->displayState(), shown->display(), k);
-            if (lit == lit_[static_cast<std::size_t>(k)]) {
-                continue;
-            }
-            lit_[static_cast<std::size_t>(k)] = lit;
+        for (const int k : elements) {
             if (QAccessibleInterface* element = child(k)) {
                 QAccessible::State changed;
                 changed.checked = true;
@@ -282,7 +271,6 @@ class DisplayAccessible : public QAccessibleWidget {
     }
 
     mutable std::vector<Child> children_;
-    std::vector<bool> lit_;
     // The context of the connections: they end with this interface.
     std::unique_ptr<QObject> listener_;
 };

@@ -23,7 +23,6 @@
 #include "main_window.h"
 #include "mask_text.h"
 #include "popover.h"
-#include "preferences.h"
 #include "rectangle_control.h"
 #include "stored_value_text.h"
 #include "text_import.h"
@@ -293,7 +292,6 @@ void Main::rgOutput_SelectionChanged(QButtonGroup*, QAbstractButton*) {
     document_->setNotation(selectedNotation());
     CalculateMasks(kAllDisplays);
     update();
-    emit notationChanged();
 }
 
 bool Main::lProgInfo_MouseDown(int, int) {

@@ -143,11 +143,6 @@ void Main::connectDocument() {
             update(board_->takeChangedArea());
         }
     });
-    connect(document_, &Document::previewEnded, this, [this](int display) {
-        if (display == Document::kMatrix) {
-            emit matrixPreviewEnded();
-        }
-    });
     connect(document_, &Document::historyChanged, this, [this] {
         undoAction_->setEnabled(document_->history().canUndo());
         redoAction_->setEnabled(document_->history().canRedo());
@@ -155,7 +150,6 @@ void Main::connectDocument() {
     connect(document_, &Document::wiringChanged, this, [this](int display) {
         showWiring(display + 1);
         CalculateMasks(display + 1);
-        emit wiringChanged(display + 1);
     });
     connect(store_, &DocumentStore::problem, lStatus, &QLabel::setText);
 }
@@ -169,7 +163,6 @@ void Main::patternChanged(int display) {
         return;
     }
     refresh(display + 1);
-    emit displaysChanged();
 }
 
 void Main::beginBatch() {
@@ -181,15 +174,10 @@ void Main::endBatch() {
         return;
     }
     const std::array<bool, 3> pending = std::exchange(pendingRefresh_, {});
-    bool any = false;
     for (std::size_t k = 0; k < pending.size(); ++k) {
         if (pending[k]) {
             refresh(static_cast<std::int64_t>(k + 1));
-            any = true;
         }
-    }
-    if (any) {
-        emit displaysChanged();
     }
 }
 

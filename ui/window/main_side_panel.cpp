@@ -6,11 +6,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-#include "app.h"
 #include "control_table.h"
+#include "document.h"
 #include "main_window.h"
-#include "preferences.h"
-#include "stored_settings.h"
 
 void Main::buildSidePanel() {
     namespace table = quorvane::controls;
@@ -82,22 +80,12 @@ void Main::showSidePage(QWidget* page) {
             }
         }
     }
-    if (classPreferences* store = App::preferences()) {
-        const QString stored = page == nullptr ? QString() : page->objectName();
-        if (store->getStringValue(quorvane::settings::keyOf(quorvane::settings::kSidePage),
-                                  QString()) != stored) {
-            store->setStringValue(quorvane::settings::keyOf(quorvane::settings::kSidePage), stored);
-        }
-    }
+    document_->setSidePage(page == nullptr ? QString() : page->objectName());
 }
 
 void Main::restoreSidePage() {
-    classPreferences* store = App::preferences();
-    if (store == nullptr) {
-        return;
-    }
-    const QString stored =
-        store->getStringValue(quorvane::settings::keyOf(quorvane::settings::kSidePage), QString());
+    // The page the document opened with; a name no page has shows none.
+    const QString stored = document_->sidePage();
     for (int k = 0; k < sidePanel_->count(); ++k) {
         if (!stored.isEmpty() && sidePanel_->widget(k)->objectName() == stored) {
             showSidePage(sidePanel_->widget(k));

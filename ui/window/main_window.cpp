@@ -41,6 +41,7 @@
 #include "rectangle_control.h"
 #include "set_panel.h"
 #include "utf8_qstring.h"
+#include "window_panel_host.h"
 #include "window_placement.h"
 
 namespace {
@@ -180,13 +181,9 @@ Main::Main()
     Event_Opening();
     buildDisplayViews();
     buildSidePanel();
-    {
-        auto* sets = new SetPanel(this, nullptr);
-        auto* code = new CodePanel(this, nullptr);
-        code->setSetPanel(sets);
-        addSidePage(code, QStringLiteral("Code"), bCode);
-        addSidePage(sets, QStringLiteral("Sets"), bSets);
-    }
+    panelHost_ = new WindowPanelHost(*this);
+    addSidePage(new CodePanel(document_, panelHost_, nullptr), QStringLiteral("Code"), bCode);
+    addSidePage(new SetPanel(document_, panelHost_, nullptr), QStringLiteral("Sets"), bSets);
     restoreSidePage();
     setFocusOrder();
     installLedAccessibility(*this);

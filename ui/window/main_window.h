@@ -39,6 +39,7 @@ class RoundRectShape;
 class classPreferences;
 class Document;
 class DocumentStore;
+class PanelHost;
 class wAbout;
 
 // The application's single document window: the three editable LED displays, their mask
@@ -109,6 +110,8 @@ class Main : public QWidget {
     // The document the window shows and edits, and what keeps it in the preferences file.
     Document* document() const { return document_; }
     DocumentStore* documentStore() const { return store_; }
+    // What the side panels reach of the window.
+    PanelHost* panelHost() const { return panelHost_; }
     // The three displays' patterns as one state (d1bm, d2bm, mtbm).
     quorvane::DisplayState displayState() const;
 
@@ -170,7 +173,7 @@ class Main : public QWidget {
     void showStatus(const QString& text);
 
     // Shows `frame` on the matrix without changing its pattern, its mask, the history or the
-    // store (frames played from the matrix set); ended by endMatrixPreview or any change.
+    // store (a preview of the document); ended by endMatrixPreview or any change.
     void showMatrixPreview(const quorvane::MatrixState& frame);
     void endMatrixPreview();
     bool previewingMatrix() const;
@@ -180,16 +183,8 @@ class Main : public QWidget {
     std::uint64_t paintCount() const { return paintCount_; }
 
   signals:
-    // After every change of the displays' state (not after a change of notation).
-    void displaysChanged();
-    // After the user picked another notation.
-    void notationChanged();
     // A printable key typed while display 1 or 2 (digits) has the focus.
     void characterTyped(std::int64_t display, const QString& text);
-    // The matrix preview ended (by endMatrixPreview or by a change of the displays).
-    void matrixPreviewEnded();
-    // After a display's wiring changed.
-    void wiringChanged(std::int64_t display);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -290,6 +285,7 @@ class Main : public QWidget {
 
     Document* document_ = nullptr;
     DocumentStore* store_ = nullptr;
+    PanelHost* panelHost_ = nullptr;
     int batchDepth_ = 0;
     std::array<bool, 3> pendingRefresh_{};
 

@@ -1,0 +1,111 @@
+// The side panels on a document of their own, with a stand-in for the window: what they need of
+// a window is PanelHost, and this executable links no window at all.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QListView>
+#include <QWidget>
+
+#include <memory>
+
+#include "builtin_sets.h"
+#include "code_panel.h"
+#include "document.h"
+#include "panel_host.h"
+#include "set_panel.h"
+
+namespace {
+
+using quorvane::DisplayKind;
+
+class RecordingHost : public PanelHost {
+  public:
+    void showStatus(const QString& text) override { statuses << text; }
+    QWidget* displayView(int) const override { return nullptr; }
+    QStringList statuses;
+};
+
+class PanelsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (QApplication::instance() == nullptr) {
+            static int argc = 1;
+            static char name[] = "panel_tests";
+            static char* argv[] = {name, nullptr};
+            static QApplication app(argc, argv);
+        }
+        document = std::make_unique<Document>();
+        document->addWindowDisplays();
+    }
+
+    std::unique_ptr<Document> document;
+    RecordingHost host;
+};
+
+TEST_F(PanelsTest, TheSetPanelShowsAndEditsTheDocumentsSets) {
+    document->setSetLoadProblem(QStringLiteral("The stored matrix set is unreadable."));
+    SetPanel panel(document.get(), &host);
+    panel.setTimedFrames(false);
+    ASSERT_FALSE(host.statuses.isEmpty());
+    EXPECT_EQ(host.statuses.back(), QStringLiteral("The stored matrix set is unreadable."));
+
+    // A set put into the document elsewhere shows in the list; a typed character shows its
+    // entry on the digit as one step.
+    const quorvane::PatternSet digits = quorvane::builtinDigit1Set();
+    ASSERT_TRUE(document->setSet(Document::kDigit1, digits));
+    auto* list = panel.findChild<QListView*>(QStringLiteral("setList1"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->model()->rowCount(), static_cast<int>(digits.size()));
+    emit host.characterTyped(Document::kDigit1, QStringLiteral("7"));
+    EXPECT_EQ(document->pattern(Document::kDigit1),
+              digits.get(*digits.findCharacter("7"))->pattern.bits());
+    EXPECT_EQ(document->history().undoCount(), 1u);
+    emit host.characterTyped(Document::kMatrix, QStringLiteral("7"));
+    EXPECT_EQ(document->pattern(Document::kMatrix).count(), 0);
+
+    // The list's own edits go into the document.
+    panel.showSet(DisplayKind::Digit1);
+    panel.selectEntry(0);
+    panel.removeSelected();
+    EXPECT_EQ(document->set(Document::kDigit1)->size(), digits.size() - 1);
+
+    // Frames are previews of the document; an edit of the matrix stops them.
+    quorvane::PatternSet frames(quorvane::DisplaySpec::matrix8x8());
+    ASSERT_TRUE(frames.add(quorvane::Pattern::matrix({0x81}), "a"));
+    ASSERT_TRUE(frames.add(quorvane::Pattern::matrix({0x42}), "b"));
+    ASSERT_TRUE(document->setSet(Document::kMatrix, frames));
+    panel.play();
+    ASSERT_TRUE(panel.playing());
+    panel.advanceFrame();
+    ASSERT_NE(document->preview(Document::kMatrix), nullptr);
+    EXPECT_EQ(*document->preview(Document::kMatrix), frames.get(1)->pattern.bits());
+    document->press(Document::kMatrix, 63);
+    EXPECT_FALSE(panel.playing());
+    EXPECT_EQ(document->preview(Document::kMatrix), nullptr);
+}
+
+TEST_F(PanelsTest, ACodePanelPastesIntoTheDocumentAndPanelsOutliveIt) {
+    CodePanel code(document.get(), &host);
+    SetPanel sets(document.get(), &host);
+    code.setDigitQuestion([](const QString&) { return DisplayKind::Digit2; });
+    QGuiApplication::clipboard()->setText(QStringLiteral("const uint16_t x = 0x2D00;"));
+    code.pasteCode();
+    EXPECT_EQ(document->fieldText(Document::kDigit2, quorvane::Notation::Hex), "0x2D00");
+    EXPECT_EQ(host.statuses.back(),
+              QStringLiteral("Pasted 0x2D00 into the fifteen-segment digit."));
+    EXPECT_TRUE(code.code().contains(QStringLiteral("0b0010110100000000")))
+        << code.code().toStdString();
+
+    // Without the document the panels change nothing and say nothing.
+    document.reset();
+    const qsizetype said = host.statuses.size();
+    sets.play();
+    EXPECT_FALSE(sets.playing());
+    EXPECT_FALSE(sets.replaceSet(DisplayKind::Matrix,
+                                 quorvane::builtinSet(quorvane::DisplaySpec::matrix8x8())));
+    code.pasteCode();
+    EXPECT_EQ(host.statuses.size(), said);
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+#include "code_paster.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <variant>
+
+#include "code_paste.h"
+#include "document.h"
+#include "panel_form.h"
+#include "panel_host.h"
+#include "set_commands.h"
+#include "utf8_qstring.h"
+
+namespace {
+
+using quorvane::DisplayKind;
+
+using panel_form::indexOf;
+using panel_form::slot;
+
+QString numberText(std::uint64_t value) {
+    return QStringLiteral("0x") +
+           QString::number(value, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+}
+
+}  // namespace
+
+CodePaster::CodePaster(Document* document, PanelHost* host, QObject* parent)
+    : QObject(parent), document_(document), host_(host) {}
+
+void CodePaster::status(const QString& text) {
+    if (host_) {
+        host_->showStatus(text);
+    }
+}
+
+quorvane::DigitWiring CodePaster::digitWiring(DisplayKind digit) const {
+    const quorvane::DisplayWiring* wiring = document_->wiring(indexOf(digit));
+    const auto* wired = wiring != nullptr ? std::get_if<quorvane::DigitWiring>(wiring) : nullptr;
+    return wired != nullptr ? *wired : quorvane::DigitWiring::builtIn(digit);
+}
+
+std::optional<DisplayKind> CodePaster::askDigit(const QString& question) {
+    return askDigit_ ? askDigit_(question) : std::nullopt;
+}
+
+void CodePaster::setDigitQuestion(DigitQuestion question) {
+    askDigit_ = std::move(question);
+}
+
+void CodePaster::setSetQuestion(SetQuestion question) {
+    askSet_ = std::move(question);
+}
+
+void CodePaster::paste(const QString& text, std::optional<DisplayKind> focusedDigit) {
+    if (!document_) {
+        return;
+    }
+    const quorvane::PasteResult read = quorvane::readPastedCode(text.toStdString());
+    const quorvane::PastePlan plan = quorvane::planPaste(read, focusedDigit);
+    if (!plan.target) {
+        status(QString::fromStdString(plan.error));
+        return;
+    }
+    switch (*plan.target) {
+        case quorvane::PasteTarget::Digit: {
+            const std::uint64_t value = read.code->values.front();
+            const auto digit =
+                plan.digit
+                    ? plan.digit
+                    : askDigit(QStringLiteral("Paste %1 into which digit?").arg(numberText(value)));
+            // The question runs an event loop of its own: the document may be gone after it.
+            if (!digit || !document_) {
+                return;
+            }
+            const quorvane::PasteFit fit =
+                quorvane::fitPaste(read, *digit, quorvane::PasteUse::Pattern);
+            if (!fit.fits()) {
+                status(QString::fromStdString(fit.error));
+                return;
+            }
+            document_->setNumbers(indexOf(*digit), {fit.patterns.front().front()});
+            status(QStringLiteral("Pasted %1 into the %2 digit.")
+                       .arg(numberText(fit.patterns.front().front()),
+                            toQString(quorvane::setNoun(*digit))));
+            return;
+        }
+        case quorvane::PasteTarget::Matrix: {
+            const quorvane::PasteFit fit =
+                quorvane::fitPaste(read, DisplayKind::Matrix, quorvane::PasteUse::Pattern);
+            if (!fit.fits()) {
+                status(QString::fromStdString(fit.error));
+                return;
+            }
+            document_->setNumbers(Document::kMatrix, fit.patterns.front());
+            status(QStringLiteral("Pasted 8 values into the matrix."));
+            return;
+        }
+        case quorvane::PasteTarget::DigitSet: {
+            const auto digit =
+                plan.digit
+                    ? plan.digit
+                    : askDigit(QStringLiteral("Paste the %1 entries into the set of which digit?")
+                                   .arg(plan.entries));
+            if (digit && document_) {
+                pasteSet(read, *digit);
+            }
+            return;
+        }
+        case quorvane::PasteTarget::MatrixSet:
+            pasteSet(read, DisplayKind::Matrix);
+            return;
+    }
+}
+
+void CodePaster::pasteSet(const quorvane::PasteResult& read, DisplayKind display) {
+    const quorvane::PatternSet* current = document_ ? document_->set(indexOf(display)) : nullptr;
+    if (current == nullptr) {
+        status(
+            QStringLiteral("The pasted code holds a set, and there are no sets to paste it into."));
+        return;
+    }
+    const quorvane::PasteFit fit = quorvane::fitPaste(read, display, quorvane::PasteUse::Set);
+    if (!fit.fits()) {
+        status(QString::fromStdString(fit.error));
+        return;
+    }
+    const std::optional<quorvane::PatternSet> set =
+        display == DisplayKind::Matrix
+            ? quorvane::pastedMatrixSet(
+                  std::get<quorvane::MatrixWiring>(*document_->wiring(Document::kMatrix)), fit)
+            : quorvane::pastedDigitSet(digitWiring(display), fit);
+    if (!set) {
+        status(QStringLiteral("A set holds at most %1 entries.").arg(quorvane::kMaxSetEntries));
+        return;
+    }
+    const QString noun = toQString(quorvane::setNoun(display));
+    const std::size_t present = current->size();
+    const QString found = set->size() == 1 ? QStringLiteral("1 entry")
+                                           : QStringLiteral("%1 entries").arg(set->size());
+    const QString question =
+        present == 0
+            ? QStringLiteral("The pasted code holds %1. Put them into the %2 set?").arg(found, noun)
+            : QStringLiteral(
+                  "The pasted code holds %1. Replace the %2 entries of the %3 set with them?")
+                  .arg(found)
+                  .arg(present)
+                  .arg(noun);
+    if (!askSet_ || !askSet_(question)) {
+        status(QStringLiteral("The %1 set was left as it was.").arg(noun));
+        return;
+    }
+    // The question runs an event loop of its own: the document may be gone after it.
+    if (!document_ || !document_->setSet(indexOf(display), *set)) {
+        status(QStringLiteral("The %1 set could not be replaced.").arg(noun));
+        return;
+    }
+    status(QStringLiteral("The %1 set now holds the %2 pasted.").arg(noun, found));
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+
+#include "display_kind.h"
+
+class QLabel;
+class QWidget;
+
+// Small pieces of the side panels' forms, so that every panel words and shows them alike.
+namespace panel_form {
+
+// The document's number of a window display (Document::kDigit1 ...), and the same as an index
+// of the panels' arrays of controls.
+int indexOf(quorvane::DisplayKind display);
+std::size_t slot(quorvane::DisplayKind display);
+// "seven-segment", "fifteen-segment", "matrix": how sentences call a display's set.
+QString noun(quorvane::DisplayKind display);
+// "Seven-segment", "Fifteen-segment", "Matrix": the start of the controls' accessible names.
+QString title(quorvane::DisplayKind display);
+// The text in curly quotes.
+QString quoted(const QString& text);
+// One line of a form: a caption for the eye; the control's accessible name is set on its own.
+QLabel* caption(const QString& text, QWidget* parent);
+QLabel* heading(const QString& text, QWidget* parent);
+// A hidden, word-wrapped line under a control for what is wrong with its text.
+QLabel* problemLabel(const QString& objectName, const QString& accessibleName, QWidget* parent);
+// Shows `text` with a warning sign, or hides the line for an empty text.
+void showProblem(QLabel* label, const QString& text);
+
+}  // namespace panel_form

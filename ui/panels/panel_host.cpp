@@ -1,0 +1,3 @@
+#include "panel_host.h"
+
+PanelHost::~PanelHost() = default;

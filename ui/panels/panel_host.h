@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+// What a side panel needs of the window that shows it, beyond the document it edits: the
+// status line, the displays' keyboard focus stops and the characters typed on them. Displays
+// are numbered as in the document.
+class PanelHost : public QObject {
+    Q_OBJECT
+
+  public:
+    using QObject::QObject;
+    ~PanelHost() override;
+
+    // Shows a text in the status line (an empty one clears it).
+    virtual void showStatus(const QString& text) = 0;
+    // The focus stop of a display; null for a display the window does not show.
+    virtual QWidget* displayView(int display) const = 0;
+
+  signals:
+    // A printable key typed while a display has the focus.
+    void characterTyped(int display, const QString& text);
+};
