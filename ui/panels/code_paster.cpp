@@ -36,7 +36,7 @@ void CodePaster::status(const QString& text) {
 }
 
 quorvane::DigitWiring CodePaster::digitWiring(DisplayKind digit) const {
-    const quorvane::DisplayWiring* wiring = document_->wiring(indexOf(digit));
+    const quorvane::DocWiring* wiring = document_->wiring(indexOf(digit));
     const auto* wired = wiring != nullptr ? std::get_if<quorvane::DigitWiring>(wiring) : nullptr;
     return wired != nullptr ? *wired : quorvane::DigitWiring::builtIn(digit);
 }

@@ -116,19 +116,19 @@ void WiringControls::showAll() {
 }
 
 quorvane::DigitWiring WiringControls::digitWiring(DisplayKind digit) const {
-    const quorvane::DisplayWiring* wiring = document_ ? document_->wiring(indexOf(digit)) : nullptr;
+    const quorvane::DocWiring* wiring = document_ ? document_->wiring(indexOf(digit)) : nullptr;
     const auto* wired = wiring != nullptr ? std::get_if<quorvane::DigitWiring>(wiring) : nullptr;
     return wired != nullptr ? *wired : quorvane::DigitWiring::builtIn(digit);
 }
 
 quorvane::MatrixWiring WiringControls::matrixWiring() const {
-    const quorvane::DisplayWiring* wiring =
+    const quorvane::DocWiring* wiring =
         document_ ? document_->wiring(Document::kMatrix) : nullptr;
     const auto* wired = wiring != nullptr ? std::get_if<quorvane::MatrixWiring>(wiring) : nullptr;
     return wired != nullptr ? *wired : quorvane::MatrixWiring{};
 }
 
-void WiringControls::setWiring(int display, const quorvane::DisplayWiring& wiring) {
+void WiringControls::setWiring(int display, const quorvane::DocWiring& wiring) {
     if (document_) {
         document_->setWiring(display, wiring);
     }

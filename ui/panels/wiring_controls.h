@@ -41,7 +41,7 @@ class WiringControls : public QObject {
     // The document's wirings; the built-in ones without the document.
     quorvane::DigitWiring digitWiring(quorvane::DisplayKind digit) const;
     quorvane::MatrixWiring matrixWiring() const;
-    void setWiring(int display, const quorvane::DisplayWiring& wiring);
+    void setWiring(int display, const quorvane::DocWiring& wiring);
 
     QPointer<Document> document_;
     std::array<QComboBox*, 2> bitOrders_{};
