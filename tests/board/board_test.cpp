@@ -37,17 +37,29 @@ std::string max7219(int module, int reg, int value) {
 const std::string kTm1637 = "\"device\":\"tm1637\"";
 const std::string kTm1637Shows1234 = "\"segments\":[6,91,79,102,0,0],\"on\":true";
 
+// A board fresh from the factory: an EEPROM file of its own that no earlier test wrote.
+std::filesystem::path freshEeprom() {
+    static int made = 0;
+    const auto path =
+        std::filesystem::temp_directory_path() /
+        ("quorvane-eeprom-" + std::to_string(getpid()) + "-" + std::to_string(++made));
+    std::filesystem::remove(path);
+    return path;
+}
+
 class BoardTest : public testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(board.ready()) << board.lastLines(); }
-    void TearDown() override { EXPECT_EQ(board.stop(), 0) << board.lastLines(); }
+    void TearDown() override {
+        EXPECT_EQ(board.stop(), 0) << board.lastLines();
+        std::filesystem::remove(eeprom);
+    }
 
     void expectLine(const std::vector<std::string>& fragments) {
         EXPECT_TRUE(board.waitFor(fragments)) << fragments.front() << "\n" << board.lastLines();
     }
 
-    std::filesystem::path eeprom =
-        std::filesystem::temp_directory_path() / ("quorvane-eeprom-" + std::to_string(getpid()));
+    std::filesystem::path eeprom = freshEeprom();
     SimBoard board{{"--eeprom", eeprom.string()}};
 };
 
@@ -142,7 +154,6 @@ TEST_F(BoardTest, DriverChoiceSurvivesResetAndPowerCycle) {
     again.send(data(k1234));
     EXPECT_TRUE(again.waitFor({kTm1637Shows1234})) << again.lastLines();
     EXPECT_EQ(again.stop(), 0);
-    std::filesystem::remove(eeprom);
 }
 
 TEST(Board, DirectlyWiredDigitsAreMultiplexed) {

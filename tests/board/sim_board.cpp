@@ -275,6 +275,11 @@ std::vector<std::uint8_t> readFile(const std::string& path) {
 
 }  // namespace
 
+// simavr loses a few bytes on each reset; that is the library's, not the board program's.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libsimavr.so\n";
+}
+
 int main(int argc, char** argv) {
     std::string firmware, eepromPath;
     Pins pins;
