@@ -8,10 +8,15 @@ build_pkgs=(cmake g++ make pkg-config qt6-base-dev libsqlitecpp-dev libsqlite3-d
 test_pkgs=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev fonts-dejavu-core
   xvfb xauth x11-utils openbox xdotool xclip wmctrl imagemagick sqlite3 e2fsprogs
   dbus-daemon at-spi2-core
-  desktop-file-utils appstream dpkg-dev file lintian)
+  desktop-file-utils appstream dpkg-dev file lintian
+  gcc-avr avr-libc binutils-avr arduino-core-avr libsimavr-dev socat nodejs)
 
 want=("${build_pkgs[@]}")
-if [ "${1:-build}" = test ]; then want+=("${test_pkgs[@]}"); fi
+if [ "${1:-build}" = test ]; then
+  want+=("${test_pkgs[@]}")
+  # Some Node.js packages bring npm themselves and conflict with Debian's npm package.
+  command -v npm >/dev/null 2>&1 || want+=(npm)
+fi
 
 missing=()
 for p in "${want[@]}"; do
