@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fifteen_bits.h"
+
 namespace quorvane {
 
 namespace {
@@ -23,25 +25,9 @@ constexpr DigitGlyph kDigit1Glyphs[] = {
     {"H", 0x76},     {"L", 0x38}, {"P", 0x73}, {"U", 0x3E}, {"\u00B0", 0x63},
 };
 
-// Fifteen elements, one bit each: a-f as on the seven-segment digit, g1 g2 the half middle
-// bars, h i j the upper diagonal, centre bar and diagonal, k l m the lower ones, dp.
+// Fifteen elements, one bit each (fifteen_bits.h).
 namespace seg {
-enum : std::uint16_t {
-    a = 1 << 0,
-    b = 1 << 1,
-    c = 1 << 2,
-    d = 1 << 3,
-    e = 1 << 4,
-    f = 1 << 5,
-    g1 = 1 << 6,
-    g2 = 1 << 7,
-    h = 1 << 8,
-    i = 1 << 9,
-    j = 1 << 10,
-    k = 1 << 11,
-    l = 1 << 12,
-    m = 1 << 13,
-};
+using namespace fifteen_bits;
 
 constexpr DigitGlyph kDigit2Glyphs[] = {
     {"blank", 0},
@@ -209,19 +195,23 @@ std::vector<std::string_view> counterparts(SegmentSet set, std::string_view name
     return {name};
 }
 
-PatternSet digitGlyphSet(const DisplaySpec& spec, std::span<const DigitGlyph> glyphs) {
-    PatternSet set(spec);
+Pattern fifteenGlyphOn(const DisplaySpec& spec, std::uint16_t mask) {
+    Pattern pattern(spec);
     const auto fifteen = segmentNames(SegmentSet::Fifteen);
-    for (const DigitGlyph& g : glyphs) {
-        Pattern pattern(spec);
-        for (std::size_t bit = 0; bit < fifteen.size(); ++bit) {
-            if ((g.mask >> bit) & 1u) {
-                for (const std::string_view name : counterparts(spec.segmentSet(), fifteen[bit])) {
-                    pattern.set(elementNamed(spec.segmentSet(), name));
-                }
+    for (std::size_t bit = 0; bit < fifteen.size(); ++bit) {
+        if ((mask >> bit) & 1u) {
+            for (const std::string_view name : counterparts(spec.segmentSet(), fifteen[bit])) {
+                pattern.set(elementNamed(spec.segmentSet(), name));
             }
         }
-        set.add(pattern, g.name);
+    }
+    return pattern;
+}
+
+PatternSet digitGlyphSet(const DisplaySpec& spec, std::span<const DigitGlyph> glyphs) {
+    PatternSet set(spec);
+    for (const DigitGlyph& g : glyphs) {
+        set.add(fifteenGlyphOn(spec, g.mask), g.name);
     }
     return set;
 }
@@ -249,6 +239,13 @@ PatternSet gridGlyphSet(const DisplaySpec& spec) {
 }
 
 }  // namespace
+
+std::optional<Pattern> glyphFromFifteen(SegmentSet set, std::uint16_t mask) {
+    if (set == SegmentSet::Seven) {
+        return std::nullopt;
+    }
+    return fifteenGlyphOn(*DisplaySpec::segments(set, 1), mask);
+}
 
 PatternSet builtinDigit1Set() {
     return builtinSet(DisplaySpec::sevenSegmentDigit());

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "display_kind.h"
 #include "display_spec.h"
 #include "pattern_set.h"
@@ -25,5 +28,11 @@ PatternSet builtinSet(DisplayKind display);
 // matrix digits, their 6 x 7 box centred (on 8 x 8 exactly the matrix set); any other
 // description (a display of several digits, a smaller grid) an empty set.
 PatternSet builtinSet(const DisplaySpec& spec);
+
+// A one-digit glyph of `set` drawn with the fifteen-element digit's elements (bit k of `mask`
+// is element k of segmentNames(SegmentSet::Fifteen), bit 14 the point), as the glyphs above
+// are: the fourteen-segment digit lights its inner bars in the same places, the sixteen-segment
+// digit both halves of the top and bottom bars. Nothing for the seven-segment set.
+std::optional<Pattern> glyphFromFifteen(SegmentSet set, std::uint16_t mask);
 
 }  // namespace quorvane

@@ -27,6 +27,22 @@ std::vector<ElementGeometry> layoutElements(const DisplaySpec& spec, const Layou
     return elements;
 }
 
+std::optional<ClockColon> clockColon(const DisplaySpec& spec, const LayoutOptions& options) {
+    if (spec.isGrid() || spec.segmentSet() != SegmentSet::Seven || spec.digits() != kColonDigits) {
+        return std::nullopt;
+    }
+    // Between the right bars of digit 2 and the left bars of digit 3.
+    const int x = options.origin.x + (3 * options.digitPitch + kDigitWidth) / 2;
+    const auto dot = [&](int y) {
+        return ElementGeometry{ElementKind::Dot, x,  options.origin.y + y, kColonDotSize,
+                               kColonDotSize,    0.0};
+    };
+    ClockColon colon;
+    colon.element = spec.element(1, spec.elementsPerDigit() - 1);
+    colon.dots = {dot(kDigitHeight / 3), dot(2 * kDigitHeight / 3)};
+    return colon;
+}
+
 bool LayoutBounds::contains(const LayoutBounds& other) const {
     return left <= other.left && top <= other.top && right >= other.right && bottom >= other.bottom;
 }

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -236,6 +237,19 @@ std::vector<ElementGeometry> layoutElements(const DisplaySpec& spec,
 // Element `element` of the display; kNoElement outside it.
 ElementGeometry layoutElement(const DisplaySpec& spec, int element,
                               const LayoutOptions& options = {});
+
+// The colon of a clock module of four seven-segment digits: two dots halfway between digits 2
+// and 3, which light with digit 2's point bit (`element`).
+struct ClockColon {
+    int element = -1;
+    std::array<ElementGeometry, 2> dots{};  // upper dot first
+    bool operator==(const ClockColon&) const = default;
+};
+inline constexpr int kColonDigits = 4;
+inline constexpr double kColonDotSize = kBarThickness;
+
+// The colon of `spec` laid out with `options`; nothing unless it is four seven-segment digits.
+std::optional<ClockColon> clockColon(const DisplaySpec& spec, const LayoutOptions& options = {});
 
 // An axis-aligned area in layout coordinates.
 struct LayoutBounds {

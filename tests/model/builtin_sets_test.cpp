@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "element_names.h"
+#include "segment_test_util.h"
 #include "spec_fixtures.h"
 
 namespace quorvane {
@@ -159,18 +160,7 @@ TEST(BuiltinSets, ByDisplayAndStoredFormRoundTrip) {
     }
 }
 
-// The elements of a one-digit display of `set` named in `letters` ("a b g1").
-BitPattern litByName(SegmentSet set, const std::string& letters) {
-    const auto names = segmentNames(set);
-    BitPattern bits(static_cast<int>(names.size()));
-    std::istringstream in(letters);
-    for (std::string w; in >> w;) {
-        const auto at = std::find(names.begin(), names.end(), w);
-        EXPECT_NE(at, names.end()) << "no segment " << w;
-        bits.set(static_cast<int>(at - names.begin()));
-    }
-    return bits;
-}
+using test::litByName;
 
 // Fourteen and sixteen segments: the glyphs, as a reader of such a display knows them.
 TEST(BuiltinSegments, FourteenAndSixteenSegmentGlyphs) {
