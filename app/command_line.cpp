@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "app.h"
+#include "project_commands.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ CommandLineRequest readCommandLine(const QStringList& arguments) {
         request.output.replace(QStringLiteral("<executable_name>"), program);
         request.output += QStringLiteral(
             "\nThe standard Qt options, such as -platform and -style, are accepted too.\n");
+        request.output += projectCommandsHelp();
     } else if (parser.isSet(version)) {
         request.run = false;
         request.output = QString::fromLatin1(App::kApplication) + QLatin1Char(' ') +

@@ -20,5 +20,6 @@ inline constexpr int kUsageErrorStatus = 2;
 // Reads the program's arguments (the program's own name first). Knows -h/--help and
 // -v/--version, and accepts the standard Qt options (-platform, -style, ...) that the
 // application object takes out later. Anything else is an error: an unknown option or a
-// stray argument gives a message that names it and exit status 2.
+// stray argument gives a message that names it and exit status 2. The project commands
+// (export, check, list) are read by runProjectCommand before this.
 CommandLineRequest readCommandLine(const QStringList& arguments);

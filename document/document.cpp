@@ -347,6 +347,16 @@ bool Document::setSet(int display, const quorvane::PatternSet& set) {
     return true;
 }
 
+bool Document::addSet(int display, const quorvane::PatternSet& set) {
+    Display* target = mutableDisplay(display);
+    if (target == nullptr || target->set || !(target->spec == set.spec())) {
+        return false;
+    }
+    target->set = set;
+    emit setChanged(display);
+    return true;
+}
+
 quorvane::SetDecodeResult Document::restoreSet(int display, std::string_view text) {
     Display* target = mutableDisplay(display);
     if (target == nullptr || !target->set) {

@@ -125,6 +125,9 @@ class Document : public QObject {
     // of another description or a display without one).
     const quorvane::PatternSet* set(int display) const;
     bool setSet(int display, const quorvane::PatternSet& set);
+    // Gives a display that has no set the set `set` (announced by setChanged); false, no
+    // change, for a display that has one or a set of another description.
+    bool addSet(int display, const quorvane::PatternSet& set);
     // Reads a stored set text in place of the display's set (announced by setChanged). A text
     // that cannot be read loads nothing: the set is emptied, the text is kept as
     // unreadableSet until forgetUnreadableSet, and the result says why.

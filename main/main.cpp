@@ -1,12 +1,14 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <optional>
 
 #include "app.h"
 #include "build_info.h"
 #include "build_moment.h"
 #include "command_line.h"
 #include "main_window.h"
+#include "project_commands.h"
 #include "termination_signals.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +16,17 @@ int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
         arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    // export, check and list need neither a display nor an application object.
+    if (const std::optional<ProjectCommandResult> done = runProjectCommand(arguments)) {
+        std::fwrite(done->output.constData(), 1, static_cast<std::size_t>(done->output.size()),
+                    stdout);
+        std::fputs(done->error.toLocal8Bit().constData(), stderr);
+        if (std::fflush(stdout) != 0 && done->exitStatus == 0) {
+            std::fputs("quorvane: could not write to standard output\n", stderr);
+            return 1;
+        }
+        return done->exitStatus;
     }
     const CommandLineRequest request = readCommandLine(arguments);
     if (!request.run) {

@@ -9,7 +9,7 @@ test_pkgs=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev fonts-dejavu-c
   xvfb xauth x11-utils openbox xdotool xclip wmctrl imagemagick sqlite3 e2fsprogs
   dbus-daemon at-spi2-core
   desktop-file-utils appstream dpkg-dev file lintian
-  gcc-avr avr-libc binutils-avr arduino-core-avr libsimavr-dev socat nodejs)
+  gcc-avr avr-libc binutils-avr arduino-core-avr libsimavr-dev socat nodejs python3-jsonschema)
 
 want=("${build_pkgs[@]}")
 if [ "${1:-build}" = test ]; then
