@@ -23,17 +23,16 @@ Document::Document(QObject* parent) : QObject(parent) {}
 Document::~Document() = default;
 
 void Document::addWindowDisplays() {
-    using quorvane::DisplayKind;
     const std::pair<const char*, const DisplaySpec*> windowDisplays[] = {
         {"d1", &DisplaySpec::sevenSegmentDigit()},
         {"d2", &DisplaySpec::fifteenElementDigit()},
         {"mt", &DisplaySpec::matrix8x8()}};
-    const DisplayKind kinds[] = {DisplayKind::Digit1, DisplayKind::Digit2, DisplayKind::Matrix};
     for (std::size_t k = 0; k < 3; ++k) {
         if (const auto added =
                 addDisplay(QString::fromLatin1(windowDisplays[k].first), *windowDisplays[k].second);
             added.index) {
-            displays_[static_cast<std::size_t>(*added.index)].set.emplace(kinds[k]);
+            displays_[static_cast<std::size_t>(*added.index)].set.emplace(
+                *windowDisplays[k].second);
         }
     }
 }

@@ -6,16 +6,12 @@ namespace quorvane {
 
 namespace {
 
-std::size_t slot(DisplayKind display) {
-    switch (display) {
-        case DisplayKind::Digit2:
-            return 1;
-        case DisplayKind::Matrix:
-            return 2;
-        case DisplayKind::Digit1:
-            break;
+// The sheet's place of a display; 0 for one the sheet does not hold.
+std::size_t slot(const DisplaySpec& display) {
+    if (display == DisplaySpec::fifteenElementDigit()) {
+        return 1;
     }
-    return 0;
+    return display == DisplaySpec::matrix8x8() ? 2 : 0;
 }
 
 const DigitWiring& digitWiring(const CodeSheet& sheet, DisplayKind digit) {
@@ -37,7 +33,7 @@ std::string digitSet(const CodeSheet& sheet, DisplayKind digit, const PatternSet
             entries.push_back({entry.name, wiring.toNumber(mask)});
         }
     }
-    return digitSetCode(sheet.style, sheetName(sheet, digit), digit, entries);
+    return digitSetCode(sheet.style, sheetName(sheet, specOf(digit)), specOf(digit), entries);
 }
 
 }  // namespace
@@ -79,13 +75,13 @@ std::optional<bool> flagFromText(std::string_view text) {
     return std::nullopt;
 }
 
-std::string defaultSheetName(const CodeSheet& sheet, DisplayKind display) {
+std::string defaultSheetName(const CodeSheet& sheet, const DisplaySpec& display) {
     return sheet.exported == CodeExport::Sets
                ? defaultSetCodeName(display, sheet.wirings.matrix.lines)
                : defaultCodeName(display, sheet.wirings.matrix.lines);
 }
 
-std::string sheetName(const CodeSheet& sheet, DisplayKind display) {
+std::string sheetName(const CodeSheet& sheet, const DisplaySpec& display) {
     const std::string& given = sheet.names[slot(display)];
     if (!given.empty() && isValidCodeName(sheet.style.language, given)) {
         return given;
@@ -96,10 +92,11 @@ std::string sheetName(const CodeSheet& sheet, DisplayKind display) {
 std::string patternsCode(const CodeSheet& sheet, const DisplayState& state) {
     const auto digit = [&](DisplayKind kind) {
         const DigitWiring& wiring = digitWiring(sheet, kind);
-        return digitCode(sheet.style, sheetName(sheet, kind), kind, digitNumber(state, wiring));
+        return digitCode(sheet.style, sheetName(sheet, specOf(kind)), specOf(kind),
+                         digitNumber(state, wiring));
     };
     return joined({digit(DisplayKind::Digit1), digit(DisplayKind::Digit2),
-                   matrixCode(sheet.style, sheetName(sheet, DisplayKind::Matrix),
+                   matrixCode(sheet.style, sheetName(sheet, DisplaySpec::matrix8x8()),
                               matrixNumbers(state.mtbm, sheet.wirings.matrix))});
 }
 
@@ -115,17 +112,17 @@ std::string setsCode(const CodeSheet& sheet, const PatternSet& digit1, const Pat
     }
     return joined({digitSet(sheet, DisplayKind::Digit1, digit1),
                    digitSet(sheet, DisplayKind::Digit2, digit2),
-                   matrixSetCode(sheet.style, sheetName(sheet, DisplayKind::Matrix), frames)});
+                   matrixSetCode(sheet.style, sheetName(sheet, DisplaySpec::matrix8x8()), frames)});
 }
 
-PastePlan planPaste(const PasteResult& read, std::optional<DisplayKind> focusedDigit) {
+PastePlan planPaste(const PasteResult& read, std::optional<DisplaySpec> focusedDigit) {
     PastePlan plan;
     if (!read.code) {
         plan.error = read.error.empty() ? "found no values" : read.error;
         return plan;
     }
-    if (focusedDigit && *focusedDigit != DisplayKind::Digit1 &&
-        *focusedDigit != DisplayKind::Digit2) {
+    if (focusedDigit && *focusedDigit != DisplaySpec::sevenSegmentDigit() &&
+        *focusedDigit != DisplaySpec::fifteenElementDigit()) {
         focusedDigit.reset();
     }
     const PastedCode& code = *read.code;
@@ -163,7 +160,7 @@ PastePlan planPaste(const PasteResult& read, std::optional<DisplayKind> focusedD
         asSet(PasteTarget::MatrixSet, count / perFrame);
     } else {
         // Closest to the matrix's pattern; its message names the count.
-        plan.error = fitPaste(read, DisplayKind::Matrix, PasteUse::Pattern).error;
+        plan.error = fitPaste(read, DisplaySpec::matrix8x8(), PasteUse::Pattern).error;
     }
     return plan;
 }

@@ -45,8 +45,8 @@ struct DisplayWirings {
 struct CodeSheet {
     CodeStyle style;
     CodeExport exported = CodeExport::Patterns;
-    // The user's name for each display's array (index selectorOf(display) - 1); empty for
-    // the default name.
+    // The user's name for each display's array (seven-segment, fifteen-element, matrix);
+    // empty for the default name.
     std::array<std::string, 3> names;
     DisplayWirings wirings;
     bool operator==(const CodeSheet&) const = default;
@@ -54,9 +54,9 @@ struct CodeSheet {
 
 // The name the code gives when the user gave none: defaultCodeName or defaultSetCodeName for
 // what is exported and the matrix wiring's lines.
-std::string defaultSheetName(const CodeSheet& sheet, DisplayKind display);
+std::string defaultSheetName(const CodeSheet& sheet, const DisplaySpec& display);
 // The user's name when the sheet's language accepts it, else the default name.
-std::string sheetName(const CodeSheet& sheet, DisplayKind display);
+std::string sheetName(const CodeSheet& sheet, const DisplaySpec& display);
 
 // The three current patterns of `state`.
 std::string patternsCode(const CodeSheet& sheet, const DisplayState& state);
@@ -80,13 +80,13 @@ struct PastePlan {
     std::optional<PasteTarget> target;
     // The digit of a digit set when the list alone decided it (the focused digit); else the
     // caller chooses.
-    std::optional<DisplayKind> digit;
+    std::optional<DisplaySpec> digit;
     std::size_t entries = 0;  // for a set: the number of entries found
     // Why nothing can be pasted, for the status line, when there is no target.
     std::string error;
 };
 PastePlan planPaste(const PasteResult& read,
-                    std::optional<DisplayKind> focusedDigit = std::nullopt);
+                    std::optional<DisplaySpec> focusedDigit = std::nullopt);
 
 // The set of `patterns` of any description, each given as its values in the built-in wiring
 // (Pattern::fromValues) and named with the set's default name; nothing when a pattern does not

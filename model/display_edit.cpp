@@ -65,7 +65,7 @@ void fillDisplay(DisplayState& state, std::int64_t display, std::int64_t value) 
     }
     BitPattern pattern;
     fillPattern(specOf(*kind), pattern, isLit(value));
-    applyPattern(state, *kind, pattern);
+    applyPattern(state, specOf(*kind), pattern);
 }
 
 void toggleElement(std::int64_t& element) {

@@ -25,6 +25,18 @@ struct DisplayState {
     MatrixState mtbm{};
 };
 
+// Matrix elements are numbered row by row: element = row * 8 + column, so 0 is the top-left
+// LED (mtbm[0][0]) and 63 the bottom-right one (mtbm[7][7]).
+constexpr int matrixElement(int column, int row) {
+    return row * kMatrixSize + column;
+}
+constexpr int matrixColumn(int element) {
+    return element % kMatrixSize;
+}
+constexpr int matrixRow(int element) {
+    return element / kMatrixSize;
+}
+
 constexpr bool isLit(std::int64_t element) {
     return element == 1;
 }

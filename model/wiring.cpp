@@ -339,29 +339,29 @@ MatrixNumbers MatrixWiring::toRows(const MatrixNumbers& numbers) const {
 }
 
 std::uint32_t digitNumber(const DisplayState& state, const DigitWiring& wiring) {
-    const DisplayKind digit = wiring.digit();
-    const auto numbers = wiredNumbers(specOf(digit), patternOf(state, digit), wiring.segments());
+    const DisplaySpec& digit = specOf(wiring.digit());
+    const auto numbers = wiredNumbers(digit, patternOf(state, digit), wiring.segments());
     return numbers.empty() ? 0 : static_cast<std::uint32_t>(numbers.front());
 }
 
 void setDigitNumber(DisplayState& state, const DigitWiring& wiring, std::uint32_t number) {
-    const DisplayKind digit = wiring.digit();
+    const DisplaySpec& digit = specOf(wiring.digit());
     const std::uint64_t numbers[] = {number};
     BitPattern pattern;
-    if (setWiredNumbers(specOf(digit), pattern, wiring.segments(), numbers)) {
+    if (setWiredNumbers(digit, pattern, wiring.segments(), numbers)) {
         applyPattern(state, digit, pattern);
     }
 }
 
 std::string digitText(const DisplayState& state, const DigitWiring& wiring, Notation notation) {
-    const DisplayKind digit = wiring.digit();
-    return wiredText(specOf(digit), patternOf(state, digit), wiring.segments(), notation);
+    const DisplaySpec& digit = specOf(wiring.digit());
+    return wiredText(digit, patternOf(state, digit), wiring.segments(), notation);
 }
 
 void importDigit(DisplayState& state, const DigitWiring& wiring, std::string_view text) {
-    const DisplayKind digit = wiring.digit();
+    const DisplaySpec& digit = specOf(wiring.digit());
     BitPattern pattern;
-    if (importWired(specOf(digit), pattern, wiring.segments(), text)) {
+    if (importWired(digit, pattern, wiring.segments(), text)) {
         applyPattern(state, digit, pattern);
     }
 }

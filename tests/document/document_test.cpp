@@ -204,8 +204,8 @@ TEST_F(DocumentTest, WiringsSetsAndCodeSettingsAreAnnouncedOnlyWhenTheyChange) {
     EXPECT_EQ(document.storedText(Document::kDigit1), "1");
     EXPECT_EQ(document.codeSheet().wirings.digit1, DigitWiring::reversed(DisplayKind::Digit1));
 
-    quorvane::PatternSet set(DisplayKind::Matrix);
-    ASSERT_TRUE(set.add(quorvane::Pattern(DisplayKind::Matrix), "blank"));
+    quorvane::PatternSet set(quorvane::DisplaySpec::matrix8x8());
+    ASSERT_TRUE(set.add(quorvane::Pattern(quorvane::DisplaySpec::matrix8x8()), "blank"));
     EXPECT_FALSE(document.setSet(Document::kDigit1, set));
     ASSERT_TRUE(document.setSet(Document::kMatrix, set));
     ASSERT_TRUE(document.setSet(Document::kMatrix, set));
