@@ -58,14 +58,10 @@ bool pressElement(const DisplaySpec& spec, BitPattern& pattern, int element,
     return true;
 }
 
-void fillDisplay(DisplayState& state, std::int64_t display, std::int64_t value) {
-    const auto kind = displayKindOf(display);
-    if (!kind) {
-        return;
-    }
+void fillDisplay(DisplayState& state, const DisplaySpec& spec, std::int64_t value) {
     BitPattern pattern;
-    fillPattern(specOf(*kind), pattern, isLit(value));
-    applyPattern(state, specOf(*kind), pattern);
+    fillPattern(spec, pattern, isLit(value));
+    applyPattern(state, spec, pattern);
 }
 
 void toggleElement(std::int64_t& element) {
