@@ -14,26 +14,26 @@ std::size_t slot(const DisplaySpec& display) {
     return display == DisplaySpec::matrix8x8() ? 2 : 0;
 }
 
-const DigitWiring& digitWiring(const CodeSheet& sheet, DisplayKind digit) {
-    return digit == DisplayKind::Digit2 ? sheet.wirings.digit2 : sheet.wirings.digit1;
+const SegmentWiring& digitWiring(const CodeSheet& sheet, const DisplaySpec& digit) {
+    return digit == DisplaySpec::fifteenElementDigit() ? sheet.wirings.digit2
+                                                       : sheet.wirings.digit1;
 }
 
 std::string joined(const std::array<std::string, 3>& parts) {
     return parts[0] + "\n" + parts[1] + "\n" + parts[2];
 }
 
-std::string digitSet(const CodeSheet& sheet, DisplayKind digit, const PatternSet& set) {
-    const DigitWiring& wiring = digitWiring(sheet, digit);
+std::string digitSet(const CodeSheet& sheet, const DisplaySpec& digit, const PatternSet& set) {
+    const SegmentWiring& wiring = digitWiring(sheet, digit);
     std::vector<DigitCodeEntry> entries;
-    if (set.spec() == specOf(digit)) {
+    if (set.spec() == digit) {
         entries.reserve(set.size());
         for (const PatternEntry& entry : set.entries()) {
-            const std::uint32_t mask = digit == DisplayKind::Digit2 ? entry.pattern.digit2Mask()
-                                                                    : entry.pattern.digit1Mask();
-            entries.push_back({entry.name, wiring.toNumber(mask)});
+            entries.push_back(
+                {entry.name, static_cast<std::uint32_t>(wiring.toNumber(entry.pattern.value(0)))});
         }
     }
-    return digitSetCode(sheet.style, sheetName(sheet, specOf(digit)), specOf(digit), entries);
+    return digitSetCode(sheet.style, sheetName(sheet, digit), digit, entries);
 }
 
 }  // namespace
@@ -90,12 +90,12 @@ std::string sheetName(const CodeSheet& sheet, const DisplaySpec& display) {
 }
 
 std::string patternsCode(const CodeSheet& sheet, const DisplayState& state) {
-    const auto digit = [&](DisplayKind kind) {
-        const DigitWiring& wiring = digitWiring(sheet, kind);
-        return digitCode(sheet.style, sheetName(sheet, specOf(kind)), specOf(kind),
-                         digitNumber(state, wiring));
+    const auto digit = [&](const DisplaySpec& spec) {
+        return digitCode(sheet.style, sheetName(sheet, spec), spec,
+                         digitNumber(state, digitWiring(sheet, spec)));
     };
-    return joined({digit(DisplayKind::Digit1), digit(DisplayKind::Digit2),
+    return joined({digit(DisplaySpec::sevenSegmentDigit()),
+                   digit(DisplaySpec::fifteenElementDigit()),
                    matrixCode(sheet.style, sheetName(sheet, DisplaySpec::matrix8x8()),
                               matrixNumbers(state.mtbm, sheet.wirings.matrix))});
 }
@@ -110,8 +110,8 @@ std::string setsCode(const CodeSheet& sheet, const PatternSet& digit1, const Pat
                 {entry.name, sheet.wirings.matrix.toNumbers(entry.pattern.matrixRows())});
         }
     }
-    return joined({digitSet(sheet, DisplayKind::Digit1, digit1),
-                   digitSet(sheet, DisplayKind::Digit2, digit2),
+    return joined({digitSet(sheet, DisplaySpec::sevenSegmentDigit(), digit1),
+                   digitSet(sheet, DisplaySpec::fifteenElementDigit(), digit2),
                    matrixSetCode(sheet.style, sheetName(sheet, DisplaySpec::matrix8x8()), frames)});
 }
 
@@ -204,8 +204,8 @@ std::optional<PatternSet> convertedSet(const DisplaySpec& spec, const PasteFit& 
 
 }  // namespace
 
-std::optional<PatternSet> pastedDigitSet(const DigitWiring& wiring, const PasteFit& fit) {
-    return convertedSet(specOf(wiring.digit()), fit,
+std::optional<PatternSet> pastedDigitSet(const SegmentWiring& wiring, const PasteFit& fit) {
+    return convertedSet(*DisplaySpec::segments(wiring.segmentSet()), fit,
                         [&wiring](const std::vector<std::uint64_t>& numbers)
                             -> std::optional<std::vector<std::uint64_t>> {
                             if (numbers.size() != 1 || numbers.front() > 0xFFFFFFFFu) {

@@ -9,7 +9,6 @@
 
 #include "code_paste.h"
 #include "code_text.h"
-#include "display_kind.h"
 #include "display_state.h"
 #include "pattern_set.h"
 #include "wiring.h"
@@ -36,8 +35,8 @@ std::string_view flagText(bool value);
 std::optional<bool> flagFromText(std::string_view text);
 
 struct DisplayWirings {
-    DigitWiring digit1 = DigitWiring::builtIn(DisplayKind::Digit1);
-    DigitWiring digit2 = DigitWiring::builtIn(DisplayKind::Digit2);
+    SegmentWiring digit1 = SegmentWiring::builtIn(SegmentSet::Seven);
+    SegmentWiring digit2 = SegmentWiring::builtIn(SegmentSet::Fifteen);
     MatrixWiring matrix;
     bool operator==(const DisplayWirings&) const = default;
 };
@@ -95,7 +94,7 @@ std::optional<PatternSet> pastedSet(const DisplaySpec& spec,
                                     const std::vector<std::vector<std::uint64_t>>& patterns);
 // The set of the patterns in `fit` (numbers in the display's wiring), each entry with the
 // set's default name; nothing when `fit` does not fit or holds more than kMaxSetEntries.
-std::optional<PatternSet> pastedDigitSet(const DigitWiring& wiring, const PasteFit& fit);
+std::optional<PatternSet> pastedDigitSet(const SegmentWiring& wiring, const PasteFit& fit);
 std::optional<PatternSet> pastedMatrixSet(const MatrixWiring& wiring, const PasteFit& fit);
 
 }  // namespace quorvane

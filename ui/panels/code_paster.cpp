@@ -35,10 +35,12 @@ void CodePaster::status(const QString& text) {
     }
 }
 
-quorvane::DigitWiring CodePaster::digitWiring(DisplayKind digit) const {
-    const quorvane::DocWiring* wiring = document_->wiring(indexOf(digit));
-    const auto* wired = wiring != nullptr ? std::get_if<quorvane::DigitWiring>(wiring) : nullptr;
-    return wired != nullptr ? *wired : quorvane::DigitWiring::builtIn(digit);
+quorvane::SegmentWiring CodePaster::digitWiring(DisplayKind digit) const {
+    const quorvane::DisplayWiring* wiring = document_->wiring(indexOf(digit));
+    const auto* wired = wiring != nullptr ? std::get_if<quorvane::SegmentWiring>(wiring) : nullptr;
+    return wired != nullptr
+               ? *wired
+               : quorvane::SegmentWiring::builtIn(quorvane::specOf(digit).segmentSet());
 }
 
 std::optional<DisplayKind> CodePaster::askDigit(const QString& question) {
