@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "display_kind.h"
 #include "display_spec.h"
 #include "wiring.h"
 

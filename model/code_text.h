@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "display_kind.h"
 #include "display_spec.h"
 #include "mask_text.h"
 #include "wiring.h"

@@ -1,6 +1,5 @@
 #include "display_edit.h"
 
-#include "display_kind.h"
 #include "state_patterns.h"
 
 namespace quorvane {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "display_kind.h"
 #include "display_spec.h"
 
 namespace quorvane {

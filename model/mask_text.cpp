@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 
-#include "display_kind.h"
 #include "state_patterns.h"
 
 namespace quorvane {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "display_kind.h"
 #include "mask_text.h"
 #include "state_patterns.h"
 

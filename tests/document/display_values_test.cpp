@@ -9,6 +9,7 @@
 #include "matrix_transforms.h"
 #include "pattern_edits.h"
 #include "text_import.h"
+#include "window_displays.h"
 
 namespace quorvane {
 namespace {
@@ -197,6 +198,12 @@ TEST(GridEdits, PressesFollowTheRowAndColumnRules) {
     pressElement(kSeven, digit, 8, {});
     pressElement(kSeven, digit, -1, {});
     EXPECT_EQ(digit.count(), 1);
+}
+
+// The window names its three displays; no other description is one of them.
+TEST(WindowDisplays, OnlyTheirOwnDescriptionsNameThem) {
+    EXPECT_EQ(windowDisplayOf(*DisplaySpec::segments(SegmentSet::Seven, 4)), std::nullopt);
+    EXPECT_EQ(windowDisplayOf(DisplaySpec::matrix8x8()), DisplayKind::Matrix);
 }
 
 }  // namespace

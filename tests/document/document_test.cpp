@@ -188,7 +188,6 @@ TEST_F(DocumentTest, WiringsSetsAndCodeSettingsAreAnnouncedOnlyWhenTheyChange) {
     QSignalSpy wiring(&document, &Document::wiringChanged);
     QSignalSpy sets(&document, &Document::setChanged);
     QSignalSpy code(&document, &Document::codeSettingsChanged);
-    using quorvane::DisplayKind;
     using quorvane::SegmentSet;
     using quorvane::SegmentWiring;
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "display_kind.h"
 #include "mask_text.h"
 #include "model_test_util.h"
 #include "spec_fixtures.h"
@@ -395,8 +394,6 @@ TEST(Pattern, ValuesOfAnyDescription) {
     // The window's three keep their own form and no other description has one.
     EXPECT_EQ(Pattern::digit2(0x2D00).spec(), DisplaySpec::fifteenElementDigit());
     EXPECT_EQ(clock.packed(), 0u);
-    EXPECT_EQ(windowDisplayOf(test::kFourDigitSeven), std::nullopt);
-    EXPECT_EQ(windowDisplayOf(DisplaySpec::matrix8x8()), DisplayKind::Matrix);
 }
 
 TEST(PatternSet, KeepsToItsDescription) {

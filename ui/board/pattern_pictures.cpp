@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "display_kind.h"
+#include "window_displays.h"
 
 PatternPictures::PatternPictures(const LedBoard::Colours& colours, QSize size)
     : board_(colours), size_(size) {}

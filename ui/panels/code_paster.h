@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "code_sheet.h"
-#include "display_kind.h"
+#include "window_displays.h"
 
 class Document;
 class PanelHost;

@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "display_kind.h"
 #include "display_values.h"
+#include "window_displays.h"
 
 class Document;
 class QCheckBox;

@@ -4,8 +4,8 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 
-#include "display_kind.h"
 #include "element_navigation.h"
+#include "window_displays.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "app.h"
 #include "document.h"
 #include "main_window.h"
+#include "window_displays.h"
 
 const quorvane::SegmentWiring& Main::digitWiring(std::int64_t display) const {
     return std::get<quorvane::SegmentWiring>(
