@@ -18,7 +18,6 @@
 namespace {
 
 using quorvane::CodeLanguage;
-using quorvane::DisplayKind;
 using quorvane::DisplaySpec;
 
 constexpr int kBadFileStatus = 1;
@@ -32,44 +31,15 @@ bool isWindowDisplay(const Document::Display& shown, const char* id, const Displ
 // writes them.
 std::array<std::string, 3> windowCodes(const Document& document) {
     const quorvane::CodeSheet sheet = document.codeSheet();
-    const auto set = [&](int display) -> const quorvane::PatternSet& {
-        return *document.display(display)->set;
-    };
     if (sheet.exported == quorvane::CodeExport::Sets) {
-        const auto digitSet = [&](DisplayKind kind, const quorvane::DigitWiring& wiring) {
-            std::vector<quorvane::DigitCodeEntry> entries;
-            for (const quorvane::PatternEntry& entry :
-                 set(kind == DisplayKind::Digit2 ? Document::kDigit2 : Document::kDigit1)
-                     .entries()) {
-                const std::uint32_t mask = kind == DisplayKind::Digit2 ? entry.pattern.digit2Mask()
-                                                                       : entry.pattern.digit1Mask();
-                entries.push_back({entry.name, wiring.toNumber(mask)});
-            }
-            return quorvane::digitSetCode(sheet.style, quorvane::sheetName(sheet, kind), kind,
-                                          entries);
-        };
-        std::vector<quorvane::MatrixCodeEntry> frames;
-        for (const quorvane::PatternEntry& entry : set(Document::kMatrix).entries()) {
-            frames.push_back(
-                {entry.name, sheet.wirings.matrix.toNumbers(entry.pattern.matrixRows())});
-        }
-        return {digitSet(DisplayKind::Digit1, sheet.wirings.digit1),
-                digitSet(DisplayKind::Digit2, sheet.wirings.digit2),
-                quorvane::matrixSetCode(sheet.style,
-                                        quorvane::sheetName(sheet, DisplayKind::Matrix), frames)};
+        return quorvane::setsCodeParts(sheet, *document.display(Document::kDigit1)->set,
+                                       *document.display(Document::kDigit2)->set,
+                                       *document.display(Document::kMatrix)->set);
     }
     const quorvane::BitPattern patterns[] = {document.pattern(Document::kDigit1),
                                              document.pattern(Document::kDigit2),
                                              document.pattern(Document::kMatrix)};
-    const quorvane::DisplayState state = quorvane::windowState(patterns);
-    const auto digit = [&](DisplayKind kind, const quorvane::DigitWiring& wiring) {
-        return quorvane::digitCode(sheet.style, quorvane::sheetName(sheet, kind), kind,
-                                   quorvane::digitNumber(state, wiring));
-    };
-    return {digit(DisplayKind::Digit1, sheet.wirings.digit1),
-            digit(DisplayKind::Digit2, sheet.wirings.digit2),
-            quorvane::matrixCode(sheet.style, quorvane::sheetName(sheet, DisplayKind::Matrix),
-                                 quorvane::matrixNumbers(state.mtbm, sheet.wirings.matrix))};
+    return quorvane::patternsCodeParts(sheet, quorvane::windowState(patterns));
 }
 
 struct Usage {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "bit_pattern.h"
-#include "display_kind.h"
 #include "display_spec.h"
 #include "mask_text.h"
 #include "text_import.h"
@@ -16,17 +15,9 @@
 
 namespace quorvane {
 
-// How a display of any description is wired: a digit wiring (the same for every digit of a
-// segment module) or a matrix wiring (rows or columns, for a grid of any size).
-using DocWiring = std::variant<DigitWiring, MatrixWiring>;
-
-// The digit kind whose wiring a segment set uses: the seven-segment digit's for Seven, the
-// fifteen-element digit's for Fifteen; nothing for the sets no digit wiring serves yet.
-std::optional<DisplayKind> digitKindOf(SegmentSet set);
-// The built-in wiring of `spec`, or nothing when no wiring serves it (see digitKindOf).
-std::optional<DocWiring> builtInDocWiring(const DisplaySpec& spec);
-// True when `wiring` is of the kind `spec` takes.
-bool docWiringFits(const DisplaySpec& spec, const DocWiring& wiring);
+// The built-in wiring (wiring.h) of a display the document takes: any grid, and digits of the
+// seven- and fifteen-element sets; nothing for the segment sets the document does not wire yet.
+std::optional<DisplayWiring> builtInDocWiring(const DisplaySpec& spec);
 
 // The firmware's numbers of a pattern. A segment module has one number per digit (left digit
 // first) through the digit wiring; a grid one per row or column through the matrix wiring, as
@@ -37,16 +28,16 @@ struct WiredNumbers {
     int bits = 0;      // bits of each number
     int textBits = 0;  // binary digits of each number's text: 8, 16, 32 or 64
 };
-WiredNumbers docWiredNumbers(const DisplaySpec& spec, const DocWiring& wiring,
+WiredNumbers docWiredNumbers(const DisplaySpec& spec, const DisplayWiring& wiring,
                              const BitPattern& pattern);
 // The pattern for `numbers` (as many as docWiredNumbers gives; missing ones read as 0, bits past
 // a number's width are ignored).
-BitPattern patternFromNumbers(const DisplaySpec& spec, const DocWiring& wiring,
+BitPattern patternFromNumbers(const DisplaySpec& spec, const DisplayWiring& wiring,
                               const std::vector<std::uint64_t>& numbers);
 
 // The mask field's text: the numbers through the wiring, joined by ", ".
-std::string fieldText(const DisplaySpec& spec, const DocWiring& wiring, const BitPattern& pattern,
-                      Notation notation);
+std::string fieldText(const DisplaySpec& spec, const DisplayWiring& wiring,
+                      const BitPattern& pattern, Notation notation);
 // The stored text: the numbers of the built-in wiring, in decimal.
 std::string storedText(const DisplaySpec& spec, const BitPattern& pattern);
 
@@ -58,6 +49,6 @@ struct TextImport {
     std::optional<BitPattern> pattern;
     std::string error;
 };
-TextImport importText(const DisplaySpec& spec, const DocWiring& wiring, std::string_view text);
+TextImport importText(const DisplaySpec& spec, const DisplayWiring& wiring, std::string_view text);
 
 }  // namespace quorvane

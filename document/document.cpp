@@ -23,17 +23,16 @@ Document::Document(QObject* parent) : QObject(parent) {}
 Document::~Document() = default;
 
 void Document::addWindowDisplays() {
-    using quorvane::DisplayKind;
     const std::pair<const char*, const DisplaySpec*> windowDisplays[] = {
         {"d1", &DisplaySpec::sevenSegmentDigit()},
         {"d2", &DisplaySpec::fifteenElementDigit()},
         {"mt", &DisplaySpec::matrix8x8()}};
-    const DisplayKind kinds[] = {DisplayKind::Digit1, DisplayKind::Digit2, DisplayKind::Matrix};
     for (std::size_t k = 0; k < 3; ++k) {
         if (const auto added =
                 addDisplay(QString::fromLatin1(windowDisplays[k].first), *windowDisplays[k].second);
             added.index) {
-            displays_[static_cast<std::size_t>(*added.index)].set.emplace(kinds[k]);
+            displays_[static_cast<std::size_t>(*added.index)].set.emplace(
+                *windowDisplays[k].second);
         }
     }
 }
@@ -45,7 +44,7 @@ Document::Added Document::addDisplay(const QString& id, const DisplaySpec& spec)
     if (indexOf(id) >= 0) {
         return {std::nullopt, QStringLiteral("There is a display \u201C%1\u201D already.").arg(id)};
     }
-    const std::optional<quorvane::DocWiring> wiring = quorvane::builtInDocWiring(spec);
+    const std::optional<quorvane::DisplayWiring> wiring = quorvane::builtInDocWiring(spec);
     if (!wiring) {
         return {std::nullopt, QStringLiteral("Digits of this segment set cannot be wired yet.")};
     }
@@ -172,7 +171,7 @@ quorvane::TextImport Document::restorePattern(int display, std::string_view text
     if (target == nullptr) {
         return {std::nullopt, "ERROR - there is no such display"};
     }
-    const std::optional<quorvane::DocWiring> builtIn = quorvane::builtInDocWiring(target->spec);
+    const std::optional<quorvane::DisplayWiring> builtIn = quorvane::builtInDocWiring(target->spec);
     quorvane::TextImport read = quorvane::importText(target->spec, *builtIn, text);
     if (read.pattern) {
         apply(display, *read.pattern, false);
@@ -313,9 +312,9 @@ const BitPattern& Document::shownPattern(int display) const {
     return shown != nullptr ? *shown : pattern(display);
 }
 
-bool Document::setWiring(int display, const quorvane::DocWiring& wiring) {
+bool Document::setWiring(int display, const quorvane::DisplayWiring& wiring) {
     Display* target = mutableDisplay(display);
-    if (target == nullptr || !quorvane::docWiringFits(target->spec, wiring)) {
+    if (target == nullptr || !quorvane::wiringFits(target->spec, wiring)) {
         return false;
     }
     if (target->wiring != wiring) {
@@ -325,7 +324,7 @@ bool Document::setWiring(int display, const quorvane::DocWiring& wiring) {
     return true;
 }
 
-const quorvane::DocWiring* Document::wiring(int display) const {
+const quorvane::DisplayWiring* Document::wiring(int display) const {
     const Display* shown = this->display(display);
     return shown != nullptr ? &shown->wiring : nullptr;
 }
@@ -392,7 +391,7 @@ quorvane::CodeSheet Document::codeSheet() const {
     for (int k = 0; k < std::min(displayCount(), 3); ++k) {
         const Display& shown = displays_[static_cast<std::size_t>(k)];
         sheet.names[static_cast<std::size_t>(k)] = shown.codeName;
-        if (const auto* digit = std::get_if<quorvane::DigitWiring>(&shown.wiring)) {
+        if (const auto* digit = std::get_if<quorvane::SegmentWiring>(&shown.wiring)) {
             (k == kDigit2 ? sheet.wirings.digit2 : sheet.wirings.digit1) = *digit;
         } else {
             sheet.wirings.matrix = std::get<quorvane::MatrixWiring>(shown.wiring);

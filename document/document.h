@@ -33,7 +33,7 @@ class Document : public QObject {
         QString id;
         quorvane::DisplaySpec spec;
         quorvane::BitPattern pattern;
-        quorvane::DocWiring wiring;
+        quorvane::DisplayWiring wiring;
         // The user's name for the display's array in the code; empty for the default.
         std::string codeName;
         // The display's pattern set: the main window's three displays have one.
@@ -118,8 +118,8 @@ class Document : public QObject {
     const quorvane::BitPattern& shownPattern(int display) const;
 
     // Wiring; false (no change) for a wiring of another kind than the display takes.
-    bool setWiring(int display, const quorvane::DocWiring& wiring);
-    const quorvane::DocWiring* wiring(int display) const;
+    bool setWiring(int display, const quorvane::DisplayWiring& wiring);
+    const quorvane::DisplayWiring* wiring(int display) const;
 
     // Sets; setSet puts `set` in place of the display's whole set (false, no change, for a set
     // of another description or a display without one).

@@ -24,20 +24,17 @@ quorvane::Notation notationOf(float stored) {
     return n >= 0 && n <= 2 ? static_cast<quorvane::Notation>(n) : quorvane::Notation::Bin;
 }
 
-QString wiringText(const quorvane::DocWiring& wiring) {
-    return QString::fromStdString(std::visit([](const auto& w) { return w.toText(); }, wiring));
-}
-
-std::optional<quorvane::DocWiring> wiringFromText(const quorvane::DocWiring& current,
-                                                  const std::string& text) {
-    if (const auto* digit = std::get_if<quorvane::DigitWiring>(&current)) {
-        if (auto read = quorvane::DigitWiring::fromText(digit->digit(), text)) {
-            return *read;
-        }
-    } else if (auto read = quorvane::MatrixWiring::fromText(text)) {
-        return *read;
+// The stored wiring of a display. A single digit has no digit order: its stored text never
+// names one, so a text that does is not a wiring of it.
+std::optional<quorvane::DisplayWiring> storedWiring(const quorvane::DisplaySpec& spec,
+                                                    const std::string& text) {
+    std::optional<quorvane::DisplayWiring> read = quorvane::wiringFromText(spec, text);
+    if (const auto* digit = read ? std::get_if<quorvane::SegmentWiring>(&*read) : nullptr;
+        digit != nullptr && spec.digits() == 1 &&
+        digit->digitOrder() != quorvane::DigitOrder::LeftFirst) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return read;
 }
 
 }  // namespace
@@ -85,9 +82,9 @@ void DocumentStore::open() {
     for (int k = 0; k < document_.displayCount(); ++k) {
         const QString& id = document_.display(k)->id;
         // A stored value that does not parse leaves the built-in wiring, without a message.
-        if (const auto wiring = wiringFromText(
-                document_.display(k)->wiring,
-                StoredSettings::textIn(stored, settings::kWiring, id).toStdString())) {
+        if (const auto wiring =
+                storedWiring(document_.display(k)->spec,
+                             StoredSettings::textIn(stored, settings::kWiring, id).toStdString())) {
             document_.setWiring(k, *wiring);
         }
         // A rejected text (the first start's "0" on the matrix among them) leaves it dark.
@@ -244,8 +241,9 @@ void DocumentStore::saveAtClose() {
 
 void DocumentStore::writeWiring(int display) {
     if (!opening_ && document_.hasDisplay(display)) {
-        settings_.write(settings::kWiring, document_.display(display)->id,
-                        wiringText(document_.display(display)->wiring));
+        settings_.write(
+            settings::kWiring, document_.display(display)->id,
+            QString::fromStdString(quorvane::wiringText(document_.display(display)->wiring)));
     }
 }
 

@@ -32,25 +32,6 @@ constexpr std::array<SegmentSet, 4> kSegmentSets = {SegmentSet::Seven, SegmentSe
 constexpr std::array<std::pair<Notation, std::string_view>, 3> kNotations = {
     {{Notation::Bin, "bin"}, {Notation::Hex, "hex"}, {Notation::Dec, "dec"}}};
 
-// The document's wiring type and the model's, one place to convert between them.
-DisplayWiring modelWiring(const DocWiring& wiring) {
-    if (const auto* digit = std::get_if<DigitWiring>(&wiring)) {
-        return digit->segments();
-    }
-    return std::get<MatrixWiring>(wiring);
-}
-std::optional<DocWiring> documentWiring(const DisplaySpec& spec, const DisplayWiring& wiring) {
-    if (const auto* matrix = std::get_if<MatrixWiring>(&wiring)) {
-        return DocWiring(*matrix);
-    }
-    const std::optional<DisplayKind> digit = digitKindOf(spec.segmentSet());
-    if (!digit) {
-        return std::nullopt;
-    }
-    const std::optional<DigitWiring> read = DigitWiring::fromText(*digit, wiringText(wiring));
-    return read ? std::optional<DocWiring>(*read) : std::nullopt;
-}
-
 // JSON text written by hand so that the key order is fixed and a value list keeps one line.
 void appendString(std::string& out, std::string_view text) {
     out += '"';
@@ -122,7 +103,7 @@ void appendModule(std::string& out, const Document::Display& shown) {
         out += ",\n";
     }
     appendKey(out, 6, "wiring");
-    appendString(out, wiringText(modelWiring(shown.wiring)));
+    appendString(out, wiringText(shown.wiring));
     out += ",\n";
     appendKey(out, 6, "pattern");
     appendString(out, valuesText(patternValues(spec, shown.pattern)));
@@ -496,8 +477,7 @@ bool ProjectReader::readModule(int number, const QJsonValue& value, Document& do
     }
     if (!wiring->empty()) {
         const std::optional<DisplayWiring> read = wiringFromText(*spec, *wiring);
-        const std::optional<DocWiring> fitting = read ? documentWiring(*spec, *read) : std::nullopt;
-        if (!fitting || !document.setWiring(index, *fitting)) {
+        if (!read || !wiringFits(*spec, *read) || !document.setWiring(index, *read)) {
             return fail(where, QStringLiteral("\u201C%1\u201D is not a wiring of this module")
                                    .arg(QString::fromStdString(*wiring)));
         }

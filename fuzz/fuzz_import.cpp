@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "bit_pattern.h"
 #include "code_paste.h"
 #include "code_text.h"
-#include "bit_pattern.h"
 #include "display_edit.h"
 #include "display_spec.h"
 #include "display_state.h"
@@ -141,8 +141,9 @@ void checkPaste(std::string_view text) {
     if (read.code) {
         FUZZ_CHECK(read.code->grouped ? read.code->values.empty() : read.code->groups.empty());
     }
-    for (const DisplayKind display :
-         {DisplayKind::Digit1, DisplayKind::Digit2, DisplayKind::Matrix}) {
+    for (const DisplaySpec& display :
+         {DisplaySpec::sevenSegmentDigit(), DisplaySpec::fifteenElementDigit(),
+          DisplaySpec::matrix8x8()}) {
         for (const PasteUse use : {PasteUse::Pattern, PasteUse::Set}) {
             const PasteFit fit = fitPaste(read, display, use);
             FUZZ_CHECK(fit.fits() != fit.patterns.empty());
@@ -150,9 +151,9 @@ void checkPaste(std::string_view text) {
                 continue;
             }
             FUZZ_CHECK(use == PasteUse::Set || fit.patterns.size() == 1);
-            const std::uint32_t max = display == DisplayKind::Digit2 ? 0x7FFF : 0xFF;
+            const std::uint32_t max = display == DisplaySpec::fifteenElementDigit() ? 0x7FFF : 0xFF;
             for (const auto& numbers : fit.patterns) {
-                FUZZ_CHECK(numbers.size() == (display == DisplayKind::Matrix ? 8u : 1u));
+                FUZZ_CHECK(numbers.size() == (display == DisplaySpec::matrix8x8() ? 8u : 1u));
                 for (const std::uint32_t n : numbers) {
                     FUZZ_CHECK(n <= max);
                 }
@@ -166,8 +167,8 @@ void checkPaste(std::string_view text) {
 void checkEntryName(std::string_view text) {
     const std::vector<DigitCodeEntry> entries = {{std::string(text), 0x5B}, {"", 0x06}};
     for (const CodeLanguage language : kCodeLanguages) {
-        const std::string code =
-            digitSetCode({language, Notation::Hex, false}, "font", DisplayKind::Digit1, entries);
+        const std::string code = digitSetCode({language, Notation::Hex, false}, "font",
+                                              DisplaySpec::sevenSegmentDigit(), entries);
         const PasteResult read = readPastedCode(code);
         FUZZ_CHECK(read.code && !read.code->grouped);
         FUZZ_CHECK(read.code->values == (std::vector<std::uint64_t>{0x5B, 0x06}));
@@ -193,21 +194,21 @@ std::string shuffledNames(std::span<const std::string_view> known, std::string_v
 }
 
 // A wiring made from the input's bytes: any order, either polarity.
-DigitWiring digitWiringFrom(DisplayKind digit, std::string_view bytes) {
+SegmentWiring digitWiringFrom(SegmentSet digit, std::string_view bytes) {
     const bool low = byteAt(bytes, 0) & 1u;
     switch (byteAt(bytes, 1) % 3) {
         case 0:
-            return DigitWiring::builtIn(digit, low);
+            return SegmentWiring::builtIn(digit, low);
         case 1:
-            return DigitWiring::reversed(digit, low);
+            return SegmentWiring::reversed(digit, low);
         default:
             break;
     }
-    const std::string names = shuffledNames(
-        digit == DisplayKind::Digit1 ? std::span<const std::string_view>(kDigit1Names)
-                                     : std::span<const std::string_view>(kDigit2Names),
-        bytes);
-    const DigitWiringResult result = DigitWiring::custom(digit, names, low);
+    const std::string names =
+        shuffledNames(digit == SegmentSet::Seven ? std::span<const std::string_view>(kDigit1Names)
+                                                 : std::span<const std::string_view>(kDigit2Names),
+                      bytes);
+    const SegmentWiringResult result = SegmentWiring::custom(digit, names, low);
     FUZZ_CHECK(result.wiring && result.error.empty());
     return *result.wiring;
 }
@@ -227,27 +228,26 @@ void checkWirings(std::string_view text) {
         }
     }
 
-    for (const DisplayKind digit : {DisplayKind::Digit1, DisplayKind::Digit2}) {
-        const DigitWiring wiring = digitWiringFrom(digit, text);
+    for (const SegmentSet digit : {SegmentSet::Seven, SegmentSet::Fifteen}) {
+        const SegmentWiring wiring = digitWiringFrom(digit, text);
         const std::uint32_t number = digitNumber(state, wiring);
         FUZZ_CHECK(number < (1u << wiring.width()));
         DisplayState back;
         back.d1bm.fill(kUntouched);
         back.d2bm.fill(kUntouched);
         setDigitNumber(back, wiring, number);
-        FUZZ_CHECK(digit == DisplayKind::Digit1 ? back.d1bm == state.d1bm
-                                                : back.d2bm == state.d2bm);
+        FUZZ_CHECK(digit == SegmentSet::Seven ? back.d1bm == state.d1bm : back.d2bm == state.d2bm);
         FUZZ_CHECK(wiring.toNumber(wiring.toMask(number)) == number);
-        FUZZ_CHECK(DigitWiring::fromText(digit, wiring.toText()) == wiring);
+        FUZZ_CHECK(SegmentWiring::fromText(digit, wiring.toText()) == wiring);
         for (const Notation n : {Notation::Bin, Notation::Hex, Notation::Dec}) {
             DisplayState again;
             importDigit(again, wiring, digitText(state, wiring, n));
             FUZZ_CHECK(digitNumber(again, wiring) == number);
         }
         // Any typed order is a wiring or a message, never both.
-        const DigitWiringResult typed = DigitWiring::custom(digit, text);
+        const SegmentWiringResult typed = SegmentWiring::custom(digit, text);
         FUZZ_CHECK(typed.wiring.has_value() == typed.error.empty());
-        const auto stored = DigitWiring::fromText(digit, text);
+        const auto stored = SegmentWiring::fromText(digit, text);
         FUZZ_CHECK(!stored || stored->toText() == text);
     }
 
@@ -375,8 +375,8 @@ void checkDescriptions(std::string_view text) {
     // Edits keep the size; four quarter turns and two inversions are no change.
     BitPattern edited = pattern;
     const int element = static_cast<int>(byteAt(text, 5) * 17 % 4096);
-    const bool pressed = pressElement(spec, edited, element, {(byteAt(text, 6) & 1u) != 0,
-                                                              (byteAt(text, 6) & 2u) != 0});
+    const bool pressed = pressElement(spec, edited, element,
+                                      {(byteAt(text, 6) & 1u) != 0, (byteAt(text, 6) & 2u) != 0});
     FUZZ_CHECK(pressed == (element < spec.elementCount()));
     FUZZ_CHECK(edited.size() == spec.elementCount());
     if (canTransform(spec, GridTransform::RotateClockwise)) {

@@ -91,9 +91,10 @@ void checkEncoding(const DisplaySpec& spec, std::string_view bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    for (const DisplayKind display :
-         {DisplayKind::Digit1, DisplayKind::Digit2, DisplayKind::Matrix}) {
-        checkSet(text, specOf(display));
+    for (const DisplaySpec& display :
+         {DisplaySpec::sevenSegmentDigit(), DisplaySpec::fifteenElementDigit(),
+          DisplaySpec::matrix8x8()}) {
+        checkSet(text, display);
     }
     if (size >= 3) {
         const std::optional<DisplaySpec> spec = specFrom(data[0], data[1], data[2]);

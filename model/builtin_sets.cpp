@@ -259,10 +259,6 @@ PatternSet builtinMatrixSet() {
     return builtinSet(DisplaySpec::matrix8x8());
 }
 
-PatternSet builtinSet(DisplayKind display) {
-    return builtinSet(specOf(display));
-}
-
 PatternSet builtinSet(const DisplaySpec& spec) {
     if (spec.isGrid()) {
         return gridGlyphSet(spec);

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "display_kind.h"
 #include "display_spec.h"
 #include "pattern_set.h"
 
@@ -19,8 +18,6 @@ PatternSet builtinDigit1Set();
 PatternSet builtinDigit2Set();
 // Matrix: then 0-9, each in a 6 x 7 box with the bottom row left free.
 PatternSet builtinMatrixSet();
-
-PatternSet builtinSet(DisplayKind display);
 
 // The built-in set of any description: the window's three as above; a one-digit display of
 // the seven- or fifteen-element set the glyphs above; a one-digit fourteen- or

@@ -387,10 +387,6 @@ PasteResult readPastedCode(std::string_view text) {
     return {std::move(code), {}};
 }
 
-PasteFit fitPaste(const PasteResult& read, DisplayKind kind, PasteUse use) {
-    return fitPaste(read, specOf(kind), use);
-}
-
 PasteFit fitPaste(const PasteResult& read, const DisplaySpec& spec, PasteUse use,
                   MatrixLines lines) {
     PasteFit fit;

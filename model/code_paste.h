@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "display_kind.h"
 #include "display_spec.h"
 #include "wiring.h"
 
@@ -75,6 +74,5 @@ struct PasteFit {
 // 8", "found 3 values; the 4-digit seven-segment display needs 4".
 PasteFit fitPaste(const PasteResult& read, const DisplaySpec& spec, PasteUse use,
                   MatrixLines lines = MatrixLines::Rows);
-PasteFit fitPaste(const PasteResult& read, DisplayKind display, PasteUse use);
 
 }  // namespace quorvane

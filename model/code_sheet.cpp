@@ -6,35 +6,31 @@ namespace quorvane {
 
 namespace {
 
-std::size_t slot(DisplayKind display) {
-    switch (display) {
-        case DisplayKind::Digit2:
-            return 1;
-        case DisplayKind::Matrix:
-            return 2;
-        case DisplayKind::Digit1:
-            break;
+// The sheet's place of a display; 0 for one the sheet does not hold.
+std::size_t slot(const DisplaySpec& display) {
+    if (display == DisplaySpec::fifteenElementDigit()) {
+        return 1;
     }
-    return 0;
+    return display == DisplaySpec::matrix8x8() ? 2 : 0;
 }
 
-const DigitWiring& digitWiring(const CodeSheet& sheet, DisplayKind digit) {
-    return digit == DisplayKind::Digit2 ? sheet.wirings.digit2 : sheet.wirings.digit1;
+const SegmentWiring& digitWiring(const CodeSheet& sheet, const DisplaySpec& digit) {
+    return digit == DisplaySpec::fifteenElementDigit() ? sheet.wirings.digit2
+                                                       : sheet.wirings.digit1;
 }
 
 std::string joined(const std::array<std::string, 3>& parts) {
     return parts[0] + "\n" + parts[1] + "\n" + parts[2];
 }
 
-std::string digitSet(const CodeSheet& sheet, DisplayKind digit, const PatternSet& set) {
-    const DigitWiring& wiring = digitWiring(sheet, digit);
+std::string digitSet(const CodeSheet& sheet, const DisplaySpec& digit, const PatternSet& set) {
+    const SegmentWiring& wiring = digitWiring(sheet, digit);
     std::vector<DigitCodeEntry> entries;
-    if (set.spec() == specOf(digit)) {
+    if (set.spec() == digit) {
         entries.reserve(set.size());
         for (const PatternEntry& entry : set.entries()) {
-            const std::uint32_t mask = digit == DisplayKind::Digit2 ? entry.pattern.digit2Mask()
-                                                                    : entry.pattern.digit1Mask();
-            entries.push_back({entry.name, wiring.toNumber(mask)});
+            entries.push_back(
+                {entry.name, static_cast<std::uint32_t>(wiring.toNumber(entry.pattern.value(0)))});
         }
     }
     return digitSetCode(sheet.style, sheetName(sheet, digit), digit, entries);
@@ -79,13 +75,13 @@ std::optional<bool> flagFromText(std::string_view text) {
     return std::nullopt;
 }
 
-std::string defaultSheetName(const CodeSheet& sheet, DisplayKind display) {
+std::string defaultSheetName(const CodeSheet& sheet, const DisplaySpec& display) {
     return sheet.exported == CodeExport::Sets
                ? defaultSetCodeName(display, sheet.wirings.matrix.lines)
                : defaultCodeName(display, sheet.wirings.matrix.lines);
 }
 
-std::string sheetName(const CodeSheet& sheet, DisplayKind display) {
+std::string sheetName(const CodeSheet& sheet, const DisplaySpec& display) {
     const std::string& given = sheet.names[slot(display)];
     if (!given.empty() && isValidCodeName(sheet.style.language, given)) {
         return given;
@@ -93,18 +89,27 @@ std::string sheetName(const CodeSheet& sheet, DisplayKind display) {
     return defaultSheetName(sheet, display);
 }
 
-std::string patternsCode(const CodeSheet& sheet, const DisplayState& state) {
-    const auto digit = [&](DisplayKind kind) {
-        const DigitWiring& wiring = digitWiring(sheet, kind);
-        return digitCode(sheet.style, sheetName(sheet, kind), kind, digitNumber(state, wiring));
+std::array<std::string, 3> patternsCodeParts(const CodeSheet& sheet, const DisplayState& state) {
+    const auto digit = [&](const DisplaySpec& spec) {
+        return digitCode(sheet.style, sheetName(sheet, spec), spec,
+                         digitNumber(state, digitWiring(sheet, spec)));
     };
-    return joined({digit(DisplayKind::Digit1), digit(DisplayKind::Digit2),
-                   matrixCode(sheet.style, sheetName(sheet, DisplayKind::Matrix),
-                              matrixNumbers(state.mtbm, sheet.wirings.matrix))});
+    return {digit(DisplaySpec::sevenSegmentDigit()), digit(DisplaySpec::fifteenElementDigit()),
+            matrixCode(sheet.style, sheetName(sheet, DisplaySpec::matrix8x8()),
+                       matrixNumbers(state.mtbm, sheet.wirings.matrix))};
+}
+
+std::string patternsCode(const CodeSheet& sheet, const DisplayState& state) {
+    return joined(patternsCodeParts(sheet, state));
 }
 
 std::string setsCode(const CodeSheet& sheet, const PatternSet& digit1, const PatternSet& digit2,
                      const PatternSet& matrix) {
+    return joined(setsCodeParts(sheet, digit1, digit2, matrix));
+}
+
+std::array<std::string, 3> setsCodeParts(const CodeSheet& sheet, const PatternSet& digit1,
+                                         const PatternSet& digit2, const PatternSet& matrix) {
     std::vector<MatrixCodeEntry> frames;
     if (matrix.spec() == DisplaySpec::matrix8x8()) {
         frames.reserve(matrix.size());
@@ -113,19 +118,19 @@ std::string setsCode(const CodeSheet& sheet, const PatternSet& digit1, const Pat
                 {entry.name, sheet.wirings.matrix.toNumbers(entry.pattern.matrixRows())});
         }
     }
-    return joined({digitSet(sheet, DisplayKind::Digit1, digit1),
-                   digitSet(sheet, DisplayKind::Digit2, digit2),
-                   matrixSetCode(sheet.style, sheetName(sheet, DisplayKind::Matrix), frames)});
+    return {digitSet(sheet, DisplaySpec::sevenSegmentDigit(), digit1),
+            digitSet(sheet, DisplaySpec::fifteenElementDigit(), digit2),
+            matrixSetCode(sheet.style, sheetName(sheet, DisplaySpec::matrix8x8()), frames)};
 }
 
-PastePlan planPaste(const PasteResult& read, std::optional<DisplayKind> focusedDigit) {
+PastePlan planPaste(const PasteResult& read, std::optional<DisplaySpec> focusedDigit) {
     PastePlan plan;
     if (!read.code) {
         plan.error = read.error.empty() ? "found no values" : read.error;
         return plan;
     }
-    if (focusedDigit && *focusedDigit != DisplayKind::Digit1 &&
-        *focusedDigit != DisplayKind::Digit2) {
+    if (focusedDigit && *focusedDigit != DisplaySpec::sevenSegmentDigit() &&
+        *focusedDigit != DisplaySpec::fifteenElementDigit()) {
         focusedDigit.reset();
     }
     const PastedCode& code = *read.code;
@@ -163,7 +168,7 @@ PastePlan planPaste(const PasteResult& read, std::optional<DisplayKind> focusedD
         asSet(PasteTarget::MatrixSet, count / perFrame);
     } else {
         // Closest to the matrix's pattern; its message names the count.
-        plan.error = fitPaste(read, DisplayKind::Matrix, PasteUse::Pattern).error;
+        plan.error = fitPaste(read, DisplaySpec::matrix8x8(), PasteUse::Pattern).error;
     }
     return plan;
 }
@@ -207,8 +212,8 @@ std::optional<PatternSet> convertedSet(const DisplaySpec& spec, const PasteFit& 
 
 }  // namespace
 
-std::optional<PatternSet> pastedDigitSet(const DigitWiring& wiring, const PasteFit& fit) {
-    return convertedSet(specOf(wiring.digit()), fit,
+std::optional<PatternSet> pastedDigitSet(const SegmentWiring& wiring, const PasteFit& fit) {
+    return convertedSet(*DisplaySpec::segments(wiring.segmentSet()), fit,
                         [&wiring](const std::vector<std::uint64_t>& numbers)
                             -> std::optional<std::vector<std::uint64_t>> {
                             if (numbers.size() != 1 || numbers.front() > 0xFFFFFFFFu) {

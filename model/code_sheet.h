@@ -9,7 +9,6 @@
 
 #include "code_paste.h"
 #include "code_text.h"
-#include "display_kind.h"
 #include "display_state.h"
 #include "pattern_set.h"
 #include "wiring.h"
@@ -36,8 +35,8 @@ std::string_view flagText(bool value);
 std::optional<bool> flagFromText(std::string_view text);
 
 struct DisplayWirings {
-    DigitWiring digit1 = DigitWiring::builtIn(DisplayKind::Digit1);
-    DigitWiring digit2 = DigitWiring::builtIn(DisplayKind::Digit2);
+    SegmentWiring digit1 = SegmentWiring::builtIn(SegmentSet::Seven);
+    SegmentWiring digit2 = SegmentWiring::builtIn(SegmentSet::Fifteen);
     MatrixWiring matrix;
     bool operator==(const DisplayWirings&) const = default;
 };
@@ -45,8 +44,8 @@ struct DisplayWirings {
 struct CodeSheet {
     CodeStyle style;
     CodeExport exported = CodeExport::Patterns;
-    // The user's name for each display's array (index selectorOf(display) - 1); empty for
-    // the default name.
+    // The user's name for each display's array (seven-segment, fifteen-element, matrix);
+    // empty for the default name.
     std::array<std::string, 3> names;
     DisplayWirings wirings;
     bool operator==(const CodeSheet&) const = default;
@@ -54,9 +53,9 @@ struct CodeSheet {
 
 // The name the code gives when the user gave none: defaultCodeName or defaultSetCodeName for
 // what is exported and the matrix wiring's lines.
-std::string defaultSheetName(const CodeSheet& sheet, DisplayKind display);
+std::string defaultSheetName(const CodeSheet& sheet, const DisplaySpec& display);
 // The user's name when the sheet's language accepts it, else the default name.
-std::string sheetName(const CodeSheet& sheet, DisplayKind display);
+std::string sheetName(const CodeSheet& sheet, const DisplaySpec& display);
 
 // The three current patterns of `state`.
 std::string patternsCode(const CodeSheet& sheet, const DisplayState& state);
@@ -64,6 +63,10 @@ std::string patternsCode(const CodeSheet& sheet, const DisplayState& state);
 // than its place says is written as an empty set.
 std::string setsCode(const CodeSheet& sheet, const PatternSet& digit1, const PatternSet& digit2,
                      const PatternSet& matrix);
+// The same, one part per display (the texts above are the parts joined by line breaks).
+std::array<std::string, 3> patternsCodeParts(const CodeSheet& sheet, const DisplayState& state);
+std::array<std::string, 3> setsCodeParts(const CodeSheet& sheet, const PatternSet& digit1,
+                                         const PatternSet& digit2, const PatternSet& matrix);
 
 // Where a pasted text goes.
 // - A flat list of one value is a digit's pattern (the focused digit's, else the caller asks),
@@ -80,13 +83,13 @@ struct PastePlan {
     std::optional<PasteTarget> target;
     // The digit of a digit set when the list alone decided it (the focused digit); else the
     // caller chooses.
-    std::optional<DisplayKind> digit;
+    std::optional<DisplaySpec> digit;
     std::size_t entries = 0;  // for a set: the number of entries found
     // Why nothing can be pasted, for the status line, when there is no target.
     std::string error;
 };
 PastePlan planPaste(const PasteResult& read,
-                    std::optional<DisplayKind> focusedDigit = std::nullopt);
+                    std::optional<DisplaySpec> focusedDigit = std::nullopt);
 
 // The set of `patterns` of any description, each given as its values in the built-in wiring
 // (Pattern::fromValues) and named with the set's default name; nothing when a pattern does not
@@ -95,7 +98,7 @@ std::optional<PatternSet> pastedSet(const DisplaySpec& spec,
                                     const std::vector<std::vector<std::uint64_t>>& patterns);
 // The set of the patterns in `fit` (numbers in the display's wiring), each entry with the
 // set's default name; nothing when `fit` does not fit or holds more than kMaxSetEntries.
-std::optional<PatternSet> pastedDigitSet(const DigitWiring& wiring, const PasteFit& fit);
+std::optional<PatternSet> pastedDigitSet(const SegmentWiring& wiring, const PasteFit& fit);
 std::optional<PatternSet> pastedMatrixSet(const MatrixWiring& wiring, const PasteFit& fit);
 
 }  // namespace quorvane

@@ -363,14 +363,6 @@ std::string defaultSetCodeName(const DisplaySpec& spec, MatrixLines lines) {
     return genericName(spec, true);
 }
 
-std::string defaultCodeName(DisplayKind display, MatrixLines lines) {
-    return defaultCodeName(specOf(display), lines);
-}
-
-std::string defaultSetCodeName(DisplayKind display, MatrixLines lines) {
-    return defaultSetCodeName(specOf(display), lines);
-}
-
 std::string nameProblem(CodeLanguage language, std::string_view name) {
     if (name.empty()) {
         return "The array needs a name.";
@@ -561,10 +553,10 @@ std::string setCode(const CodeStyle& style, std::string_view name, const Display
     return out;
 }
 
-std::string digitCode(const CodeStyle& style, std::string_view name, DisplayKind digit,
+std::string digitCode(const CodeStyle& style, std::string_view name, const DisplaySpec& digit,
                       std::uint32_t number) {
     const std::array<std::uint64_t, 1> numbers = {number};
-    return patternCode(style, name, specOf(digit), numbers);
+    return patternCode(style, name, digit, numbers);
 }
 
 std::string matrixCode(const CodeStyle& style, std::string_view name,
@@ -573,14 +565,14 @@ std::string matrixCode(const CodeStyle& style, std::string_view name,
     return patternCode(style, name, DisplaySpec::matrix8x8(), values);
 }
 
-std::string digitSetCode(const CodeStyle& style, std::string_view name, DisplayKind digit,
+std::string digitSetCode(const CodeStyle& style, std::string_view name, const DisplaySpec& digit,
                          std::span<const DigitCodeEntry> entries) {
     std::vector<CodeEntry> general;
     general.reserve(entries.size());
     for (const DigitCodeEntry& entry : entries) {
         general.push_back({entry.name, {entry.number}});
     }
-    return setCode(style, name, specOf(digit), general);
+    return setCode(style, name, digit, general);
 }
 
 std::string matrixSetCode(const CodeStyle& style, std::string_view name,

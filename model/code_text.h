@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "display_kind.h"
 #include "display_spec.h"
 #include "mask_text.h"
 #include "wiring.h"
@@ -91,8 +90,6 @@ ValueShape valueShape(const DisplaySpec& spec, MatrixLines lines = MatrixLines::
 // "matrix_32x8_row_frames"). `lines` matters for grids only.
 std::string defaultCodeName(const DisplaySpec& spec, MatrixLines lines = MatrixLines::Rows);
 std::string defaultSetCodeName(const DisplaySpec& spec, MatrixLines lines = MatrixLines::Rows);
-std::string defaultCodeName(DisplayKind display, MatrixLines lines = MatrixLines::Rows);
-std::string defaultSetCodeName(DisplayKind display, MatrixLines lines = MatrixLines::Rows);
 
 // Why `name` cannot name the array in `language`, as a sentence, or empty when it can. A name
 // is an ASCII identifier (a letter or _, then letters, digits and _) that is not a keyword of
@@ -112,7 +109,7 @@ std::string patternCode(const CodeStyle& style, std::string_view name, const Dis
                         std::span<const std::uint64_t> numbers,
                         MatrixLines lines = MatrixLines::Rows);
 // The same for the window's displays.
-std::string digitCode(const CodeStyle& style, std::string_view name, DisplayKind digit,
+std::string digitCode(const CodeStyle& style, std::string_view name, const DisplaySpec& digit,
                       std::uint32_t number);
 std::string matrixCode(const CodeStyle& style, std::string_view name, const MatrixNumbers& numbers);
 
@@ -137,7 +134,7 @@ struct MatrixCodeEntry {
 // no empty arrays, get a comment line saying the set is empty.
 std::string setCode(const CodeStyle& style, std::string_view name, const DisplaySpec& spec,
                     std::span<const CodeEntry> entries, MatrixLines lines = MatrixLines::Rows);
-std::string digitSetCode(const CodeStyle& style, std::string_view name, DisplayKind digit,
+std::string digitSetCode(const CodeStyle& style, std::string_view name, const DisplaySpec& digit,
                          std::span<const DigitCodeEntry> entries);
 std::string matrixSetCode(const CodeStyle& style, std::string_view name,
                           std::span<const MatrixCodeEntry> entries);

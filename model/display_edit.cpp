@@ -1,6 +1,5 @@
 #include "display_edit.h"
 
-#include "display_kind.h"
 #include "state_patterns.h"
 
 namespace quorvane {
@@ -58,14 +57,10 @@ bool pressElement(const DisplaySpec& spec, BitPattern& pattern, int element,
     return true;
 }
 
-void fillDisplay(DisplayState& state, std::int64_t display, std::int64_t value) {
-    const auto kind = displayKindOf(display);
-    if (!kind) {
-        return;
-    }
+void fillDisplay(DisplayState& state, const DisplaySpec& spec, std::int64_t value) {
     BitPattern pattern;
-    fillPattern(specOf(*kind), pattern, isLit(value));
-    applyPattern(state, *kind, pattern);
+    fillPattern(spec, pattern, isLit(value));
+    applyPattern(state, spec, pattern);
 }
 
 void toggleElement(std::int64_t& element) {

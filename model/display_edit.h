@@ -30,11 +30,11 @@ bool setPressed(const DisplaySpec& spec, BitPattern& pattern, int element, Press
 bool pressElement(const DisplaySpec& spec, BitPattern& pattern, int element,
                   PressModifiers modifiers = {});
 
-// The window's three displays.
+// The three displays of a DisplayState (state_patterns.h).
 
-// Writes `value` into every element of display 1, 2 or 3 (1 lights, anything else is dark,
-// written as 0); other selectors change nothing.
-void fillDisplay(DisplayState& state, std::int64_t display, std::int64_t value);
+// Writes `value` into every element of the display of `spec` (1 lights, anything else is
+// dark, written as 0); a description DisplayState does not hold changes nothing.
+void fillDisplay(DisplayState& state, const DisplaySpec& spec, std::int64_t value);
 
 // A pressed digit element: 1 becomes 0, anything else 1.
 void toggleElement(std::int64_t& element);

@@ -9,12 +9,6 @@ inline constexpr int kDigit1Elements = 8;
 inline constexpr int kDigit2Elements = 15;
 inline constexpr int kMatrixSize = 8;
 
-// Display selectors: all three displays, or one of them.
-inline constexpr std::int64_t kAllDisplays = 0;
-inline constexpr std::int64_t kDigit1 = 1;
-inline constexpr std::int64_t kDigit2 = 2;
-inline constexpr std::int64_t kMatrix = 3;
-
 // mtbm[i][j]: i is the column from the left, j the row from the top.
 using MatrixState = std::array<std::array<std::int64_t, kMatrixSize>, kMatrixSize>;
 
@@ -25,13 +19,20 @@ struct DisplayState {
     MatrixState mtbm{};
 };
 
-constexpr bool isLit(std::int64_t element) {
-    return element == 1;
+// Matrix elements are numbered row by row: element = row * 8 + column, so 0 is the top-left
+// LED (mtbm[0][0]) and 63 the bottom-right one (mtbm[7][7]).
+constexpr int matrixElement(int column, int row) {
+    return row * kMatrixSize + column;
+}
+constexpr int matrixColumn(int element) {
+    return element % kMatrixSize;
+}
+constexpr int matrixRow(int element) {
+    return element / kMatrixSize;
 }
 
-// True when `which` (0 = all) names `display` (1, 2 or 3).
-constexpr bool selects(std::int64_t which, std::int64_t display) {
-    return which == kAllDisplays || which == display;
+constexpr bool isLit(std::int64_t element) {
+    return element == 1;
 }
 
 }  // namespace quorvane

@@ -96,8 +96,4 @@ int nextElement(const DisplaySpec& spec, int element, Direction direction) {
                          : nextOnDigits(spec, element, direction);
 }
 
-int nextElement(DisplayKind display, int element, Direction direction) {
-    return nextElement(specOf(display), element, direction);
-}
-
 }  // namespace quorvane

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "display_kind.h"
 #include "display_spec.h"
 
 namespace quorvane {
@@ -17,15 +16,10 @@ enum class Direction { Up, Down, Left, Right };
 // and when nothing lies that way, the focus stays where it is; it never wraps. An element
 // outside the display gives firstElement().
 int nextElement(const DisplaySpec& spec, int element, Direction direction);
-// The same for one of the window's three displays.
-int nextElement(DisplayKind display, int element, Direction direction);
 
 // Where the focus lands when a display gets it: the first digit's segment a (a1), or the
 // top-left LED; both are element 0.
 constexpr int firstElement(const DisplaySpec& /*spec*/) {
-    return 0;
-}
-constexpr int firstElement(DisplayKind /*display*/) {
     return 0;
 }
 

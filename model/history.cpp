@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "display_kind.h"
-
 namespace quorvane {
 
 namespace {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 
-#include "display_kind.h"
 #include "state_patterns.h"
 
 namespace quorvane {
@@ -159,13 +158,13 @@ std::string patternText(const DisplaySpec& spec, const BitPattern& pattern, Nota
 }
 
 std::uint8_t d1Mask(const DisplayState& state) {
-    constexpr DisplayKind kDigit = DisplayKind::Digit1;
-    return static_cast<std::uint8_t>(patternValue(specOf(kDigit), patternOf(state, kDigit), 0));
+    const DisplaySpec& kDigit = DisplaySpec::sevenSegmentDigit();
+    return static_cast<std::uint8_t>(patternValue(kDigit, patternOf(state, kDigit), 0));
 }
 
 std::uint16_t d2Mask(const DisplayState& state) {
-    constexpr DisplayKind kDigit = DisplayKind::Digit2;
-    return static_cast<std::uint16_t>(patternValue(specOf(kDigit), patternOf(state, kDigit), 0));
+    const DisplaySpec& kDigit = DisplaySpec::fifteenElementDigit();
+    return static_cast<std::uint16_t>(patternValue(kDigit, patternOf(state, kDigit), 0));
 }
 
 std::uint8_t rowMask(const MatrixState& mtbm, int row) {
@@ -184,13 +183,13 @@ std::array<std::uint8_t, kMatrixSize> rowMasks(const MatrixState& mtbm) {
 }
 
 std::string d1Text(const DisplayState& state, Notation notation) {
-    constexpr DisplayKind kDigit = DisplayKind::Digit1;
-    return patternText(specOf(kDigit), patternOf(state, kDigit), notation);
+    const DisplaySpec& kDigit = DisplaySpec::sevenSegmentDigit();
+    return patternText(kDigit, patternOf(state, kDigit), notation);
 }
 
 std::string d2Text(const DisplayState& state, Notation notation) {
-    constexpr DisplayKind kDigit = DisplayKind::Digit2;
-    return patternText(specOf(kDigit), patternOf(state, kDigit), notation);
+    const DisplaySpec& kDigit = DisplaySpec::fifteenElementDigit();
+    return patternText(kDigit, patternOf(state, kDigit), notation);
 }
 
 std::string mtText(const MatrixState& mtbm, Notation notation) {

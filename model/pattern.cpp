@@ -1,6 +1,7 @@
 #include "pattern.h"
 
 #include "mask_text.h"
+#include "state_patterns.h"
 
 namespace quorvane {
 
@@ -60,11 +61,11 @@ std::vector<std::uint64_t> Pattern::values() const {
 }
 
 Pattern Pattern::digit1(std::uint8_t mask) {
-    return *fromPacked(DisplayKind::Digit1, mask);
+    return *fromPacked(DisplaySpec::sevenSegmentDigit(), mask);
 }
 
 Pattern Pattern::digit2(std::uint16_t mask) {
-    return *fromPacked(DisplayKind::Digit2, mask & 0x7FFFu);
+    return *fromPacked(DisplaySpec::fifteenElementDigit(), mask & 0x7FFFu);
 }
 
 Pattern Pattern::matrix(const std::array<std::uint8_t, kMatrixSize>& rows) {
@@ -73,50 +74,17 @@ Pattern Pattern::matrix(const std::array<std::uint8_t, kMatrixSize>& rows) {
     return *fromValues(DisplaySpec::matrix8x8(), values);
 }
 
-Pattern Pattern::fromState(const DisplayState& state, DisplayKind display) {
-    switch (display) {
-        case DisplayKind::Digit1:
-            return digit1(d1Mask(state));
-        case DisplayKind::Digit2:
-            return digit2(d2Mask(state));
-        case DisplayKind::Matrix:
-            return matrix(rowMasks(state.mtbm));
-    }
-    return Pattern(display);
+Pattern Pattern::fromState(const DisplayState& state, const DisplaySpec& spec) {
+    Pattern pattern(spec);
+    pattern.bits_ = patternOf(state, spec);
+    return pattern;
 }
 
 void Pattern::applyTo(DisplayState& state) const {
-    const std::optional<DisplayKind> display = windowDisplayOf(spec_);
-    if (!display) {
-        return;
-    }
-    switch (*display) {
-        case DisplayKind::Digit1:
-            for (int k = 0; k < kDigit1Elements; ++k) {
-                state.d1bm[k] = lit(k) ? 1 : 0;
-            }
-            break;
-        case DisplayKind::Digit2:
-            for (int k = 0; k < kDigit2Elements; ++k) {
-                state.d2bm[k] = lit(k) ? 1 : 0;
-            }
-            break;
-        case DisplayKind::Matrix:
-            for (int i = 0; i < kMatrixSize; ++i) {
-                for (int j = 0; j < kMatrixSize; ++j) {
-                    state.mtbm[i][j] = lit(matrixElement(i, j)) ? 1 : 0;
-                }
-            }
-            break;
-    }
+    applyPattern(state, spec_, bits_);
 }
 
-DisplayKind Pattern::display() const {
-    return windowDisplayOf(spec_).value_or(DisplayKind::Digit1);
-}
-
-std::optional<Pattern> Pattern::fromPacked(DisplayKind display, std::uint64_t packed) {
-    const DisplaySpec& spec = specOf(display);
+std::optional<Pattern> Pattern::fromPacked(const DisplaySpec& spec, std::uint64_t packed) {
     const int width = spec.valueBits();
     std::vector<std::uint64_t> values(static_cast<std::size_t>(spec.valueCount()));
     for (auto it = values.rbegin(); it != values.rend(); ++it) {
@@ -130,7 +98,7 @@ std::optional<Pattern> Pattern::fromPacked(DisplayKind display, std::uint64_t pa
 }
 
 std::uint64_t Pattern::packed() const {
-    if (!windowDisplayOf(spec_)) {
+    if (!isStateDisplay(spec_)) {
         return 0;
     }
     std::uint64_t packed = 0;

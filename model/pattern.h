@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "bit_pattern.h"
-#include "display_kind.h"
 #include "display_spec.h"
 #include "display_state.h"
 
@@ -21,7 +20,6 @@ class Pattern {
   public:
     // All elements dark.
     explicit Pattern(const DisplaySpec& spec);
-    explicit Pattern(DisplayKind display) : Pattern(specOf(display)) {}
 
     // Nothing unless there are exactly spec.valueCount() values of at most spec.valueBits()
     // bits each.
@@ -48,21 +46,18 @@ class Pattern {
     static Pattern digit2(std::uint16_t mask);                                 // bit 15 is dropped
     static Pattern matrix(const std::array<std::uint8_t, kMatrixSize>& rows);  // top row first
 
-    // The picture of `display` in `state`; only elements equal to 1 count as lit.
-    static Pattern fromState(const DisplayState& state, DisplayKind display);
+    // The picture of the display of `spec` in `state` (state_patterns.h); only elements equal
+    // to 1 count as lit.
+    static Pattern fromState(const DisplayState& state, const DisplaySpec& spec);
     // Writes this picture (0 or 1 per element) into its own display; the others keep theirs.
     // A pattern of a description the window does not show changes nothing.
     void applyTo(DisplayState& state) const;
-
-    // The window display of the description; Digit1 for one the window does not show (use
-    // windowDisplayOf(spec()) where that can happen).
-    DisplayKind display() const;
 
     // The window displays' values in one number, the first value in the most significant
     // place: the digit mask, or the eight row masks with the top row in the high byte. 0 for
     // a description the window does not show. Nothing when `packed` has bits the display
     // lacks.
-    static std::optional<Pattern> fromPacked(DisplayKind display, std::uint64_t packed);
+    static std::optional<Pattern> fromPacked(const DisplaySpec& spec, std::uint64_t packed);
     std::uint64_t packed() const;
 
     std::uint8_t digit1Mask() const;                           // 0 unless a digit-1 pattern

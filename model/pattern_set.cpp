@@ -1,5 +1,7 @@
 #include "pattern_set.h"
 
+#include "state_patterns.h"
+
 #include <array>
 #include <charconv>
 #include <utility>
@@ -182,11 +184,10 @@ const PatternEntry* PatternSet::get(std::size_t index) const {
 }
 
 SetEditResult PatternSet::add(const DisplayState& current, std::string_view name) {
-    const std::optional<DisplayKind> display = windowDisplayOf(spec_);
-    if (!display) {
+    if (!isStateDisplay(spec_)) {
         return failure("The pattern belongs to another display.");
     }
-    return add(Pattern::fromState(current, *display), name);
+    return add(Pattern::fromState(current, spec_), name);
 }
 
 SetEditResult PatternSet::add(const Pattern& pattern, std::string_view name) {
@@ -212,14 +213,13 @@ SetEditResult PatternSet::add(const Pattern& pattern, std::string_view name) {
 }
 
 SetEditResult PatternSet::replace(std::size_t index, const DisplayState& current) {
-    const std::optional<DisplayKind> display = windowDisplayOf(spec_);
     if (index >= entries_.size()) {
         return noEntry(index);
     }
-    if (!display) {
+    if (!isStateDisplay(spec_)) {
         return failure("The pattern belongs to another display.");
     }
-    return replace(index, Pattern::fromState(current, *display));
+    return replace(index, Pattern::fromState(current, spec_));
 }
 
 SetEditResult PatternSet::replace(std::size_t index, const Pattern& pattern) {
@@ -311,15 +311,14 @@ std::optional<std::size_t> PatternSet::findCharacter(std::string_view typed) con
 }
 
 std::string setDescriptionCode(const DisplaySpec& spec) {
-    if (const std::optional<DisplayKind> display = windowDisplayOf(spec)) {
-        switch (*display) {
-            case DisplayKind::Digit1:
-                return "d1";
-            case DisplayKind::Digit2:
-                return "d2";
-            case DisplayKind::Matrix:
-                return "mt";
-        }
+    if (spec == DisplaySpec::sevenSegmentDigit()) {
+        return "d1";
+    }
+    if (spec == DisplaySpec::fifteenElementDigit()) {
+        return "d2";
+    }
+    if (spec == DisplaySpec::matrix8x8()) {
+        return "mt";
     }
     std::string code(1, spec.isGrid() ? 'g' : 's');
     code += spec.isGrid() ? std::to_string(spec.columns()) : segmentCount(spec.segmentSet());
@@ -361,10 +360,6 @@ std::string encodePatternSet(const PatternSet& set) {
         out.push_back('|');
     }
     return out;
-}
-
-SetDecodeResult decodePatternSet(std::string_view text, DisplayKind expected) {
-    return decodePatternSet(text, specOf(expected));
 }
 
 SetDecodeResult decodePatternSet(std::string_view text, const DisplaySpec& expected) {

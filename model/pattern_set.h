@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "display_kind.h"
 #include "display_state.h"
 #include "pattern.h"
 
@@ -49,11 +48,8 @@ NameResult cleanEntryName(std::string_view name);
 class PatternSet {
   public:
     explicit PatternSet(const DisplaySpec& spec) : spec_(spec) {}
-    explicit PatternSet(DisplayKind display) : spec_(specOf(display)) {}
 
     const DisplaySpec& spec() const { return spec_; }
-    // The window display of the description (see Pattern::display).
-    DisplayKind display() const { return windowDisplayOf(spec_).value_or(DisplayKind::Digit1); }
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
     bool full() const { return entries_.size() >= kMaxSetEntries; }
@@ -115,6 +111,5 @@ struct SetDecodeResult {
     std::string error;
 };
 SetDecodeResult decodePatternSet(std::string_view text, const DisplaySpec& expected);
-SetDecodeResult decodePatternSet(std::string_view text, DisplayKind expected);
 
 }  // namespace quorvane

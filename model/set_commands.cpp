@@ -41,21 +41,6 @@ std::string setNoun(const DisplaySpec& spec) {
     return noun;
 }
 
-std::string_view setNoun(DisplayKind display) {
-    static const std::array<std::string, 3> nouns = {setNoun(DisplaySpec::sevenSegmentDigit()),
-                                                     setNoun(DisplaySpec::fifteenElementDigit()),
-                                                     setNoun(DisplaySpec::matrix8x8())};
-    switch (display) {
-        case DisplayKind::Digit1:
-            return nouns[0];
-        case DisplayKind::Digit2:
-            return nouns[1];
-        case DisplayKind::Matrix:
-            return nouns[2];
-    }
-    return "unknown";
-}
-
 std::string displayPhrase(const DisplaySpec& spec) {
     const std::string noun = setNoun(spec);
     if (spec.isGrid()) {
@@ -97,10 +82,6 @@ MergeResult addMissingEntries(PatternSet& into, const PatternSet& from) {
     return result;
 }
 
-std::string mergeMessage(DisplayKind display, const MergeResult& result) {
-    return mergeMessage(specOf(display), result);
-}
-
 std::string mergeMessage(const DisplaySpec& spec, const MergeResult& result) {
     const std::string noun = setNoun(spec);
     if (result.added == 0 && result.leftOut == 0) {
@@ -122,24 +103,10 @@ std::string mergeMessage(const DisplaySpec& spec, const MergeResult& result) {
     return text + ".";
 }
 
-std::string noEntryMessage(DisplayKind display, std::string_view typed) {
-    return noEntryMessage(specOf(display), typed);
-}
-
 std::string noEntryMessage(const DisplaySpec& spec, std::string_view typed) {
     const std::string what =
         typed == " " ? std::string("a space") : "\u201C" + std::string(typed) + "\u201D";
     return "The " + setNoun(spec) + " set has no entry for " + what + ".";
-}
-
-std::string unreadableSetsMessage(
-    const std::vector<std::pair<DisplayKind, std::string>>& unreadable) {
-    std::vector<std::pair<DisplaySpec, std::string>> specs;
-    specs.reserve(unreadable.size());
-    for (const auto& [display, reason] : unreadable) {
-        specs.emplace_back(specOf(display), reason);
-    }
-    return unreadableSetsMessage(specs);
 }
 
 std::string unreadableSetsMessage(

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "display_kind.h"
 #include "display_spec.h"
 #include "pattern_set.h"
 
@@ -16,7 +15,6 @@ namespace quorvane {
 // for the window's three; "fourteen-segment", "4-digit seven-segment", "32 × 8 matrix" for
 // others (columns × rows, with U+00D7).
 std::string setNoun(const DisplaySpec& spec);
-std::string_view setNoun(DisplayKind display);
 // What a sentence calls the display itself: "the seven-segment digit", "the matrix",
 // "the 4-digit seven-segment display", "the 32 × 8 matrix".
 std::string displayPhrase(const DisplaySpec& spec);
@@ -38,18 +36,14 @@ MergeResult addMissingEntries(PatternSet& into, const PatternSet& from);
 
 // The status line after merging the built-in set of `display` into the user's set.
 std::string mergeMessage(const DisplaySpec& spec, const MergeResult& result);
-std::string mergeMessage(DisplayKind display, const MergeResult& result);
 
 // The status line when a typed character has no entry: "The seven-segment set has no entry
 // for “Q”." A typed space is named as such, since it looks for the entry "blank".
 std::string noEntryMessage(const DisplaySpec& spec, std::string_view typed);
-std::string noEntryMessage(DisplayKind display, std::string_view typed);
 
 // One status line for every stored set that could not be read, with the reason when there is
 // one; empty when the list is empty. The order of the list is kept.
 std::string unreadableSetsMessage(
     const std::vector<std::pair<DisplaySpec, std::string>>& unreadable);
-std::string unreadableSetsMessage(
-    const std::vector<std::pair<DisplayKind, std::string>>& unreadable);
 
 }  // namespace quorvane

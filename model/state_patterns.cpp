@@ -47,29 +47,31 @@ void applyMatrixPattern(MatrixState& mtbm, const BitPattern& pattern) {
     }
 }
 
-BitPattern patternOf(const DisplayState& state, DisplayKind display) {
-    switch (display) {
-        case DisplayKind::Digit1:
-            return digitPattern(state.d1bm);
-        case DisplayKind::Digit2:
-            return digitPattern(state.d2bm);
-        case DisplayKind::Matrix:
-            return matrixPattern(state.mtbm);
-    }
-    return BitPattern();
+bool isStateDisplay(const DisplaySpec& spec) {
+    return spec == DisplaySpec::sevenSegmentDigit() || spec == DisplaySpec::fifteenElementDigit() ||
+           spec == DisplaySpec::matrix8x8();
 }
 
-void applyPattern(DisplayState& state, DisplayKind display, const BitPattern& pattern) {
-    switch (display) {
-        case DisplayKind::Digit1:
-            applyDigit(state.d1bm, pattern);
-            break;
-        case DisplayKind::Digit2:
-            applyDigit(state.d2bm, pattern);
-            break;
-        case DisplayKind::Matrix:
-            applyMatrixPattern(state.mtbm, pattern);
-            break;
+BitPattern patternOf(const DisplayState& state, const DisplaySpec& spec) {
+    if (spec == DisplaySpec::sevenSegmentDigit()) {
+        return digitPattern(state.d1bm);
+    }
+    if (spec == DisplaySpec::fifteenElementDigit()) {
+        return digitPattern(state.d2bm);
+    }
+    if (spec == DisplaySpec::matrix8x8()) {
+        return matrixPattern(state.mtbm);
+    }
+    return BitPattern(spec.elementCount());
+}
+
+void applyPattern(DisplayState& state, const DisplaySpec& spec, const BitPattern& pattern) {
+    if (spec == DisplaySpec::sevenSegmentDigit()) {
+        applyDigit(state.d1bm, pattern);
+    } else if (spec == DisplaySpec::fifteenElementDigit()) {
+        applyDigit(state.d2bm, pattern);
+    } else if (spec == DisplaySpec::matrix8x8()) {
+        applyMatrixPattern(state.mtbm, pattern);
     }
 }
 

@@ -35,19 +35,18 @@ bool PatternStroke::enter(int element, BitPattern& pattern) {
     return active_ && setPressed(spec_, pattern, element, modifiers_, target_);
 }
 
-bool Stroke::begin(DisplayKind display, int element, PressModifiers modifiers,
+bool Stroke::begin(const DisplaySpec& display, int element, PressModifiers modifiers,
                    DisplayState& state) {
     stroke_.end();
-    if (element < 0 || element >= elementCount(display)) {
+    if (!isStateDisplay(display)) {
         return false;
     }
     BitPattern pattern = patternOf(state, display);
     const DisplayState before = state;
-    if (!stroke_.begin(specOf(display), element, modifiers, pattern)) {
+    if (!stroke_.begin(display, element, modifiers, pattern)) {
         return false;
     }
     before_ = before;
-    display_ = display;
     applyPattern(state, display, pattern);
     return true;
 }
@@ -56,16 +55,16 @@ bool Stroke::enter(int element, DisplayState& state) {
     if (!stroke_.active()) {
         return false;
     }
-    BitPattern pattern = patternOf(state, display_);
+    BitPattern pattern = patternOf(state, stroke_.spec());
     if (!stroke_.enter(element, pattern)) {
         return false;
     }
-    applyPattern(state, display_, pattern);
+    applyPattern(state, stroke_.spec(), pattern);
     return true;
 }
 
-bool Stroke::enter(DisplayKind display, int element, DisplayState& state) {
-    return stroke_.active() && display == display_ && enter(element, state);
+bool Stroke::enter(const DisplaySpec& display, int element, DisplayState& state) {
+    return stroke_.active() && display == stroke_.spec() && enter(element, state);
 }
 
 std::vector<Point> segmentWalk(Point from, Point to, double step) {

@@ -6,7 +6,6 @@
 
 #include "bit_pattern.h"
 #include "display_edit.h"
-#include "display_kind.h"
 #include "display_spec.h"
 #include "display_state.h"
 
@@ -41,31 +40,31 @@ class PatternStroke {
     BitPattern before_;
 };
 
-// A stroke on one of the window's three displays, as PatternStroke paints it. Element
-// numbering as in display_kind.h.
+// A stroke on one of the three displays of a DisplayState (state_patterns.h), as PatternStroke
+// paints it. Element numbering as in display_state.h.
 class Stroke {
   public:
     // Starts a stroke, ending any previous one. Returns whether `state` changed; false (and no
-    // stroke) for an element outside the display.
-    bool begin(DisplayKind display, int element, PressModifiers modifiers, DisplayState& state);
+    // stroke) for an element outside the display or a description DisplayState does not hold.
+    bool begin(const DisplaySpec& display, int element, PressModifiers modifiers,
+               DisplayState& state);
 
     // The pointer entered `element` of the stroke's display. Returns whether `state` changed;
     // false when no stroke is active or the element is outside the display.
     bool enter(int element, DisplayState& state);
     // The same, ignoring elements of any display other than the one the stroke began on.
-    bool enter(DisplayKind display, int element, DisplayState& state);
+    bool enter(const DisplaySpec& display, int element, DisplayState& state);
 
     void end() { stroke_.end(); }
 
     bool active() const { return stroke_.active(); }
-    DisplayKind display() const { return display_; }
+    const DisplaySpec& spec() const { return stroke_.spec(); }
     std::int64_t target() const { return stroke_.target() ? 1 : 0; }  // 1 lit, 0 dark
     // The state just before the starting press: with the state at the end, one undo step.
     const DisplayState& stateBefore() const { return before_; }
 
   private:
     PatternStroke stroke_;
-    DisplayKind display_ = DisplayKind::Digit1;
     DisplayState before_{};
 };
 

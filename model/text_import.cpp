@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "display_kind.h"
 #include "mask_text.h"
 #include "state_patterns.h"
 
@@ -291,9 +290,9 @@ bool forEachImportValue(std::string_view text, int count, Use use) {
     return count <= kMaxListValues && forEachListValue(text, count, use);
 }
 
-void importInto(DisplayState& state, DisplayKind display, std::string_view text) {
+void importInto(DisplayState& state, const DisplaySpec& display, std::string_view text) {
     BitPattern pattern;
-    if (importPattern(specOf(display), pattern, text)) {
+    if (importPattern(display, pattern, text)) {
         applyPattern(state, display, pattern);
     }
 }
@@ -379,11 +378,11 @@ void setRowFromValue(MatrixState& mtbm, int row, std::int64_t value) {
 }
 
 void ImportD1(DisplayState& state, std::string_view text) {
-    importInto(state, DisplayKind::Digit1, text);
+    importInto(state, DisplaySpec::sevenSegmentDigit(), text);
 }
 
 void ImportD2(DisplayState& state, std::string_view text) {
-    importInto(state, DisplayKind::Digit2, text);
+    importInto(state, DisplaySpec::fifteenElementDigit(), text);
 }
 
 bool ImportMT(MatrixState& mtbm, std::string_view text) {

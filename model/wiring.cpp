@@ -176,68 +176,6 @@ std::optional<DisplayWiring> wiringFromText(const DisplaySpec& spec, std::string
 
 namespace {
 
-constexpr DisplayKind digitOf(DisplayKind kind) {
-    return kind == DisplayKind::Digit2 ? DisplayKind::Digit2 : DisplayKind::Digit1;
-}
-
-SegmentSet segmentSetOf(DisplayKind digit) {
-    return specOf(digitOf(digit)).segmentSet();
-}
-
-}  // namespace
-
-int digitWidth(DisplayKind digit) {
-    return specOf(digitOf(digit)).valueBits();
-}
-
-int digitTextBits(DisplayKind digit) {
-    return specOf(digitOf(digit)).valueTextBits();
-}
-
-DigitWiring::DigitWiring() : DigitWiring(builtIn(DisplayKind::Digit1)) {}
-
-DigitWiring::DigitWiring(DisplayKind digit, const SegmentWiring& wiring)
-    : digit_(digitOf(digit)), wiring_(wiring) {}
-
-DigitWiring DigitWiring::builtIn(DisplayKind digit, bool activeLow) {
-    return DigitWiring(digit, SegmentWiring::builtIn(segmentSetOf(digit), activeLow));
-}
-
-DigitWiring DigitWiring::reversed(DisplayKind digit, bool activeLow) {
-    return DigitWiring(digit, SegmentWiring::reversed(segmentSetOf(digit), activeLow));
-}
-
-DigitWiringResult DigitWiring::custom(DisplayKind digit, std::string_view names, bool activeLow) {
-    SegmentWiringResult result = SegmentWiring::custom(segmentSetOf(digit), names, activeLow);
-    if (!result.wiring) {
-        return {std::nullopt, std::move(result.error)};
-    }
-    return {DigitWiring(digit, *result.wiring), {}};
-}
-
-DigitWiring DigitWiring::withActiveLow(bool activeLow) const {
-    return DigitWiring(digit_, wiring_.withActiveLow(activeLow));
-}
-
-std::uint32_t DigitWiring::toNumber(std::uint32_t mask) const {
-    return static_cast<std::uint32_t>(wiring_.toNumber(mask));
-}
-
-std::uint32_t DigitWiring::toMask(std::uint32_t number) const {
-    return static_cast<std::uint32_t>(wiring_.toMask(number));
-}
-
-std::optional<DigitWiring> DigitWiring::fromText(DisplayKind digit, std::string_view text) {
-    const auto wiring = SegmentWiring::fromText(segmentSetOf(digit), text);
-    // A single digit has no digit order: its stored text never names one.
-    if (!wiring || wiring->digitOrder() != DigitOrder::LeftFirst) {
-        return std::nullopt;
-    }
-    return DigitWiring(digit, *wiring);
-}
-
-namespace {
-
 struct MatrixWords {
     std::string_view lines, msbStart, msbEnd, forward, backward;
 };
@@ -338,30 +276,39 @@ MatrixNumbers MatrixWiring::toRows(const MatrixNumbers& numbers) const {
     return toMatrixNumbers(patternValues(spec, wiredMatrix(*this, numbers)));
 }
 
-std::uint32_t digitNumber(const DisplayState& state, const DigitWiring& wiring) {
-    const DisplayKind digit = wiring.digit();
-    const auto numbers = wiredNumbers(specOf(digit), patternOf(state, digit), wiring.segments());
+namespace {
+
+// The single digit of a segment wiring's set.
+DisplaySpec digitOf(const SegmentWiring& wiring) {
+    return *DisplaySpec::segments(wiring.segmentSet());
+}
+
+}  // namespace
+
+std::uint32_t digitNumber(const DisplayState& state, const SegmentWiring& wiring) {
+    const DisplaySpec digit = digitOf(wiring);
+    const auto numbers = wiredNumbers(digit, patternOf(state, digit), wiring);
     return numbers.empty() ? 0 : static_cast<std::uint32_t>(numbers.front());
 }
 
-void setDigitNumber(DisplayState& state, const DigitWiring& wiring, std::uint32_t number) {
-    const DisplayKind digit = wiring.digit();
+void setDigitNumber(DisplayState& state, const SegmentWiring& wiring, std::uint32_t number) {
+    const DisplaySpec digit = digitOf(wiring);
     const std::uint64_t numbers[] = {number};
     BitPattern pattern;
-    if (setWiredNumbers(specOf(digit), pattern, wiring.segments(), numbers)) {
+    if (setWiredNumbers(digit, pattern, wiring, numbers)) {
         applyPattern(state, digit, pattern);
     }
 }
 
-std::string digitText(const DisplayState& state, const DigitWiring& wiring, Notation notation) {
-    const DisplayKind digit = wiring.digit();
-    return wiredText(specOf(digit), patternOf(state, digit), wiring.segments(), notation);
+std::string digitText(const DisplayState& state, const SegmentWiring& wiring, Notation notation) {
+    const DisplaySpec digit = digitOf(wiring);
+    return wiredText(digit, patternOf(state, digit), wiring, notation);
 }
 
-void importDigit(DisplayState& state, const DigitWiring& wiring, std::string_view text) {
-    const DisplayKind digit = wiring.digit();
+void importDigit(DisplayState& state, const SegmentWiring& wiring, std::string_view text) {
+    const DisplaySpec digit = digitOf(wiring);
     BitPattern pattern;
-    if (importWired(specOf(digit), pattern, wiring.segments(), text)) {
+    if (importWired(digit, pattern, wiring, text)) {
         applyPattern(state, digit, pattern);
     }
 }

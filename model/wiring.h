@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "bit_pattern.h"
-#include "display_kind.h"
 #include "display_spec.h"
 #include "display_state.h"
 #include "mask_text.h"
@@ -101,81 +100,18 @@ std::string wiringDescription(const DisplayWiring& wiring);
 std::string wiringText(const DisplayWiring& wiring);
 std::optional<DisplayWiring> wiringFromText(const DisplaySpec& spec, std::string_view text);
 
-// The window's two digits. Digit functions take DisplayKind::Digit1 or DisplayKind::Digit2;
-// any other kind is treated as Digit1. Each is the SegmentWiring of the digit's segment set.
+// A single digit of the seven- or fifteen-element set in a DisplayState (state_patterns.h),
+// through a segment wiring of that set; other sets have no digit there (0, no change).
 
-// Bits in a digit's number: 8 (digit 1) or 15 (digit 2; bit 15 is never set).
-int digitWidth(DisplayKind digit);
-// Bits in a digit's number text and code type: 8 or 16.
-int digitTextBits(DisplayKind digit);
-
-struct DigitWiringResult;
-
-class DigitWiring {
-  public:
-    // The built-in wiring of digit 1.
-    DigitWiring();
-    static DigitWiring builtIn(DisplayKind digit, bool activeLow = false);
-    static DigitWiring reversed(DisplayKind digit, bool activeLow = false);
-    // `names`: every element name of the digit (element_names.h) exactly once, from bit 0
-    // upward, in any letter case, separated by spaces and/or commas ("dp g f e d c b a").
-    static DigitWiringResult custom(DisplayKind digit, std::string_view names,
-                                    bool activeLow = false);
-
-    DisplayKind digit() const { return digit_; }
-    // The same wiring for description-based code.
-    const SegmentWiring& segments() const { return wiring_; }
-    BitOrder order() const { return wiring_.order(); }
-    bool activeLow() const { return wiring_.activeLow(); }
-    DigitWiring withActiveLow(bool activeLow) const;
-    int width() const { return wiring_.width(); }
-    // The element (index into kDigit1Names / kDigit2Names) that `bit` drives; -1 outside.
-    int elementAtBit(int bit) const { return wiring_.elementAtBit(bit); }
-
-    // The firmware's number for the lit elements `mask` (bit k = element k), and back. Bits
-    // at or above width() are ignored.
-    std::uint32_t toNumber(std::uint32_t mask) const;
-    std::uint32_t toMask(std::uint32_t number) const;
-
-    // True when the numbers are those of the built-in wiring (also for a custom order that
-    // names the elements in the built-in order).
-    bool isDefault() const { return wiring_.isDefault(); }
-    // The element names from bit 0 upward, lower case, separated by spaces: what a custom
-    // order field shows ("a b c d e f g dp" for the built-in digit 1).
-    std::string orderText() const { return wiring_.orderText(); }
-    // For a tooltip: "bit order dp g f e d c b a, active low" (names from bit 0 upward).
-    std::string description() const { return wiring_.description(); }
-
-    // Stable text for the preferences file: "builtin", "reversed" or
-    // "custom:dp,g,f,e,d,c,b,a", followed by " active-low" when active low.
-    std::string toText() const { return wiring_.toText(); }
-    // The wiring of `digit` from toText()'s form; nothing for any other text.
-    static std::optional<DigitWiring> fromText(DisplayKind digit, std::string_view text);
-
-    bool operator==(const DigitWiring&) const = default;
-
-  private:
-    DigitWiring(DisplayKind digit, const SegmentWiring& wiring);
-
-    DisplayKind digit_;
-    SegmentWiring wiring_;
-};
-
-// The outcome of reading a custom order: a wiring, or a message that says what is wrong.
-struct DigitWiringResult {
-    std::optional<DigitWiring> wiring;
-    std::string error;  // e.g. "missing: dp", "repeated: a", "unknown: z"; parts joined by "; "
-};
-
-// The number of the digit `wiring.digit()` in `state` (only elements equal to 1 are lit).
-std::uint32_t digitNumber(const DisplayState& state, const DigitWiring& wiring);
+// The digit's number (only elements equal to 1 are lit).
+std::uint32_t digitNumber(const DisplayState& state, const SegmentWiring& wiring);
 // Sets every element of that digit (0 or 1) from `number`; the other displays stay.
-void setDigitNumber(DisplayState& state, const DigitWiring& wiring, std::uint32_t number);
+void setDigitNumber(DisplayState& state, const SegmentWiring& wiring, std::uint32_t number);
 // The digit's mask text through the wiring: with the built-in wiring exactly d1Text/d2Text.
-std::string digitText(const DisplayState& state, const DigitWiring& wiring, Notation notation);
+std::string digitText(const DisplayState& state, const SegmentWiring& wiring, Notation notation);
 // Reads the value as ImportD1/ImportD2 do (readDigitValue), saturates it to the digit's width
 // as they do (litBitsFromValue) and sets the digit through the wiring. Accepts every text.
-void importDigit(DisplayState& state, const DigitWiring& wiring, std::string_view text);
+void importDigit(DisplayState& state, const SegmentWiring& wiring, std::string_view text);
 
 // The matrix's eight numbers through the wiring (only LEDs equal to 1 are lit).
 MatrixNumbers matrixNumbers(const MatrixState& mtbm, const MatrixWiring& wiring);

@@ -9,6 +9,7 @@
 #include "matrix_transforms.h"
 #include "pattern_edits.h"
 #include "text_import.h"
+#include "window_displays.h"
 
 namespace quorvane {
 namespace {
@@ -50,22 +51,23 @@ std::vector<MatrixWiring> everyMatrixWiring() {
 }
 
 TEST(DisplayValues, FieldAndStoredTextsOfTheWindowDisplaysAreTheModelsTexts) {
-    const std::vector<DigitWiring> digit1Wirings = {
-        DigitWiring::builtIn(DisplayKind::Digit1), DigitWiring::reversed(DisplayKind::Digit1, true),
-        *DigitWiring::custom(DisplayKind::Digit1, "dp g f e d c b a").wiring};
-    const std::vector<DigitWiring> digit2Wirings = {DigitWiring::builtIn(DisplayKind::Digit2, true),
-                                                    DigitWiring::reversed(DisplayKind::Digit2)};
+    const std::vector<SegmentWiring> digit1Wirings = {
+        SegmentWiring::builtIn(SegmentSet::Seven), SegmentWiring::reversed(SegmentSet::Seven, true),
+        *SegmentWiring::custom(SegmentSet::Seven, "dp g f e d c b a").wiring};
+    const std::vector<SegmentWiring> digit2Wirings = {
+        SegmentWiring::builtIn(SegmentSet::Fifteen, true),
+        SegmentWiring::reversed(SegmentSet::Fifteen)};
     for (const DisplayState& state : sampleStates()) {
         const auto patterns = windowPatterns(state);
         EXPECT_EQ(storedText(kSeven, patterns[0]), d1Text(state, Notation::Dec));
         EXPECT_EQ(storedText(kFifteen, patterns[1]), d2Text(state, Notation::Dec));
         EXPECT_EQ(storedText(kMatrix, patterns[2]), mtText(state.mtbm, Notation::Dec));
         for (const Notation notation : {Notation::Bin, Notation::Hex, Notation::Dec}) {
-            for (const DigitWiring& wiring : digit1Wirings) {
+            for (const SegmentWiring& wiring : digit1Wirings) {
                 EXPECT_EQ(fieldText(kSeven, wiring, patterns[0], notation),
                           digitText(state, wiring, notation));
             }
-            for (const DigitWiring& wiring : digit2Wirings) {
+            for (const SegmentWiring& wiring : digit2Wirings) {
                 EXPECT_EQ(fieldText(kFifteen, wiring, patterns[1], notation),
                           digitText(state, wiring, notation));
             }
@@ -83,8 +85,8 @@ TEST(DisplayValues, ImportsReadWhatTheWindowsImportsRead) {
                                       "garbage", "0x1201", "12, 13",   "&h7FFF", "1e3"};
     for (const char* text : digitTexts) {
         SCOPED_TRACE(text);
-        for (const DigitWiring& wiring : {DigitWiring::builtIn(DisplayKind::Digit1),
-                                          DigitWiring::reversed(DisplayKind::Digit1)}) {
+        for (const SegmentWiring& wiring : {SegmentWiring::builtIn(SegmentSet::Seven),
+                                            SegmentWiring::reversed(SegmentSet::Seven)}) {
             DisplayState state;
             importDigit(state, wiring, text);
             const TextImport read = importText(kSeven, wiring, text);
@@ -92,9 +94,9 @@ TEST(DisplayValues, ImportsReadWhatTheWindowsImportsRead) {
             EXPECT_EQ(*read.pattern, windowPatterns(state)[0]);
         }
         DisplayState state;
-        importDigit(state, DigitWiring::builtIn(DisplayKind::Digit2, true), text);
+        importDigit(state, SegmentWiring::builtIn(SegmentSet::Fifteen, true), text);
         const TextImport read =
-            importText(kFifteen, DigitWiring::builtIn(DisplayKind::Digit2, true), text);
+            importText(kFifteen, SegmentWiring::builtIn(SegmentSet::Fifteen, true), text);
         ASSERT_TRUE(read.pattern);
         EXPECT_EQ(*read.pattern, windowPatterns(state)[1]);
     }
@@ -196,6 +198,12 @@ TEST(GridEdits, PressesFollowTheRowAndColumnRules) {
     pressElement(kSeven, digit, 8, {});
     pressElement(kSeven, digit, -1, {});
     EXPECT_EQ(digit.count(), 1);
+}
+
+// The window names its three displays; no other description is one of them.
+TEST(WindowDisplays, OnlyTheirOwnDescriptionsNameThem) {
+    EXPECT_EQ(windowDisplayOf(*DisplaySpec::segments(SegmentSet::Seven, 4)), std::nullopt);
+    EXPECT_EQ(windowDisplayOf(DisplaySpec::matrix8x8()), DisplayKind::Matrix);
 }
 
 }  // namespace

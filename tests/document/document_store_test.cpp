@@ -66,16 +66,22 @@ TEST_F(DocumentStoreTest, OpeningReadsTheFileAndWritesNothing) {
     prefs->setStringValue(QStringLiteral("mtBitmask"), QStringLiteral("garbage"));
     prefs->setStringValue(QStringLiteral("d2Wiring"), QStringLiteral("reversed active-low"));
     prefs->setStringValue(QStringLiteral("mtWiring"), QStringLiteral("sideways"));
+    // A single digit has no digit order: a text that names one is not its wiring.
+    prefs->setStringValue(QStringLiteral("d1Wiring"), QStringLiteral("reversed right-digit-first"));
     prefs->setStringValue(QStringLiteral("bmFormat"), QStringLiteral("2.9"));
     QSignalSpy written(prefs.get(), &classPreferences::PreferencesChanged);
     open();
     EXPECT_EQ(written.count(), 0);
     EXPECT_EQ(document->storedText(Document::kDigit1), "91");
     EXPECT_EQ(document->pattern(Document::kMatrix).count(), 0) << "an unreadable text: dark";
+    EXPECT_EQ(*document->wiring(Document::kDigit2),
+              quorvane::DisplayWiring(
+                  quorvane::SegmentWiring::reversed(quorvane::SegmentSet::Fifteen, true)));
+    EXPECT_EQ(*document->wiring(Document::kMatrix),
+              quorvane::DisplayWiring(quorvane::MatrixWiring{}));
     EXPECT_EQ(
-        *document->wiring(Document::kDigit2),
-        quorvane::DocWiring(quorvane::DigitWiring::reversed(quorvane::DisplayKind::Digit2, true)));
-    EXPECT_EQ(*document->wiring(Document::kMatrix), quorvane::DocWiring(quorvane::MatrixWiring{}));
+        *document->wiring(Document::kDigit1),
+        quorvane::DisplayWiring(quorvane::SegmentWiring::builtIn(quorvane::SegmentSet::Seven)));
     EXPECT_EQ(document->notation(), quorvane::Notation::Dec);
     EXPECT_TRUE(document->history().undoCount() == 0) << "what was read is no step";
     EXPECT_TRUE(messages.isEmpty());
@@ -115,7 +121,7 @@ TEST_F(DocumentStoreTest, WiringsAndTheNotationAreWrittenAsTheyChange) {
     EXPECT_EQ(stored("bmFormat"), QStringLiteral("1"));
     EXPECT_EQ(stored("d1Wiring"), QStringLiteral("(none)"));
     open();
-    EXPECT_EQ(*document->wiring(Document::kMatrix), quorvane::DocWiring(columns));
+    EXPECT_EQ(*document->wiring(Document::kMatrix), quorvane::DisplayWiring(columns));
     EXPECT_EQ(document->notation(), quorvane::Notation::Hex);
 }
 

@@ -188,24 +188,25 @@ TEST_F(DocumentTest, WiringsSetsAndCodeSettingsAreAnnouncedOnlyWhenTheyChange) {
     QSignalSpy wiring(&document, &Document::wiringChanged);
     QSignalSpy sets(&document, &Document::setChanged);
     QSignalSpy code(&document, &Document::codeSettingsChanged);
-    using quorvane::DigitWiring;
-    using quorvane::DisplayKind;
+    using quorvane::SegmentSet;
+    using quorvane::SegmentWiring;
 
-    EXPECT_FALSE(document.setWiring(Document::kDigit1, DigitWiring::builtIn(DisplayKind::Digit2)));
+    EXPECT_FALSE(
+        document.setWiring(Document::kDigit1, SegmentWiring::builtIn(SegmentSet::Fifteen)));
     EXPECT_FALSE(document.setWiring(Document::kDigit1, quorvane::MatrixWiring{}));
-    EXPECT_TRUE(document.setWiring(Document::kDigit1, DigitWiring::builtIn(DisplayKind::Digit1)));
+    EXPECT_TRUE(document.setWiring(Document::kDigit1, SegmentWiring::builtIn(SegmentSet::Seven)));
     EXPECT_EQ(wiring.count(), 0);
-    ASSERT_TRUE(document.setWiring(Document::kDigit1, DigitWiring::reversed(DisplayKind::Digit1)));
+    ASSERT_TRUE(document.setWiring(Document::kDigit1, SegmentWiring::reversed(SegmentSet::Seven)));
     ASSERT_EQ(wiring.count(), 1);
     EXPECT_EQ(wiring.at(0).at(0).toInt(), Document::kDigit1);
     document.importText(Document::kDigit1, "0x80");
     EXPECT_EQ(document.pattern(Document::kDigit1), lit(8, {0})) << "bit 7 drives a";
     EXPECT_EQ(document.fieldText(Document::kDigit1, quorvane::Notation::Hex), "0x80");
     EXPECT_EQ(document.storedText(Document::kDigit1), "1");
-    EXPECT_EQ(document.codeSheet().wirings.digit1, DigitWiring::reversed(DisplayKind::Digit1));
+    EXPECT_EQ(document.codeSheet().wirings.digit1, SegmentWiring::reversed(SegmentSet::Seven));
 
-    quorvane::PatternSet set(DisplayKind::Matrix);
-    ASSERT_TRUE(set.add(quorvane::Pattern(DisplayKind::Matrix), "blank"));
+    quorvane::PatternSet set(quorvane::DisplaySpec::matrix8x8());
+    ASSERT_TRUE(set.add(quorvane::Pattern(quorvane::DisplaySpec::matrix8x8()), "blank"));
     EXPECT_FALSE(document.setSet(Document::kDigit1, set));
     ASSERT_TRUE(document.setSet(Document::kMatrix, set));
     ASSERT_TRUE(document.setSet(Document::kMatrix, set));
@@ -245,7 +246,7 @@ TEST(DocumentDisplays, NewSizesWorkWithoutTheWindow) {
     EXPECT_EQ(document.importText(c, "1, 2").error,
               "ERROR - expecting an array of 4 values (separated by commas)");
     ASSERT_TRUE(
-        document.setWiring(c, quorvane::DigitWiring::reversed(quorvane::DisplayKind::Digit1)));
+        document.setWiring(c, quorvane::SegmentWiring::reversed(quorvane::SegmentSet::Seven)));
     EXPECT_EQ(document.fieldText(c, Notation::Hex), "0x60, 0xDA, 0xF2, 0x66");
 
     // The grid: 8 rows of 32 bits, column 0 the most significant bit; or 32 columns.

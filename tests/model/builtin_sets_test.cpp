@@ -63,7 +63,7 @@ TEST(BuiltinDigit1, LightsTheStandardSegments) {
         {"P", "abefg"},  {"U", "bcdef"},  {"\xC2\xB0", "abfg"},
     };
     const PatternSet set = builtinDigit1Set();
-    EXPECT_EQ(set.display(), DisplayKind::Digit1);
+    EXPECT_EQ(set.spec(), DisplaySpec::sevenSegmentDigit());
     EXPECT_EQ(set.size(), std::size(glyphs));
     for (const auto& [name, letters] : glyphs) {
         SCOPED_TRACE(name);
@@ -97,7 +97,7 @@ TEST(BuiltinDigit2, GlyphsAndCoverage) {
         {"V", "e f j k"},         {"X", "h j k m"},        {"Z", "a d j k"},
     };
     const PatternSet set = builtinDigit2Set();
-    EXPECT_EQ(set.display(), DisplayKind::Digit2);
+    EXPECT_EQ(set.spec(), DisplaySpec::fifteenElementDigit());
     for (const auto& [name, letters] : glyphs) {
         SCOPED_TRACE(name);
         const PatternEntry* e = entryNamed(set, name);
@@ -122,7 +122,7 @@ TEST(BuiltinDigit2, GlyphsAndCoverage) {
 
 TEST(BuiltinMatrix, ReadableDigitsInsideTheGrid) {
     const PatternSet set = builtinMatrixSet();
-    EXPECT_EQ(set.display(), DisplayKind::Matrix);
+    EXPECT_EQ(set.spec(), DisplaySpec::matrix8x8());
     ASSERT_NE(entryNamed(set, "blank"), nullptr);
     EXPECT_TRUE(entryNamed(set, "blank")->pattern.isBlank());
     std::set<std::uint64_t> seen;
@@ -151,10 +151,11 @@ TEST(BuiltinMatrix, ReadableDigitsInsideTheGrid) {
 }
 
 TEST(BuiltinSets, ByDisplayAndStoredFormRoundTrip) {
-    for (const DisplayKind display :
-         {DisplayKind::Digit1, DisplayKind::Digit2, DisplayKind::Matrix}) {
+    for (const DisplaySpec& display :
+         {DisplaySpec::sevenSegmentDigit(), DisplaySpec::fifteenElementDigit(),
+          DisplaySpec::matrix8x8()}) {
         const PatternSet set = builtinSet(display);
-        EXPECT_EQ(set.display(), display);
+        EXPECT_EQ(set.spec(), display);
         EXPECT_EQ(set.get(0)->name, "blank");
         EXPECT_EQ(decodePatternSet(encodePatternSet(set), display).set, set);
     }

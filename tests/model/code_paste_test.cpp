@@ -218,15 +218,18 @@ TEST(CodePaste, ReadsTheCodeItWrites) {
                 EXPECT_TRUE(read.code) << code << "\n" << read.error;
                 return read.code.value_or(PastedCode{});
             };
-            EXPECT_EQ(values(digitCode(style, "s", DisplayKind::Digit1, 0x5B)).values,
+            EXPECT_EQ(values(digitCode(style, "s", DisplaySpec::sevenSegmentDigit(), 0x5B)).values,
                       (Values{0x5B}));
-            EXPECT_EQ(values(digitCode(style, "s", DisplayKind::Digit2, 0x2D00)).values,
-                      (Values{0x2D00}));
+            EXPECT_EQ(
+                values(digitCode(style, "s", DisplaySpec::fifteenElementDigit(), 0x2D00)).values,
+                (Values{0x2D00}));
             EXPECT_EQ(values(matrixCode(style, "m", arrow)).values, kArrow);
-            EXPECT_EQ(values(digitSetCode(style, "f", DisplayKind::Digit1, font)).values,
-                      (Values{0x3F, 0x06, 0x5B}));
-            EXPECT_EQ(values(digitSetCode(style, "f", DisplayKind::Digit2, wide)).values,
-                      (Values{0x2D00, 0x7FFF}));
+            EXPECT_EQ(
+                values(digitSetCode(style, "f", DisplaySpec::sevenSegmentDigit(), font)).values,
+                (Values{0x3F, 0x06, 0x5B}));
+            EXPECT_EQ(
+                values(digitSetCode(style, "f", DisplaySpec::fifteenElementDigit(), wide)).values,
+                (Values{0x2D00, 0x7FFF}));
             const PastedCode set = values(matrixSetCode(style, "f", frames));
             if (language == CodeLanguage::Assembler) {
                 EXPECT_EQ(set.values, (Values{0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18, 0, 0,
@@ -240,13 +243,13 @@ TEST(CodePaste, ReadsTheCodeItWrites) {
 
 TEST(CodePaste, FitsThePatternOrSaysWhy) {
     using U = PasteUse;
-    constexpr auto D1 = DisplayKind::Digit1;
-    constexpr auto D2 = DisplayKind::Digit2;
-    constexpr auto M = DisplayKind::Matrix;
+    const DisplaySpec& D1 = DisplaySpec::sevenSegmentDigit();
+    const DisplaySpec& D2 = DisplaySpec::fifteenElementDigit();
+    const DisplaySpec& M = DisplaySpec::matrix8x8();
     using Numbers = std::vector<std::vector<std::uint64_t>>;
     struct Case {
         std::string text;
-        DisplayKind display;
+        DisplaySpec display;
         PasteUse use;
         Numbers patterns;
         std::string error;

@@ -11,9 +11,9 @@
 namespace quorvane {
 namespace {
 
-constexpr auto D1 = DisplayKind::Digit1;
-constexpr auto D2 = DisplayKind::Digit2;
-constexpr auto M = DisplayKind::Matrix;
+const DisplaySpec& D1 = DisplaySpec::sevenSegmentDigit();
+const DisplaySpec& D2 = DisplaySpec::fifteenElementDigit();
+const DisplaySpec& M = DisplaySpec::matrix8x8();
 constexpr std::array<std::uint8_t, 8> kArrow = {0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18};
 
 DisplayState arrowState() {
@@ -44,7 +44,7 @@ TEST(CodeSheet, PatternsOfAllThreeDisplaysThroughTheirWirings) {
                      "0x18};\n"});
     CodeSheet wired = sheetWith(CodeLanguage::Rust, Notation::Hex);
     wired.names = {"digit", "", "arrow"};
-    wired.wirings.digit1 = DigitWiring::reversed(D1, true);
+    wired.wirings.digit1 = SegmentWiring::reversed(SegmentSet::Seven, true);
     wired.wirings.matrix = *MatrixWiring::fromText("rows msb-left bottom-to-top");
     cases.push_back({"names and wirings", wired,
                      "const DIGIT: u8 = 0x9F;\n\n"
@@ -70,7 +70,7 @@ TEST(CodeSheet, SetsWithEntryNamesThroughTheWirings) {
     ASSERT_TRUE(frames.add(Pattern::matrix(kArrow), "arrow"));
     CodeSheet sheet = sheetWith(CodeLanguage::C, Notation::Hex);
     sheet.exported = CodeExport::Sets;
-    sheet.wirings.digit1 = DigitWiring::reversed(D1);
+    sheet.wirings.digit1 = SegmentWiring::reversed(SegmentSet::Seven);
     sheet.wirings.matrix.activeLow = true;
     EXPECT_EQ(setsCode(sheet, font, PatternSet(D2), frames),
               "const uint8_t seven_segment_font[2] = {\n"
@@ -111,9 +111,9 @@ TEST(CodeSheet, PlansWherePastedValuesGo) {
     using T = PasteTarget;
     struct Case {
         const char* text;
-        std::optional<DisplayKind> focused;
+        std::optional<DisplaySpec> focused;
         std::optional<T> target;
-        std::optional<DisplayKind> digit;
+        std::optional<DisplaySpec> digit;
         std::size_t entries;
         std::string error;
     };
@@ -180,7 +180,7 @@ TEST(CodeSheet, PastedSetsRoundTripThroughTheWiring) {
              {"rows msb-left top-to-bottom", "columns msb-bottom right-to-left active-low"}) {
             SCOPED_TRACE(std::string(languageName(language)) + ", " + matrixWiring);
             CodeSheet sheet = sheetWith(language, Notation::Hex);
-            sheet.wirings.digit2 = DigitWiring::reversed(D2, true);
+            sheet.wirings.digit2 = SegmentWiring::reversed(SegmentSet::Fifteen, true);
             sheet.wirings.matrix = *MatrixWiring::fromText(matrixWiring);
             sheet.exported = CodeExport::Sets;
             const std::string code = setsCode(sheet, PatternSet(D1), font, frames);
@@ -215,15 +215,17 @@ TEST(CodeSheet, PastedSetsRoundTripThroughTheWiring) {
 }
 
 TEST(CodeSheet, PastedSetsRefuseWhatDoesNotFit) {
-    EXPECT_FALSE(pastedDigitSet(DigitWiring::builtIn(D1), PasteFit{{{1}}, "some problem"}));
+    EXPECT_FALSE(
+        pastedDigitSet(SegmentWiring::builtIn(SegmentSet::Seven), PasteFit{{{1}}, "some problem"}));
     EXPECT_FALSE(pastedMatrixSet(MatrixWiring{}, PasteFit{{{1, 2, 3}}, ""}));
     EXPECT_FALSE(pastedMatrixSet(MatrixWiring{}, PasteFit{{{1, 2, 3, 4, 5, 6, 7, 0x100}}, ""}));
     PasteFit tooMany;
     tooMany.patterns.assign(kMaxSetEntries + 1, {1});
-    EXPECT_FALSE(pastedDigitSet(DigitWiring::builtIn(D1), tooMany));
+    EXPECT_FALSE(pastedDigitSet(SegmentWiring::builtIn(SegmentSet::Seven), tooMany));
     tooMany.patterns.pop_back();
-    ASSERT_TRUE(pastedDigitSet(DigitWiring::builtIn(D1), tooMany));
-    EXPECT_EQ(pastedDigitSet(DigitWiring::builtIn(D1), tooMany)->size(), kMaxSetEntries);
+    ASSERT_TRUE(pastedDigitSet(SegmentWiring::builtIn(SegmentSet::Seven), tooMany));
+    EXPECT_EQ(pastedDigitSet(SegmentWiring::builtIn(SegmentSet::Seven), tooMany)->size(),
+              kMaxSetEntries);
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 namespace quorvane {
 namespace {
 
-constexpr auto D1 = DisplayKind::Digit1;
-constexpr auto D2 = DisplayKind::Digit2;
+const DisplaySpec& D1 = DisplaySpec::sevenSegmentDigit();
+const DisplaySpec& D2 = DisplaySpec::fifteenElementDigit();
 constexpr MatrixNumbers kArrow = {0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18};
 
 constexpr CodeStyle style(CodeLanguage language, Notation notation, bool progmem = false) {
@@ -242,13 +242,13 @@ TEST(CodeText, NameChecks) {
 TEST(CodeText, DefaultNamesAndLanguages) {
     EXPECT_EQ(defaultCodeName(D1), "seven_segment");
     EXPECT_EQ(defaultCodeName(D2), "fifteen_segment");
-    EXPECT_EQ(defaultCodeName(DisplayKind::Matrix), "matrix_rows");
-    EXPECT_EQ(defaultCodeName(DisplayKind::Matrix, MatrixLines::Columns), "matrix_columns");
+    EXPECT_EQ(defaultCodeName(DisplaySpec::matrix8x8()), "matrix_rows");
+    EXPECT_EQ(defaultCodeName(DisplaySpec::matrix8x8(), MatrixLines::Columns), "matrix_columns");
     EXPECT_EQ(defaultSetCodeName(D1), "seven_segment_font");
-    EXPECT_EQ(defaultSetCodeName(DisplayKind::Matrix, MatrixLines::Columns),
+    EXPECT_EQ(defaultSetCodeName(DisplaySpec::matrix8x8(), MatrixLines::Columns),
               "matrix_column_frames");
     for (const CodeLanguage language : kCodeLanguages) {
-        for (const DisplayKind display : {D1, D2, DisplayKind::Matrix}) {
+        for (const DisplaySpec& display : {D1, D2, DisplaySpec::matrix8x8()}) {
             for (const MatrixLines lines : {MatrixLines::Rows, MatrixLines::Columns}) {
                 EXPECT_TRUE(isValidCodeName(language, defaultCodeName(display, lines)));
                 EXPECT_TRUE(isValidCodeName(language, defaultSetCodeName(display, lines)));

@@ -4,6 +4,7 @@
 
 #include "mask_text.h"
 #include "model_test_util.h"
+#include "spec_fixtures.h"
 #include "spec_test_util.h"
 
 namespace quorvane {
@@ -23,19 +24,20 @@ DisplayState mixedState() {
 
 TEST(FillDisplay, FillAndClearTouchOnlyTheirDisplay) {
     struct Case {
-        std::int64_t display;
+        DisplaySpec display;
         std::int64_t value;
         const char* hex;
         const char* bin;
         const char* dec;
     };
     const Case cases[] = {
-        {kDigit1, 1, "0xFF", "0b11111111", "255"},
-        {kDigit1, 0, "0x00", "0b00000000", "0"},
-        {kDigit2, 1, "0x7FFF", "0b0111111111111111", "32767"},
-        {kDigit2, 0, "0x0000", "0b0000000000000000", "0"},
-        {kMatrix, 1, "0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF", nullptr, nullptr},
-        {kMatrix, 0, "0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00", nullptr,
+        {DisplaySpec::sevenSegmentDigit(), 1, "0xFF", "0b11111111", "255"},
+        {DisplaySpec::sevenSegmentDigit(), 0, "0x00", "0b00000000", "0"},
+        {DisplaySpec::fifteenElementDigit(), 1, "0x7FFF", "0b0111111111111111", "32767"},
+        {DisplaySpec::fifteenElementDigit(), 0, "0x0000", "0b0000000000000000", "0"},
+        {DisplaySpec::matrix8x8(), 1, "0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF", nullptr,
+         nullptr},
+        {DisplaySpec::matrix8x8(), 0, "0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00", nullptr,
          "0, 0, 0, 0, 0, 0, 0, 0"},
     };
     for (const Case& c : cases) {
@@ -43,9 +45,9 @@ TEST(FillDisplay, FillAndClearTouchOnlyTheirDisplay) {
         DisplayState s = before;
         fillDisplay(s, c.display, c.value);
         auto text = [&](Notation n) {
-            return c.display == kDigit1   ? d1Text(s, n)
-                   : c.display == kDigit2 ? d2Text(s, n)
-                                          : mtText(s.mtbm, n);
+            return c.display == DisplaySpec::sevenSegmentDigit()     ? d1Text(s, n)
+                   : c.display == DisplaySpec::fifteenElementDigit() ? d2Text(s, n)
+                                                                     : mtText(s.mtbm, n);
         };
         EXPECT_EQ(text(Notation::Hex), c.hex);
         if (c.bin != nullptr) {
@@ -54,21 +56,20 @@ TEST(FillDisplay, FillAndClearTouchOnlyTheirDisplay) {
         if (c.dec != nullptr) {
             EXPECT_EQ(text(Notation::Dec), c.dec);
         }
-        if (c.display != kDigit1) {
+        if (c.display != DisplaySpec::sevenSegmentDigit()) {
             EXPECT_EQ(s.d1bm, before.d1bm);
         }
-        if (c.display != kDigit2) {
+        if (c.display != DisplaySpec::fifteenElementDigit()) {
             EXPECT_EQ(s.d2bm, before.d2bm);
         }
-        if (c.display != kMatrix) {
+        if (c.display != DisplaySpec::matrix8x8()) {
             EXPECT_EQ(s.mtbm, before.mtbm);
         }
     }
 }
 
-TEST(FillDisplay, OtherSelectorsChangeNothing) {
-    for (const std::int64_t which :
-         {kAllDisplays, std::int64_t{4}, std::int64_t{8}, std::int64_t{-1}}) {
+TEST(FillDisplay, OtherDescriptionsChangeNothing) {
+    for (const DisplaySpec& which : {test::kFourDigitSeven, test::kGrid32x8, test::kGrid5x8}) {
         DisplayState s = mixedState();
         fillDisplay(s, which, 1);
         const DisplayState before = mixedState();
@@ -167,7 +168,12 @@ TEST(PressElement, RowsColumnsAndSingleOnAnyGrid) {
         {"single darkens", strip, {strip.element(20, 6), 0}, 20, 6, {}, {0}},
         {"shift lights the row", strip, {}, 31, 6, {true, false}, stripRow},
         {"shift darkens a mixed row", strip, stripRow, 0, 6, {true, true}, {}},
-        {"control lights the column", narrow, {narrow.element(4, 2)}, 4, 0, {false, true},
+        {"control lights the column",
+         narrow,
+         {narrow.element(4, 2)},
+         4,
+         0,
+         {false, true},
          narrowColumn},
         // The pressed LED is lit, so the whole column goes dark.
         {"control darkens the column", narrow, narrowColumnRest, 4, 0, {false, true}, {}},

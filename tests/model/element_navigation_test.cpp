@@ -44,7 +44,8 @@ TEST(ElementNavigation, SevenSegmentMoves) {
     };
     for (const Move& m : moves) {
         SCOPED_TRACE(std::string(m.from) + " -> " + m.to);
-        EXPECT_EQ(nextElement(DisplayKind::Digit1, indexOf(kDigit1Names, m.from), m.direction),
+        EXPECT_EQ(nextElement(DisplaySpec::sevenSegmentDigit(), indexOf(kDigit1Names, m.from),
+                              m.direction),
                   indexOf(kDigit1Names, m.to));
     }
 }
@@ -59,7 +60,8 @@ TEST(ElementNavigation, FifteenElementMoves) {
     };
     for (const Move& m : moves) {
         SCOPED_TRACE(std::string(m.from) + " -> " + m.to);
-        EXPECT_EQ(nextElement(DisplayKind::Digit2, indexOf(kDigit2Names, m.from), m.direction),
+        EXPECT_EQ(nextElement(DisplaySpec::fifteenElementDigit(), indexOf(kDigit2Names, m.from),
+                              m.direction),
                   indexOf(kDigit2Names, m.to));
     }
 }
@@ -90,8 +92,9 @@ void expectEveryElementReached(const Display& display, int count) {
 }
 
 TEST(ElementNavigation, EveryDigitElementCanBeReached) {
-    for (const DisplayKind display : {DisplayKind::Digit1, DisplayKind::Digit2}) {
-        expectEveryElementReached(display, elementCount(display));
+    for (const DisplaySpec& display :
+         {DisplaySpec::sevenSegmentDigit(), DisplaySpec::fifteenElementDigit()}) {
+        expectEveryElementReached(display, display.elementCount());
     }
 }
 
@@ -108,22 +111,21 @@ TEST(ElementNavigation, MatrixMovesOneLedAndStopsAtEdges) {
     };
     for (const MatrixMove& m : moves) {
         SCOPED_TRACE(testing::Message() << m.i << "," << m.j);
-        EXPECT_EQ(nextElement(DisplayKind::Matrix, matrixElement(m.i, m.j), m.direction),
+        EXPECT_EQ(nextElement(DisplaySpec::matrix8x8(), matrixElement(m.i, m.j), m.direction),
                   matrixElement(m.toI, m.toJ));
     }
 }
 
 TEST(ElementNavigation, FocusStartAndBadInput) {
-    EXPECT_EQ(firstElement(DisplayKind::Digit1), indexOf(kDigit1Names, "a"));
-    EXPECT_EQ(firstElement(DisplayKind::Digit2), indexOf(kDigit2Names, "a"));
-    EXPECT_EQ(firstElement(DisplayKind::Matrix), matrixElement(0, 0));
+    EXPECT_EQ(firstElement(DisplaySpec::sevenSegmentDigit()), indexOf(kDigit1Names, "a"));
+    EXPECT_EQ(firstElement(DisplaySpec::fifteenElementDigit()), indexOf(kDigit2Names, "a"));
+    EXPECT_EQ(firstElement(DisplaySpec::matrix8x8()), matrixElement(0, 0));
     for (const int bad : {-1, 8, 1000}) {
-        EXPECT_EQ(nextElement(DisplayKind::Digit1, bad, R), 0);
+        EXPECT_EQ(nextElement(DisplaySpec::sevenSegmentDigit(), bad, R), 0);
     }
-    EXPECT_EQ(nextElement(DisplayKind::Digit2, 15, D), 0);
-    EXPECT_EQ(nextElement(DisplayKind::Matrix, 64, U), 0);
-    EXPECT_EQ(nextElement(static_cast<DisplayKind>(9), 0, U), 0);
-    EXPECT_EQ(nextElement(DisplayKind::Matrix, 10, static_cast<Direction>(7)), 10);
+    EXPECT_EQ(nextElement(DisplaySpec::fifteenElementDigit(), 15, D), 0);
+    EXPECT_EQ(nextElement(DisplaySpec::matrix8x8(), 64, U), 0);
+    EXPECT_EQ(nextElement(DisplaySpec::matrix8x8(), 10, static_cast<Direction>(7)), 10);
 }
 
 // Element `segment` (a letter of the set) of digit `digit` of `spec`.
@@ -175,7 +177,7 @@ TEST(ElementNavigation, MovesGoOnAcrossTheDigitsOfAModule) {
     for (int e = 0; e < 8; ++e) {
         for (const Direction d : {U, D, L, R}) {
             EXPECT_EQ(nextElement(*DisplaySpec::segments(SegmentSet::Seven), e, d),
-                      nextElement(DisplayKind::Digit1, e, d));
+                      nextElement(DisplaySpec::sevenSegmentDigit(), e, d));
         }
     }
 }

@@ -33,8 +33,9 @@ DisplayState sampleState() {
 
 TEST(Pattern, TakesAndRestoresOnlyItsDisplay) {
     const DisplayState source = sampleState();
-    for (const DisplayKind display :
-         {DisplayKind::Digit1, DisplayKind::Digit2, DisplayKind::Matrix}) {
+    for (const DisplaySpec& display :
+         {DisplaySpec::sevenSegmentDigit(), DisplaySpec::fifteenElementDigit(),
+          DisplaySpec::matrix8x8()}) {
         const Pattern p = Pattern::fromState(source, display);
         DisplayState target;
         target.d1bm.fill(1);
@@ -45,16 +46,18 @@ TEST(Pattern, TakesAndRestoresOnlyItsDisplay) {
         const DisplayState untouched = target;
         p.applyTo(target);
         EXPECT_EQ(d1Mask(target),
-                  display == DisplayKind::Digit1 ? d1Mask(source) : d1Mask(untouched));
-        EXPECT_EQ(d2Mask(target),
-                  display == DisplayKind::Digit2 ? d2Mask(source) : d2Mask(untouched));
-        EXPECT_EQ(rowMasks(target.mtbm), display == DisplayKind::Matrix ? rowMasks(source.mtbm)
-                                                                        : rowMasks(untouched.mtbm));
+                  display == DisplaySpec::sevenSegmentDigit() ? d1Mask(source) : d1Mask(untouched));
+        EXPECT_EQ(d2Mask(target), display == DisplaySpec::fifteenElementDigit()
+                                      ? d2Mask(source)
+                                      : d2Mask(untouched));
+        EXPECT_EQ(rowMasks(target.mtbm), display == DisplaySpec::matrix8x8()
+                                             ? rowMasks(source.mtbm)
+                                             : rowMasks(untouched.mtbm));
     }
 }
 
 TEST(Pattern, ElementNumberingAndPackedRange) {
-    const Pattern m = Pattern::fromState(sampleState(), DisplayKind::Matrix);
+    const Pattern m = Pattern::fromState(sampleState(), DisplaySpec::matrix8x8());
     EXPECT_EQ(m.packed(), 0x183C7EFF18181818u);  // the arrow's rows, top row first
     EXPECT_TRUE(m.lit(matrixElement(3, 0)));     // 0x18 in the top row: columns 3 and 4
     EXPECT_FALSE(m.lit(matrixElement(2, 0)));
@@ -64,16 +67,16 @@ TEST(Pattern, ElementNumberingAndPackedRange) {
     EXPECT_FALSE(m.lit(-1));
     EXPECT_EQ(m.litCount(), 2 + 4 + 6 + 8 + 2 * 4);
 
-    const Pattern d2 = Pattern::fromState(sampleState(), DisplayKind::Digit2);
+    const Pattern d2 = Pattern::fromState(sampleState(), DisplaySpec::fifteenElementDigit());
     EXPECT_EQ(d2.digit2Mask(), (1u << 1) | (1u << 8) | (1u << 14));
     EXPECT_EQ(d2.digit1Mask(), 0);
 
     EXPECT_EQ(Pattern::digit2(0xFFFF).digit2Mask(), 0x7FFF);
-    EXPECT_TRUE(Pattern::fromPacked(DisplayKind::Digit1, 0xFF));
-    EXPECT_FALSE(Pattern::fromPacked(DisplayKind::Digit1, 0x100));
-    EXPECT_TRUE(Pattern::fromPacked(DisplayKind::Digit2, 0x7FFF));
-    EXPECT_FALSE(Pattern::fromPacked(DisplayKind::Digit2, 0x8000));
-    EXPECT_TRUE(Pattern::fromPacked(DisplayKind::Matrix, ~0ull));
+    EXPECT_TRUE(Pattern::fromPacked(DisplaySpec::sevenSegmentDigit(), 0xFF));
+    EXPECT_FALSE(Pattern::fromPacked(DisplaySpec::sevenSegmentDigit(), 0x100));
+    EXPECT_TRUE(Pattern::fromPacked(DisplaySpec::fifteenElementDigit(), 0x7FFF));
+    EXPECT_FALSE(Pattern::fromPacked(DisplaySpec::fifteenElementDigit(), 0x8000));
+    EXPECT_TRUE(Pattern::fromPacked(DisplaySpec::matrix8x8(), ~0ull));
 }
 
 TEST(EntryName, CleaningRules) {
@@ -119,7 +122,7 @@ TEST(EntryName, CleaningRules) {
 }
 
 TEST(PatternSet, EditsKeepOrderNamesAndPatterns) {
-    PatternSet set(DisplayKind::Digit1);
+    PatternSet set(DisplaySpec::sevenSegmentDigit());
     DisplayState s;
     s.d1bm = test::litElements<8>({1, 2});
     EXPECT_EQ(set.add(s).index, 0u);
@@ -152,7 +155,7 @@ TEST(PatternSet, EditsKeepOrderNamesAndPatterns) {
 }
 
 TEST(PatternSet, RefusalsLeaveTheSetUnchanged) {
-    PatternSet set(DisplayKind::Matrix);
+    PatternSet set(DisplaySpec::matrix8x8());
     ASSERT_TRUE(set.add(DisplayState{}, "one"));
     ASSERT_TRUE(set.add(sampleState(), "two"));
     const PatternSet before = set;
@@ -190,7 +193,7 @@ TEST(PatternSet, RefusalsLeaveTheSetUnchanged) {
 }
 
 TEST(PatternSet, HoldsAtMost256Entries) {
-    PatternSet set(DisplayKind::Digit2);
+    PatternSet set(DisplaySpec::fifteenElementDigit());
     for (int k = 0; k < 256; ++k) {
         ASSERT_TRUE(set.add(Pattern::digit2(static_cast<std::uint16_t>(k))));
     }
@@ -205,7 +208,7 @@ TEST(PatternSet, HoldsAtMost256Entries) {
 }
 
 TEST(PatternSet, FindCharacterPrefersExactCase) {
-    PatternSet set(DisplayKind::Digit1);
+    PatternSet set(DisplaySpec::sevenSegmentDigit());
     for (const char* name : {"blank", "b", "C", "B", "-", "\xC2\xB0", "10"}) {
         ASSERT_TRUE(set.add(Pattern::digit1(0), name));
     }
@@ -231,7 +234,7 @@ TEST(PatternSet, FindCharacterPrefersExactCase) {
     EXPECT_EQ(set.findCharacter("B"), 1u);
 }
 
-PatternSet oddlyNamedSet(DisplayKind display) {
+PatternSet oddlyNamedWindowSet(const DisplaySpec& display) {
     PatternSet set(display);
     const char* names[] = {"plain", "a|b",         "100%",
                            "%7C",   "x:y",         "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
@@ -239,57 +242,59 @@ PatternSet oddlyNamedSet(DisplayKind display) {
     std::uint64_t value = 0x0123456789ABCDEFull;
     for (const char* name : names) {
         value = value * 6364136223846793005ull + 1442695040888963407ull;
-        const std::uint64_t bits = display == DisplayKind::Digit1   ? value & 0xFF
-                                   : display == DisplayKind::Digit2 ? value & 0x7FFF
-                                                                    : value;
+        const std::uint64_t bits = display == DisplaySpec::sevenSegmentDigit()     ? value & 0xFF
+                                   : display == DisplaySpec::fifteenElementDigit() ? value & 0x7FFF
+                                                                                   : value;
         EXPECT_TRUE(set.add(*Pattern::fromPacked(display, bits), name));
     }
     return set;
 }
 
 TEST(SetText, RoundTripsEveryDisplayAndName) {
-    for (const DisplayKind display :
-         {DisplayKind::Digit1, DisplayKind::Digit2, DisplayKind::Matrix}) {
-        const PatternSet set = oddlyNamedSet(display);
+    for (const DisplaySpec& display :
+         {DisplaySpec::sevenSegmentDigit(), DisplaySpec::fifteenElementDigit(),
+          DisplaySpec::matrix8x8()}) {
+        const PatternSet set = oddlyNamedWindowSet(display);
         const SetDecodeResult back = decodePatternSet(encodePatternSet(set), display);
         ASSERT_TRUE(back.set) << back.error;
         EXPECT_EQ(*back.set, set);
     }
-    const PatternSet empty(DisplayKind::Matrix);
-    EXPECT_EQ(decodePatternSet(encodePatternSet(empty), DisplayKind::Matrix).set, empty);
+    const PatternSet empty(DisplaySpec::matrix8x8());
+    EXPECT_EQ(decodePatternSet(encodePatternSet(empty), DisplaySpec::matrix8x8()).set, empty);
 
-    PatternSet full(DisplayKind::Matrix);
+    PatternSet full(DisplaySpec::matrix8x8());
     for (int k = 0; k < 256; ++k) {
         ASSERT_TRUE(
             full.add(Pattern::matrix({0xFF, 0, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(k)})));
     }
-    EXPECT_EQ(decodePatternSet(encodePatternSet(full), DisplayKind::Matrix).set, full);
+    EXPECT_EQ(decodePatternSet(encodePatternSet(full), DisplaySpec::matrix8x8()).set, full);
 }
 
 TEST(SetText, StoredForm) {
     // The stored form is what earlier runs wrote: it must not drift.
-    PatternSet d1(DisplayKind::Digit1);
+    PatternSet d1(DisplaySpec::sevenSegmentDigit());
     ASSERT_TRUE(d1.add(Pattern::digit1(0x3F), "0"));
     ASSERT_TRUE(d1.add(Pattern::digit1(0x80), "a|b%"));
     EXPECT_EQ(encodePatternSet(d1), "QVSET1|d1|2|3F:0|80:a%7Cb%25|");
-    PatternSet mt(DisplayKind::Matrix);
+    PatternSet mt(DisplaySpec::matrix8x8());
     ASSERT_TRUE(mt.add(sampleState(), "arrow"));
     EXPECT_EQ(encodePatternSet(mt), "QVSET1|mt|1|183C7EFF18181818:arrow|");
-    PatternSet d2(DisplayKind::Digit2);
+    PatternSet d2(DisplaySpec::fifteenElementDigit());
     ASSERT_TRUE(d2.add(Pattern::digit2(0x7FFF), "all"));
     EXPECT_EQ(encodePatternSet(d2), "QVSET1|d2|1|7FFF:all|");
     // Lower-case hex is read as well.
-    EXPECT_EQ(decodePatternSet("QVSET1|d2|1|7fff:all|", DisplayKind::Digit2).set, d2);
+    EXPECT_EQ(decodePatternSet("QVSET1|d2|1|7fff:all|", DisplaySpec::fifteenElementDigit()).set,
+              d2);
 }
 
 TEST(SetText, DamagedTextsLoadNothing) {
     struct Case {
         std::string text;
-        DisplayKind expected;
+        DisplaySpec expected;
         const char* reason;
     };
-    const auto d1 = DisplayKind::Digit1;
-    const auto d2 = DisplayKind::Digit2;
+    const auto d1 = DisplaySpec::sevenSegmentDigit();
+    const auto d2 = DisplaySpec::fifteenElementDigit();
     const Case cases[] = {
         {"", d1, "empty text"},
         {"hello", d1, "not a pattern set"},
@@ -330,9 +335,11 @@ TEST(SetText, DamagedTextsLoadNothing) {
 }
 
 TEST(SetText, EveryCutShortTextIsRefused) {
-    const std::string text = encodePatternSet(oddlyNamedSet(DisplayKind::Digit2));
+    const std::string text =
+        encodePatternSet(oddlyNamedWindowSet(DisplaySpec::fifteenElementDigit()));
     for (std::size_t length = 0; length < text.size(); ++length) {
-        const SetDecodeResult r = decodePatternSet(text.substr(0, length), DisplayKind::Digit2);
+        const SetDecodeResult r =
+            decodePatternSet(text.substr(0, length), DisplaySpec::fifteenElementDigit());
         EXPECT_FALSE(r.set) << "length " << length;
         EXPECT_FALSE(r.error.empty());
     }
@@ -387,8 +394,6 @@ TEST(Pattern, ValuesOfAnyDescription) {
     // The window's three keep their own form and no other description has one.
     EXPECT_EQ(Pattern::digit2(0x2D00).spec(), DisplaySpec::fifteenElementDigit());
     EXPECT_EQ(clock.packed(), 0u);
-    EXPECT_EQ(windowDisplayOf(test::kFourDigitSeven), std::nullopt);
-    EXPECT_EQ(windowDisplayOf(DisplaySpec::matrix8x8()), DisplayKind::Matrix);
 }
 
 TEST(PatternSet, KeepsToItsDescription) {
@@ -410,7 +415,7 @@ TEST(PatternSet, KeepsToItsDescription) {
 PatternSet oddlyNamedSet(const DisplaySpec& spec) {
     PatternSet set(spec);
     std::uint64_t seed = 0x0123456789ABCDEFull;
-    const PatternSet names = oddlyNamedSet(DisplayKind::Digit1);
+    const PatternSet names = oddlyNamedWindowSet(DisplaySpec::sevenSegmentDigit());
     for (const PatternEntry& named : names.entries()) {
         Pattern pattern(spec);
         for (int e = 0; e < spec.elementCount(); ++e) {
@@ -438,9 +443,11 @@ TEST(SetText, RoundTripsAnyDescription) {
                 EXPECT_EQ(decodePatternSet(text, other).error, "set of another display") << text;
             }
         }
-        EXPECT_EQ(decodePatternSet(text, DisplayKind::Matrix).error, "set of another display");
-        EXPECT_EQ(decodePatternSet(encodePatternSet(PatternSet(DisplayKind::Digit1)), spec).error,
-                  "set of another display");
+        EXPECT_EQ(decodePatternSet(text, DisplaySpec::matrix8x8()).error, "set of another display");
+        EXPECT_EQ(
+            decodePatternSet(encodePatternSet(PatternSet(DisplaySpec::sevenSegmentDigit())), spec)
+                .error,
+            "set of another display");
     }
 }
 

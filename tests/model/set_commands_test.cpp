@@ -12,7 +12,7 @@ namespace quorvane {
 namespace {
 
 PatternSet digitSet(std::initializer_list<std::pair<const char*, std::uint8_t>> entries) {
-    PatternSet set(DisplayKind::Digit1);
+    PatternSet set(DisplaySpec::sevenSegmentDigit());
     for (const auto& [name, mask] : entries) {
         EXPECT_TRUE(set.add(Pattern::digit1(mask), name));
     }
@@ -40,7 +40,7 @@ TEST(AddMissingEntries, AppendsOnlyNamesNotThereAndKeepsTheUsersPatterns) {
 }
 
 TEST(AddMissingEntries, StopsAtTheCapacityAndRefusesAnotherDisplay) {
-    PatternSet nearlyFull(DisplayKind::Digit1);
+    PatternSet nearlyFull(DisplaySpec::sevenSegmentDigit());
     for (std::size_t k = 0; k + 2 < kMaxSetEntries; ++k) {
         std::string name = "n";
         name += std::to_string(k);
@@ -52,7 +52,7 @@ TEST(AddMissingEntries, StopsAtTheCapacityAndRefusesAnotherDisplay) {
     EXPECT_EQ(nearlyFull.size(), kMaxSetEntries);
     EXPECT_EQ(nearlyFull.entries().back(), builtin.entries()[1]);
 
-    PatternSet matrix(DisplayKind::Matrix);
+    PatternSet matrix(DisplaySpec::matrix8x8());
     EXPECT_EQ(addMissingEntries(matrix, builtin), MergeResult{});
     EXPECT_TRUE(matrix.empty());
 }
@@ -63,30 +63,32 @@ TEST(SetMessages, Sentences) {
         std::string expected;
     };
     const Case cases[] = {
-        {mergeMessage(DisplayKind::Digit1, {27, 0, 0}),
+        {mergeMessage(DisplaySpec::sevenSegmentDigit(), {27, 0, 0}),
          "Added 27 entries of the built-in seven-segment set."},
-        {mergeMessage(DisplayKind::Digit2, {1, 36, 0}),
+        {mergeMessage(DisplaySpec::fifteenElementDigit(), {1, 36, 0}),
          "Added 1 entry of the built-in fifteen-segment set; 36 were there already."},
-        {mergeMessage(DisplayKind::Matrix, {2, 1, 8}),
+        {mergeMessage(DisplaySpec::matrix8x8(), {2, 1, 8}),
          "Added 2 entries of the built-in matrix set; 1 was there already; 8 did not fit (at "
          "most 256)."},
-        {mergeMessage(DisplayKind::Matrix, {0, 11, 0}),
+        {mergeMessage(DisplaySpec::matrix8x8(), {0, 11, 0}),
          "The matrix set already has every entry of the built-in set."},
-        {mergeMessage(DisplayKind::Digit1, {0, 3, 1}),
+        {mergeMessage(DisplaySpec::sevenSegmentDigit(), {0, 3, 1}),
          "The seven-segment set is full: none of the 1 entry missing from it fit."},
-        {noEntryMessage(DisplayKind::Digit1, "Q"),
+        {noEntryMessage(DisplaySpec::sevenSegmentDigit(), "Q"),
          "The seven-segment set has no entry for \u201CQ\u201D."},
-        {noEntryMessage(DisplayKind::Digit2, " "),
+        {noEntryMessage(DisplaySpec::fifteenElementDigit(), " "),
          "The fifteen-segment set has no entry for a space."},
-        {unreadableSetsMessage(std::vector<std::pair<DisplayKind, std::string>>{}), ""},
-        {unreadableSetsMessage({{DisplayKind::Matrix, "bad value in entry 3"}}),
+        {unreadableSetsMessage(std::vector<std::pair<DisplaySpec, std::string>>{}), ""},
+        {unreadableSetsMessage({{DisplaySpec::matrix8x8(), "bad value in entry 3"}}),
          "The stored matrix set is unreadable (bad value in entry 3) and was left out."},
-        {unreadableSetsMessage({{DisplayKind::Digit2, ""}}),
+        {unreadableSetsMessage({{DisplaySpec::fifteenElementDigit(), ""}}),
          "The stored fifteen-segment set is unreadable and was left out."},
-        {unreadableSetsMessage({{DisplayKind::Digit1, "a"}, {DisplayKind::Matrix, "b"}}),
-         "The stored seven-segment and matrix sets are unreadable and were left out."},
         {unreadableSetsMessage(
-             {{DisplayKind::Digit1, "a"}, {DisplayKind::Digit2, "b"}, {DisplayKind::Matrix, "c"}}),
+             {{DisplaySpec::sevenSegmentDigit(), "a"}, {DisplaySpec::matrix8x8(), "b"}}),
+         "The stored seven-segment and matrix sets are unreadable and were left out."},
+        {unreadableSetsMessage({{DisplaySpec::sevenSegmentDigit(), "a"},
+                                {DisplaySpec::fifteenElementDigit(), "b"},
+                                {DisplaySpec::matrix8x8(), "c"}}),
          "The stored seven-segment, fifteen-segment and matrix sets are unreadable and were left "
          "out."},
     };

@@ -25,21 +25,21 @@ DisplayState withMatrix(const std::array<unsigned, kMatrixSize>& rows) {
 }
 
 void expectOtherDisplaysUntouched(const DisplayState& s, const DisplayState& before,
-                                  DisplayKind painted) {
-    if (painted != DisplayKind::Digit1) {
+                                  const DisplaySpec& painted) {
+    if (painted != DisplaySpec::sevenSegmentDigit()) {
         EXPECT_EQ(s.d1bm, before.d1bm);
     }
-    if (painted != DisplayKind::Digit2) {
+    if (painted != DisplaySpec::fifteenElementDigit()) {
         EXPECT_EQ(s.d2bm, before.d2bm);
     }
-    if (painted != DisplayKind::Matrix) {
+    if (painted != DisplaySpec::matrix8x8()) {
         EXPECT_EQ(s.mtbm, before.mtbm);
     }
 }
 
 TEST(Stroke, DigitStrokesPaintTheFirstElementsNewState) {
     struct Case {
-        DisplayKind display;
+        DisplaySpec display;
         int start;
         std::vector<int> entered;
         std::uint16_t expectedMask;
@@ -47,11 +47,11 @@ TEST(Stroke, DigitStrokesPaintTheFirstElementsNewState) {
     // Digit 1 starts with a and d lit; digit 2 with f and i.
     const Case cases[] = {
         // Starting on a dark element lights; lit elements entered stay lit.
-        {DisplayKind::Digit1, 1, {2, 3, 6}, 0b01001111},
+        {DisplaySpec::sevenSegmentDigit(), 1, {2, 3, 6}, 0b01001111},
         // Starting on a lit element darkens; dark ones entered stay dark.
-        {DisplayKind::Digit1, 0, {1, 3, 0}, 0},
-        {DisplayKind::Digit2, 0, {8, 9, 10, 14}, 0b100011100100001},
-        {DisplayKind::Digit2, 9, {5, 6, 9}, 0},
+        {DisplaySpec::sevenSegmentDigit(), 0, {1, 3, 0}, 0},
+        {DisplaySpec::fifteenElementDigit(), 0, {8, 9, 10, 14}, 0b100011100100001},
+        {DisplaySpec::fifteenElementDigit(), 9, {5, 6, 9}, 0},
     };
     for (const Case& c : cases) {
         const DisplayState before = withMatrix(test::kArrow);
@@ -59,11 +59,12 @@ TEST(Stroke, DigitStrokesPaintTheFirstElementsNewState) {
         Stroke stroke;
         EXPECT_TRUE(stroke.begin(c.display, c.start, {}, s));
         EXPECT_TRUE(stroke.active());
-        EXPECT_EQ(stroke.display(), c.display);
+        EXPECT_EQ(stroke.spec(), c.display);
         for (const int e : c.entered) {
             stroke.enter(e, s);
         }
-        EXPECT_EQ(c.display == DisplayKind::Digit1 ? d1Mask(s) : d2Mask(s), c.expectedMask);
+        EXPECT_EQ(c.display == DisplaySpec::sevenSegmentDigit() ? d1Mask(s) : d2Mask(s),
+                  c.expectedMask);
         expectOtherDisplaysUntouched(s, before, c.display);
         EXPECT_EQ(stroke.stateBefore().d1bm, before.d1bm);
         EXPECT_EQ(stroke.stateBefore().d2bm, before.d2bm);
@@ -73,8 +74,8 @@ TEST(Stroke, DigitStrokesPaintTheFirstElementsNewState) {
 TEST(Stroke, EnterReportsChangesAndStaysOnItsDisplay) {
     DisplayState s = withMatrix(test::kArrow);
     Stroke stroke;
-    EXPECT_FALSE(stroke.enter(2, s));                          // no stroke yet
-    ASSERT_TRUE(stroke.begin(DisplayKind::Digit1, 1, {}, s));  // b lights
+    EXPECT_FALSE(stroke.enter(2, s));                                       // no stroke yet
+    ASSERT_TRUE(stroke.begin(DisplaySpec::sevenSegmentDigit(), 1, {}, s));  // b lights
     EXPECT_EQ(stroke.target(), 1);
     EXPECT_TRUE(stroke.enter(2, s));   // c was dark
     EXPECT_FALSE(stroke.enter(2, s));  // entering again changes nothing
@@ -82,15 +83,15 @@ TEST(Stroke, EnterReportsChangesAndStaysOnItsDisplay) {
     EXPECT_FALSE(stroke.enter(8, s));
     EXPECT_FALSE(stroke.enter(-1, s));
     const DisplayState painted = s;
-    EXPECT_FALSE(stroke.enter(DisplayKind::Digit2, 0, s));
-    EXPECT_FALSE(stroke.enter(DisplayKind::Matrix, 0, s));
+    EXPECT_FALSE(stroke.enter(DisplaySpec::fifteenElementDigit(), 0, s));
+    EXPECT_FALSE(stroke.enter(DisplaySpec::matrix8x8(), 0, s));
     EXPECT_EQ(s.d2bm, painted.d2bm);
     EXPECT_EQ(s.mtbm, painted.mtbm);
-    EXPECT_TRUE(stroke.enter(DisplayKind::Digit1, 4, s));
+    EXPECT_TRUE(stroke.enter(DisplaySpec::sevenSegmentDigit(), 4, s));
     EXPECT_EQ(d1Mask(s), 0b00011111);
     stroke.end();
     EXPECT_FALSE(stroke.enter(5, s));
-    EXPECT_FALSE(stroke.begin(DisplayKind::Matrix, 64, {}, s));
+    EXPECT_FALSE(stroke.begin(DisplaySpec::matrix8x8(), 64, {}, s));
     EXPECT_FALSE(stroke.active());
 }
 
@@ -143,13 +144,13 @@ TEST(Stroke, MatrixLedRowAndColumnStrokes) {
         const DisplayState before = withMatrix(arrow);
         DisplayState s = before;
         Stroke stroke;
-        ASSERT_TRUE(
-            stroke.begin(DisplayKind::Matrix, matrixElement(c.startI, c.startJ), c.modifiers, s));
+        ASSERT_TRUE(stroke.begin(DisplaySpec::matrix8x8(), matrixElement(c.startI, c.startJ),
+                                 c.modifiers, s));
         for (const auto& [i, j] : c.entered) {
-            stroke.enter(DisplayKind::Matrix, matrixElement(i, j), s);
+            stroke.enter(DisplaySpec::matrix8x8(), matrixElement(i, j), s);
         }
         EXPECT_EQ(rowsOf(s.mtbm), c.expected);
-        expectOtherDisplaysUntouched(s, before, DisplayKind::Matrix);
+        expectOtherDisplaysUntouched(s, before, DisplaySpec::matrix8x8());
     }
 }
 
@@ -211,7 +212,7 @@ TEST(SegmentWalk, FastDragPaintsEveryLedInBetween) {
     DisplayState s;
     Stroke stroke;
     const Point press{5, 5};
-    ASSERT_TRUE(stroke.begin(DisplayKind::Matrix, hit(press), {}, s));
+    ASSERT_TRUE(stroke.begin(DisplaySpec::matrix8x8(), hit(press), {}, s));
     for (const Point p : segmentWalk(press, {155, 95})) {
         if (hit(p) >= 0) {
             stroke.enter(hit(p), s);

@@ -23,18 +23,18 @@ using test::litElements;
 using test::matrixFromRows;
 using test::rowsOf;
 
-constexpr auto D1 = DisplayKind::Digit1;
-constexpr auto D2 = DisplayKind::Digit2;
+constexpr SegmentSet D1 = SegmentSet::Seven;
+constexpr SegmentSet D2 = SegmentSet::Fifteen;
 
-DigitWiring customOrder(DisplayKind digit, std::string_view names, bool activeLow = false) {
-    DigitWiringResult result = DigitWiring::custom(digit, names, activeLow);
+SegmentWiring customOrder(SegmentSet digit, std::string_view names, bool activeLow = false) {
+    SegmentWiringResult result = SegmentWiring::custom(digit, names, activeLow);
     EXPECT_TRUE(result.wiring) << names << ": " << result.error;
-    return result.wiring.value_or(DigitWiring::builtIn(digit));
+    return result.wiring.value_or(SegmentWiring::builtIn(digit));
 }
 
 // Every wiring of a digit worth telling apart: both built-in orders, custom orders (a rotated
 // one and random ones) and each of them active low.
-std::vector<DigitWiring> digitWirings(DisplayKind digit) {
+std::vector<SegmentWiring> digitWirings(SegmentSet digit) {
     const auto names =
         digit == D1 ? std::vector<std::string_view>(kDigit1Names.begin(), kDigit1Names.end())
                     : std::vector<std::string_view>(kDigit2Names.begin(), kDigit2Names.end());
@@ -50,10 +50,10 @@ std::vector<DigitWiring> digitWirings(DisplayKind digit) {
         orders.push_back(text);
         std::shuffle(shuffled.begin(), shuffled.end(), rng);
     }
-    std::vector<DigitWiring> wirings;
+    std::vector<SegmentWiring> wirings;
     for (const bool low : {false, true}) {
-        wirings.push_back(DigitWiring::builtIn(digit, low));
-        wirings.push_back(DigitWiring::reversed(digit, low));
+        wirings.push_back(SegmentWiring::builtIn(digit, low));
+        wirings.push_back(SegmentWiring::reversed(digit, low));
         for (const std::string& order : orders) {
             wirings.push_back(customOrder(digit, order, low));
         }
@@ -78,14 +78,14 @@ std::vector<MatrixWiring> matrixWirings() {
 // The figure 2 on digit 1: a, b, d, e and g, 0x5B in the built-in wiring.
 TEST(DigitWiring, Figure2UnderEveryOrder) {
     struct Case {
-        DigitWiring wiring;
+        SegmentWiring wiring;
         std::uint32_t number;
     };
     const Case cases[] = {
-        {DigitWiring::builtIn(D1), 0x5B},
-        {DigitWiring::builtIn(D1, true), 0xA4},
-        {DigitWiring::reversed(D1), 0xDA},  // a = bit 7
-        {DigitWiring::reversed(D1, true), 0x25},
+        {SegmentWiring::builtIn(D1), 0x5B},
+        {SegmentWiring::builtIn(D1, true), 0xA4},
+        {SegmentWiring::reversed(D1), 0xDA},  // a = bit 7
+        {SegmentWiring::reversed(D1, true), 0x25},
         {customOrder(D1, "dp g f e d c b a"), 0xDA},
         {customOrder(D1, "g f e d c b a dp"), 0x6D},  // g = bit 0 ... a = bit 6, dp = bit 7
         {customOrder(D1, "G,F,E,D,C,B,A,DP", true), 0x92},
@@ -108,34 +108,34 @@ TEST(DigitWiring, Figure2UnderEveryOrder) {
 TEST(DigitWiring, Digit2Orders) {
     DisplayState state;
     state.d2bm = litElements<15>({0, 6, 7, 14});  // a, g1, g2, dp
-    EXPECT_EQ(digitNumber(state, DigitWiring::builtIn(D2)), 0x40C1u);
-    EXPECT_EQ(digitNumber(state, DigitWiring::builtIn(D2, true)), 0x3F3Eu);
-    EXPECT_EQ(digitNumber(state, DigitWiring::reversed(D2)), 0x4181u);  // a = bit 14, dp = bit 0
-    EXPECT_EQ(digitNumber(state, DigitWiring::reversed(D2, true)), 0x3E7Eu);
+    EXPECT_EQ(digitNumber(state, SegmentWiring::builtIn(D2)), 0x40C1u);
+    EXPECT_EQ(digitNumber(state, SegmentWiring::builtIn(D2, true)), 0x3F3Eu);
+    EXPECT_EQ(digitNumber(state, SegmentWiring::reversed(D2)), 0x4181u);  // a = bit 14, dp = bit 0
+    EXPECT_EQ(digitNumber(state, SegmentWiring::reversed(D2, true)), 0x3E7Eu);
     EXPECT_EQ(digitNumber(state, customOrder(D2, "dp a b c d e f g1 g2 h i j k l m")), 0x0183u);
 }
 
 TEST(DigitWiring, ActiveLowKeepsTheWidth) {
     const DisplayState dark;
-    EXPECT_EQ(digitNumber(dark, DigitWiring::builtIn(D1, true)), 0xFFu);
-    EXPECT_EQ(digitNumber(dark, DigitWiring::reversed(D2, true)), 0x7FFFu);  // never bit 15
+    EXPECT_EQ(digitNumber(dark, SegmentWiring::builtIn(D1, true)), 0xFFu);
+    EXPECT_EQ(digitNumber(dark, SegmentWiring::reversed(D2, true)), 0x7FFFu);  // never bit 15
     DisplayState lit;
     lit.d1bm.fill(1);
     lit.d2bm.fill(1);
-    EXPECT_EQ(digitNumber(lit, DigitWiring::builtIn(D1, true)), 0u);
-    EXPECT_EQ(digitNumber(lit, DigitWiring::builtIn(D2, true)), 0u);
+    EXPECT_EQ(digitNumber(lit, SegmentWiring::builtIn(D1, true)), 0u);
+    EXPECT_EQ(digitNumber(lit, SegmentWiring::builtIn(D2, true)), 0u);
     // Bits above the width are not elements.
     DisplayState s;
-    setDigitNumber(s, DigitWiring::builtIn(D2, true), 0xFFFF);
+    setDigitNumber(s, SegmentWiring::builtIn(D2, true), 0xFFFF);
     EXPECT_EQ(d2Mask(s), 0u);
-    setDigitNumber(s, DigitWiring::builtIn(D1), 0x1FF);
+    setDigitNumber(s, SegmentWiring::builtIn(D1), 0x1FF);
     EXPECT_EQ(d1Mask(s), 0xFFu);
 }
 
 TEST(DigitWiring, EveryMaskRoundTripsThroughEveryWiring) {
-    for (const DisplayKind digit : {D1, D2}) {
-        const std::uint32_t count = 1u << digitWidth(digit);
-        for (const DigitWiring& wiring : digitWirings(digit)) {
+    for (const SegmentSet digit : {D1, D2}) {
+        const std::uint32_t count = 1u << DisplaySpec::segments(digit)->valueBits();
+        for (const SegmentWiring& wiring : digitWirings(digit)) {
             std::vector<bool> seen(count, false);
             for (std::uint32_t mask = 0; mask < count; ++mask) {
                 const std::uint32_t number = wiring.toNumber(mask);
@@ -151,8 +151,8 @@ TEST(DigitWiring, EveryMaskRoundTripsThroughEveryWiring) {
 
 TEST(DigitWiring, StateTextAndImportRoundTrip) {
     std::mt19937 rng(5);
-    for (const DisplayKind digit : {D1, D2}) {
-        for (const DigitWiring& wiring : digitWirings(digit)) {
+    for (const SegmentSet digit : {D1, D2}) {
+        for (const SegmentWiring& wiring : digitWirings(digit)) {
             for (int n = 0; n < 64; ++n) {
                 DisplayState s;
                 for (auto& e : s.d1bm) {
@@ -197,14 +197,14 @@ TEST(DigitWiring, BuiltInIsTodaysTextAndImport) {
         DisplayState wired = today;
         ImportD1(today, text);
         ImportD2(today, text);
-        importDigit(wired, DigitWiring::builtIn(D1), text);
-        importDigit(wired, DigitWiring::builtIn(D2), text);
+        importDigit(wired, SegmentWiring::builtIn(D1), text);
+        importDigit(wired, SegmentWiring::builtIn(D2), text);
         EXPECT_EQ(wired.d1bm, today.d1bm) << text;
         EXPECT_EQ(wired.d2bm, today.d2bm) << text;
         for (const Notation notation : {Notation::Bin, Notation::Hex, Notation::Dec}) {
-            EXPECT_EQ(digitText(today, DigitWiring::builtIn(D1), notation),
+            EXPECT_EQ(digitText(today, SegmentWiring::builtIn(D1), notation),
                       d1Text(today, notation));
-            EXPECT_EQ(digitText(today, DigitWiring::builtIn(D2), notation),
+            EXPECT_EQ(digitText(today, SegmentWiring::builtIn(D2), notation),
                       d2Text(today, notation));
         }
     }
@@ -212,15 +212,15 @@ TEST(DigitWiring, BuiltInIsTodaysTextAndImport) {
     // active low is all dark.
     DisplayState s;
     s.d1bm.fill(1);
-    importDigit(s, DigitWiring::reversed(D1, true), "300");
+    importDigit(s, SegmentWiring::reversed(D1, true), "300");
     EXPECT_EQ(d1Mask(s), 0u);
-    importDigit(s, DigitWiring::reversed(D1), "0xDA");
+    importDigit(s, SegmentWiring::reversed(D1), "0xDA");
     EXPECT_EQ(s.d1bm, litElements<8>({0, 1, 3, 4, 6}));
 }
 
 TEST(DigitWiring, RefusedCustomOrders) {
     struct Case {
-        DisplayKind digit;
+        SegmentSet digit;
         std::string names;
         std::string error;
     };
@@ -240,40 +240,41 @@ TEST(DigitWiring, RefusedCustomOrders) {
         {D2, "a b c d e f g1 g2 h i j k l m dp dp m", "repeated: dp, m"},
     };
     for (const Case& c : cases) {
-        const DigitWiringResult result = DigitWiring::custom(c.digit, c.names);
+        const SegmentWiringResult result = SegmentWiring::custom(c.digit, c.names);
         EXPECT_FALSE(result.wiring) << c.names;
         EXPECT_EQ(result.error, c.error) << c.names;
     }
 }
 
 TEST(DigitWiring, DefaultAndDescription) {
-    EXPECT_TRUE(DigitWiring().isDefault());
-    EXPECT_EQ(DigitWiring(), DigitWiring::builtIn(D1));
-    EXPECT_TRUE(DigitWiring::builtIn(D2).isDefault());
-    EXPECT_FALSE(DigitWiring::builtIn(D1, true).isDefault());
-    EXPECT_FALSE(DigitWiring::reversed(D1).isDefault());
-    const DigitWiring sameAsBuiltIn = customOrder(D1, "a b c d e f g dp");
+    EXPECT_TRUE(SegmentWiring().isDefault());
+    EXPECT_EQ(SegmentWiring(), SegmentWiring::builtIn(D1));
+    EXPECT_TRUE(SegmentWiring::builtIn(D2).isDefault());
+    EXPECT_FALSE(SegmentWiring::builtIn(D1, true).isDefault());
+    EXPECT_FALSE(SegmentWiring::reversed(D1).isDefault());
+    const SegmentWiring sameAsBuiltIn = customOrder(D1, "a b c d e f g dp");
     EXPECT_TRUE(sameAsBuiltIn.isDefault());
     EXPECT_EQ(sameAsBuiltIn.order(), BitOrder::Custom);
     EXPECT_FALSE(customOrder(D1, "b a c d e f g dp").isDefault());
 
-    EXPECT_EQ(DigitWiring::reversed(D1, true).description(),
+    EXPECT_EQ(SegmentWiring::reversed(D1, true).description(),
               "bit order dp g f e d c b a, active low");
-    EXPECT_EQ(DigitWiring::builtIn(D2).description(), "bit order a b c d e f g1 g2 h i j k l m dp");
+    EXPECT_EQ(SegmentWiring::builtIn(D2).description(),
+              "bit order a b c d e f g1 g2 h i j k l m dp");
     EXPECT_EQ(customOrder(D1, "G F E D C B A DP").orderText(), "g f e d c b a dp");
-    EXPECT_EQ(DigitWiring::reversed(D1).elementAtBit(7), 0);
-    EXPECT_EQ(DigitWiring::reversed(D1).elementAtBit(8), -1);
-    EXPECT_EQ(DigitWiring::builtIn(D1).withActiveLow(true), DigitWiring::builtIn(D1, true));
+    EXPECT_EQ(SegmentWiring::reversed(D1).elementAtBit(7), 0);
+    EXPECT_EQ(SegmentWiring::reversed(D1).elementAtBit(8), -1);
+    EXPECT_EQ(SegmentWiring::builtIn(D1).withActiveLow(true), SegmentWiring::builtIn(D1, true));
 }
 
 TEST(DigitWiring, StoredText) {
-    EXPECT_EQ(DigitWiring::builtIn(D1).toText(), "builtin");
-    EXPECT_EQ(DigitWiring::reversed(D2, true).toText(), "reversed active-low");
+    EXPECT_EQ(SegmentWiring::builtIn(D1).toText(), "builtin");
+    EXPECT_EQ(SegmentWiring::reversed(D2, true).toText(), "reversed active-low");
     EXPECT_EQ(customOrder(D1, "G F E D C B A DP", true).toText(),
               "custom:g,f,e,d,c,b,a,dp active-low");
-    for (const DisplayKind digit : {D1, D2}) {
-        for (const DigitWiring& wiring : digitWirings(digit)) {
-            EXPECT_EQ(DigitWiring::fromText(digit, wiring.toText()), wiring) << wiring.toText();
+    for (const SegmentSet digit : {D1, D2}) {
+        for (const SegmentWiring& wiring : digitWirings(digit)) {
+            EXPECT_EQ(SegmentWiring::fromText(digit, wiring.toText()), wiring) << wiring.toText();
         }
     }
     const std::string malformed[] = {
@@ -295,10 +296,10 @@ TEST(DigitWiring, StoredText) {
         "custom:,dp,g,f,e,d,c,b,a",
     };
     for (const std::string& text : malformed) {
-        EXPECT_FALSE(DigitWiring::fromText(D1, text)) << text;
+        EXPECT_FALSE(SegmentWiring::fromText(D1, text)) << text;
     }
     // Another digit's order does not fit.
-    EXPECT_FALSE(DigitWiring::fromText(D2, "custom:dp,g,f,e,d,c,b,a"));
+    EXPECT_FALSE(SegmentWiring::fromText(D2, "custom:dp,g,f,e,d,c,b,a"));
 }
 
 struct Corner {
@@ -605,11 +606,7 @@ TEST(SegmentWiring, StoredTexts) {
           "builtin  right-digit-first", "builtin right-digit-first right-digit-first"}) {
         EXPECT_FALSE(SegmentWiring::fromText(SegmentSet::Seven, text)) << text;
     }
-    // The window's single digits never take a digit order.
     EXPECT_TRUE(SegmentWiring::fromText(SegmentSet::Seven, "builtin right-digit-first"));
-    EXPECT_FALSE(DigitWiring::fromText(DisplayKind::Digit1, "builtin right-digit-first"));
-    EXPECT_EQ(DigitWiring::reversed(DisplayKind::Digit2).segments(),
-              SegmentWiring::reversed(SegmentSet::Fifteen));
 }
 
 // One LED in the top right corner of a 5 x 8 grid: rows have 5 bits, columns 8.

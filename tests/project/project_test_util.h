@@ -25,14 +25,14 @@ inline std::unique_ptr<Document> sampleDocument() {
     document->restorePattern(Document::kDigit1, "91");
     document->restorePattern(Document::kDigit2, "32767");
     document->restorePattern(Document::kMatrix, "24, 60, 126, 255, 24, 24, 24, 1");
-    document->setWiring(Document::kDigit1, DigitWiring::reversed(DisplayKind::Digit1, true));
+    document->setWiring(Document::kDigit1, SegmentWiring::reversed(SegmentSet::Seven, true));
     document->setWiring(Document::kMatrix,
                         *MatrixWiring::fromText("columns msb-bottom right-to-left active-low"));
-    PatternSet digits(DisplayKind::Digit1);
+    PatternSet digits(DisplaySpec::sevenSegmentDigit());
     digits.add(Pattern::digit1(0x3F), "0");
     digits.add(Pattern::digit1(0x06), "one \"quoted\" \\ name");
     document->setSet(Document::kDigit1, digits);
-    PatternSet frames(DisplayKind::Matrix);
+    PatternSet frames(DisplaySpec::matrix8x8());
     frames.add(Pattern::matrix({1, 2, 4, 8, 16, 32, 64, 128}), "diagonal");
     document->setSet(Document::kMatrix, frames);
     document->setCodeName(Document::kDigit1, "digit_one");

@@ -33,7 +33,7 @@ const QString kArrowDeclaration = QStringLiteral(
     "0x18, };");
 
 std::array<std::uint8_t, 8> rowsOf(const quorvane::DisplayState& state) {
-    return Pattern::fromState(state, DisplayKind::Matrix).matrixRows();
+    return Pattern::fromState(state, quorvane::DisplaySpec::matrix8x8()).matrixRows();
 }
 
 // The window with its code panel open on the side, made as the window makes it when it has
@@ -379,7 +379,7 @@ TEST_F(CodePanelTest, WiringChosenInThePanelDrivesTheFieldsAndExports) {
     toggle(QStringLiteral("Seven-segment active low"));
     EXPECT_EQ(text("d1Out"), QStringLiteral("0b01111111"));
     EXPECT_EQ(window->digitWiring(quorvane::kDigit1),
-              quorvane::DigitWiring::reversed(DisplayKind::Digit1, true));
+              quorvane::SegmentWiring::reversed(quorvane::SegmentSet::Seven, true));
     EXPECT_FALSE(control<QLineEdit>("d1Out")->toolTip().isEmpty());
 
     // A custom order: typed, refused with the model's words while incomplete, then taken.
@@ -508,7 +508,8 @@ TEST_F(CodePanelTest, OneValueGoesToTheFocusedDigitOrTheChosenOne) {
     EXPECT_EQ(status(), QStringLiteral("Pasted 0x2D00 into the fifteen-segment digit."));
 
     // Without a focused digit the user is asked; the answer goes through that digit's wiring.
-    window->setDigitWiring(quorvane::kDigit1, quorvane::DigitWiring::reversed(DisplayKind::Digit1));
+    window->setDigitWiring(quorvane::kDigit1,
+                           quorvane::SegmentWiring::reversed(quorvane::SegmentSet::Seven));
     named<QComboBox>(QStringLiteral("Language"))->setFocus();
     digitAnswer = DisplayKind::Digit1;
     pasteCode(QStringLiteral("0b00000011"));
@@ -618,7 +619,8 @@ TEST_F(CodePanelTest, GroupedPasteReplacesTheSetAfterAsking) {
     // A flat list as digit sets are written goes to the focused digit's set, through its
     // wiring; as assembler writes matrix sets, to the matrix set.
     activate();
-    window->setDigitWiring(quorvane::kDigit2, quorvane::DigitWiring::reversed(DisplayKind::Digit2));
+    window->setDigitWiring(quorvane::kDigit2,
+                           quorvane::SegmentWiring::reversed(quorvane::SegmentSet::Fifteen));
     window->displayView(quorvane::kDigit2)->setFocus();
     pasteCode(
         QStringLiteral("const uint16_t f[3] = {\n    0x0001,  // a\n    0x0002,\n    0x4000,\n};"));
@@ -637,11 +639,11 @@ TEST_F(CodePanelTest, GroupedPasteReplacesTheSetAfterAsking) {
 
 // The sets as arrays: each display's set through its wiring, entry names as comments.
 TEST_F(CodePanelTest, SetsExportWritesEachSetThroughItsWiring) {
-    PatternSet frames(DisplayKind::Matrix);
+    PatternSet frames(quorvane::DisplaySpec::matrix8x8());
     ASSERT_TRUE(frames.add(Pattern::matrix(kArrow), "arrow"));
     ASSERT_TRUE(frames.add(Pattern::matrix({0x80, 0, 0, 0, 0, 0, 0, 0}), "corner"));
     ASSERT_TRUE(sets->replaceSet(DisplayKind::Matrix, frames));
-    PatternSet font(DisplayKind::Digit1);
+    PatternSet font(quorvane::DisplaySpec::sevenSegmentDigit());
     ASSERT_TRUE(font.add(Pattern::digit1(0x06), "1"));
     ASSERT_TRUE(sets->replaceSet(DisplayKind::Digit1, font));
     selectNotation(1);
@@ -674,7 +676,7 @@ TEST_F(CodePanelTest, SetsExportWritesEachSetThroughItsWiring) {
 }
 
 TEST_F(CodePanelTest, ChoicesAreKeptBetweenRuns) {
-    PatternSet frames(DisplayKind::Matrix);
+    PatternSet frames(quorvane::DisplaySpec::matrix8x8());
     ASSERT_TRUE(frames.add(Pattern::matrix(kArrow), "up"));
     ASSERT_TRUE(sets->replaceSet(DisplayKind::Matrix, frames));
     choose(QStringLiteral("Seven-segment bit order"), QStringLiteral("Reversed"));

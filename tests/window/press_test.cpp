@@ -2,9 +2,9 @@
 
 #include <QSignalBlocker>
 
-#include "display_kind.h"
 #include "document.h"
 #include "led_shapes.h"
+#include "window_displays.h"
 #include "window_fixture.h"
 
 namespace {

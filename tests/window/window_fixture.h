@@ -25,6 +25,7 @@
 #include "display_state.h"
 #include "main_window.h"
 #include "preferences.h"
+#include "window_displays.h"
 
 // Failure messages show the text rather than its bytes.
 inline void PrintTo(const QString& text, std::ostream* out) {

@@ -8,8 +8,7 @@
 namespace {
 
 using WiringTest = WindowTest;
-using quorvane::DigitWiring;
-using quorvane::DisplayKind;
+using quorvane::SegmentWiring;
 
 }  // namespace
 
@@ -18,7 +17,7 @@ TEST_F(WiringTest, AReversedActiveLowDigitShowsTypesAndExportsItsOwnNumbersButSt
     EXPECT_FALSE(mark->isVisible());
     EXPECT_EQ(control("d1Out")->toolTip(), QString());
 
-    window->setDigitWiring(1, DigitWiring::reversed(DisplayKind::Digit1, true));
+    window->setDigitWiring(1, SegmentWiring::reversed(quorvane::SegmentSet::Seven, true));
     press(110, 50);  // segment a: built-in 0x01; reversed 0x80; active low 0x7F
     selectNotation(1);
     EXPECT_EQ(text("d1Out"), QStringLiteral("0x7F"));
@@ -36,7 +35,7 @@ TEST_F(WiringTest, AReversedActiveLowDigitShowsTypesAndExportsItsOwnNumbersButSt
     restart();
     EXPECT_EQ(state().d1bm, litOnly<8>({7})) << "the stored pattern keeps its meaning";
     EXPECT_EQ(app->cfgDB->getStringValue(QStringLiteral("d1Bitmask"), {}), QStringLiteral("128"));
-    EXPECT_EQ(window->digitWiring(1), DigitWiring::reversed(DisplayKind::Digit1, true));
+    EXPECT_EQ(window->digitWiring(1), SegmentWiring::reversed(quorvane::SegmentSet::Seven, true));
     EXPECT_EQ(text("d1Out"), QStringLiteral("0xFE"));
     EXPECT_TRUE(control<QLabel>("wiringMark1")->isVisible());
 }

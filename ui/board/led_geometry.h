@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "display_kind.h"
 #include "display_layout.h"
 #include "display_spec.h"
 #include "display_state.h"
+#include "window_displays.h"
 
 namespace quorvane::board {
 

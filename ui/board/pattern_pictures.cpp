@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "window_displays.h"
+
 PatternPictures::PatternPictures(const LedBoard::Colours& colours, QSize size)
     : board_(colours), size_(size) {}
 
@@ -12,10 +14,11 @@ QPixmap PatternPictures::picture(const quorvane::Pattern& pattern, qreal deviceP
         }
         cachedRatio_ = devicePixelRatio;
     }
-    const std::int64_t display = quorvane::selectorOf(pattern.display());
-    if (display < quorvane::kDigit1 || display > quorvane::kMatrix) {
+    const auto shown = quorvane::windowDisplayOf(pattern.spec());
+    if (!shown) {
         return {};
     }
+    const std::int64_t display = quorvane::selectorOf(*shown);
     QHash<std::uint64_t, QPixmap>& pictures = cache_[static_cast<std::size_t>(display - 1)];
     if (const auto found = pictures.constFind(pattern.packed()); found != pictures.cend()) {
         return *found;

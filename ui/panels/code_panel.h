@@ -13,7 +13,7 @@
 #include "code_paster.h"
 #include "code_sheet.h"
 #include "code_text.h"
-#include "display_kind.h"
+#include "window_displays.h"
 
 class CodeView;
 class Document;

@@ -35,10 +35,12 @@ void CodePaster::status(const QString& text) {
     }
 }
 
-quorvane::DigitWiring CodePaster::digitWiring(DisplayKind digit) const {
-    const quorvane::DocWiring* wiring = document_->wiring(indexOf(digit));
-    const auto* wired = wiring != nullptr ? std::get_if<quorvane::DigitWiring>(wiring) : nullptr;
-    return wired != nullptr ? *wired : quorvane::DigitWiring::builtIn(digit);
+quorvane::SegmentWiring CodePaster::digitWiring(DisplayKind digit) const {
+    const quorvane::DisplayWiring* wiring = document_->wiring(indexOf(digit));
+    const auto* wired = wiring != nullptr ? std::get_if<quorvane::SegmentWiring>(wiring) : nullptr;
+    return wired != nullptr
+               ? *wired
+               : quorvane::SegmentWiring::builtIn(quorvane::specOf(digit).segmentSet());
 }
 
 std::optional<DisplayKind> CodePaster::askDigit(const QString& question) {
@@ -58,7 +60,11 @@ void CodePaster::paste(const QString& text, std::optional<DisplayKind> focusedDi
         return;
     }
     const quorvane::PasteResult read = quorvane::readPastedCode(text.toStdString());
-    const quorvane::PastePlan plan = quorvane::planPaste(read, focusedDigit);
+    std::optional<quorvane::DisplaySpec> focused;
+    if (focusedDigit) {
+        focused = quorvane::specOf(*focusedDigit);
+    }
+    const quorvane::PastePlan plan = quorvane::planPaste(read, focused);
     if (!plan.target) {
         status(QString::fromStdString(plan.error));
         return;
@@ -68,14 +74,14 @@ void CodePaster::paste(const QString& text, std::optional<DisplayKind> focusedDi
             const std::uint64_t value = read.code->values.front();
             const auto digit =
                 plan.digit
-                    ? plan.digit
+                    ? quorvane::windowDisplayOf(*plan.digit)
                     : askDigit(QStringLiteral("Paste %1 into which digit?").arg(numberText(value)));
             // The question runs an event loop of its own: the document may be gone after it.
             if (!digit || !document_) {
                 return;
             }
             const quorvane::PasteFit fit =
-                quorvane::fitPaste(read, *digit, quorvane::PasteUse::Pattern);
+                quorvane::fitPaste(read, quorvane::specOf(*digit), quorvane::PasteUse::Pattern);
             if (!fit.fits()) {
                 status(QString::fromStdString(fit.error));
                 return;
@@ -83,12 +89,12 @@ void CodePaster::paste(const QString& text, std::optional<DisplayKind> focusedDi
             document_->setNumbers(indexOf(*digit), {fit.patterns.front().front()});
             status(QStringLiteral("Pasted %1 into the %2 digit.")
                        .arg(numberText(fit.patterns.front().front()),
-                            toQString(quorvane::setNoun(*digit))));
+                            toQString(quorvane::setNoun(quorvane::specOf(*digit)))));
             return;
         }
         case quorvane::PasteTarget::Matrix: {
-            const quorvane::PasteFit fit =
-                quorvane::fitPaste(read, DisplayKind::Matrix, quorvane::PasteUse::Pattern);
+            const quorvane::PasteFit fit = quorvane::fitPaste(
+                read, quorvane::DisplaySpec::matrix8x8(), quorvane::PasteUse::Pattern);
             if (!fit.fits()) {
                 status(QString::fromStdString(fit.error));
                 return;
@@ -100,7 +106,7 @@ void CodePaster::paste(const QString& text, std::optional<DisplayKind> focusedDi
         case quorvane::PasteTarget::DigitSet: {
             const auto digit =
                 plan.digit
-                    ? plan.digit
+                    ? quorvane::windowDisplayOf(*plan.digit)
                     : askDigit(QStringLiteral("Paste the %1 entries into the set of which digit?")
                                    .arg(plan.entries));
             if (digit && document_) {
@@ -121,7 +127,8 @@ void CodePaster::pasteSet(const quorvane::PasteResult& read, DisplayKind display
             QStringLiteral("The pasted code holds a set, and there are no sets to paste it into."));
         return;
     }
-    const quorvane::PasteFit fit = quorvane::fitPaste(read, display, quorvane::PasteUse::Set);
+    const quorvane::PasteFit fit =
+        quorvane::fitPaste(read, quorvane::specOf(display), quorvane::PasteUse::Set);
     if (!fit.fits()) {
         status(QString::fromStdString(fit.error));
         return;
@@ -135,7 +142,7 @@ void CodePaster::pasteSet(const quorvane::PasteResult& read, DisplayKind display
         status(QStringLiteral("A set holds at most %1 entries.").arg(quorvane::kMaxSetEntries));
         return;
     }
-    const QString noun = toQString(quorvane::setNoun(display));
+    const QString noun = toQString(quorvane::setNoun(quorvane::specOf(display)));
     const std::size_t present = current->size();
     const QString found = set->size() == 1 ? QStringLiteral("1 entry")
                                            : QStringLiteral("%1 entries").arg(set->size());

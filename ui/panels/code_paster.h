@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "code_sheet.h"
-#include "display_kind.h"
+#include "window_displays.h"
 
 class Document;
 class PanelHost;
@@ -40,7 +40,7 @@ class CodePaster : public QObject {
   private:
     std::optional<quorvane::DisplayKind> askDigit(const QString& question);
     void pasteSet(const quorvane::PasteResult& read, quorvane::DisplayKind display);
-    quorvane::DigitWiring digitWiring(quorvane::DisplayKind digit) const;
+    quorvane::SegmentWiring digitWiring(quorvane::DisplayKind digit) const;
     void status(const QString& text);
 
     QPointer<Document> document_;

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "display_kind.h"
+#include "window_displays.h"
 
 class QLabel;
 class QWidget;

@@ -11,9 +11,9 @@
 #include <memory>
 #include <optional>
 
-#include "display_kind.h"
 #include "pattern.h"
 #include "pattern_set.h"
+#include "window_displays.h"
 
 class Document;
 class FramePlayer;

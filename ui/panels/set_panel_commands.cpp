@@ -149,7 +149,7 @@ void SetPanel::showEntry(DisplayKind display, std::size_t index) {
 
 void SetPanel::loadBuiltinSet() {
     const DisplayKind display = shownDisplay();
-    const quorvane::PatternSet builtin = quorvane::builtinSet(display);
+    const quorvane::PatternSet builtin = quorvane::builtinSet(quorvane::specOf(display));
     const quorvane::PatternSet& current = set(display);
     BuiltinChoice choice = BuiltinChoice::Replace;
     if (!current.empty()) {
@@ -175,7 +175,8 @@ void SetPanel::loadBuiltinSet() {
             return;
         case BuiltinChoice::AddMissing: {
             const quorvane::MergeResult result = model(display)->addMissing(builtin);
-            status(QString::fromStdString(quorvane::mergeMessage(display, result)));
+            status(
+                QString::fromStdString(quorvane::mergeMessage(quorvane::specOf(display), result)));
             return;
         }
     }
@@ -194,7 +195,7 @@ void SetPanel::characterTyped(int display, const QString& text) {
     const std::string typed = text.toStdString();
     const std::optional<std::size_t> found = set(kind).findCharacter(typed);
     if (!found) {
-        status(QString::fromStdString(quorvane::noEntryMessage(kind, typed)));
+        status(QString::fromStdString(quorvane::noEntryMessage(quorvane::specOf(kind), typed)));
         return;
     }
     status(QString());

@@ -115,20 +115,22 @@ void WiringControls::showAll() {
     }
 }
 
-quorvane::DigitWiring WiringControls::digitWiring(DisplayKind digit) const {
-    const quorvane::DocWiring* wiring = document_ ? document_->wiring(indexOf(digit)) : nullptr;
-    const auto* wired = wiring != nullptr ? std::get_if<quorvane::DigitWiring>(wiring) : nullptr;
-    return wired != nullptr ? *wired : quorvane::DigitWiring::builtIn(digit);
+quorvane::SegmentWiring WiringControls::digitWiring(DisplayKind digit) const {
+    const quorvane::DisplayWiring* wiring = document_ ? document_->wiring(indexOf(digit)) : nullptr;
+    const auto* wired = wiring != nullptr ? std::get_if<quorvane::SegmentWiring>(wiring) : nullptr;
+    return wired != nullptr
+               ? *wired
+               : quorvane::SegmentWiring::builtIn(quorvane::specOf(digit).segmentSet());
 }
 
 quorvane::MatrixWiring WiringControls::matrixWiring() const {
-    const quorvane::DocWiring* wiring =
+    const quorvane::DisplayWiring* wiring =
         document_ ? document_->wiring(Document::kMatrix) : nullptr;
     const auto* wired = wiring != nullptr ? std::get_if<quorvane::MatrixWiring>(wiring) : nullptr;
     return wired != nullptr ? *wired : quorvane::MatrixWiring{};
 }
 
-void WiringControls::setWiring(int display, const quorvane::DocWiring& wiring) {
+void WiringControls::setWiring(int display, const quorvane::DisplayWiring& wiring) {
     if (document_) {
         document_->setWiring(display, wiring);
     }
@@ -148,7 +150,7 @@ void WiringControls::showWiring(std::int64_t display) {
     const DisplayKind digit =
         display == quorvane::kDigit2 ? DisplayKind::Digit2 : DisplayKind::Digit1;
     const std::size_t k = slot(digit);
-    const quorvane::DigitWiring wiring = digitWiring(digit);
+    const quorvane::SegmentWiring wiring = digitWiring(digit);
     const QSignalBlocker a(bitOrders_[k]), b(activeLow_[k]);
     bitOrders_[k]->setCurrentIndex(bitOrders_[k]->findData(static_cast<int>(wiring.order())));
     activeLow_[k]->setChecked(wiring.activeLow());
@@ -160,7 +162,8 @@ void WiringControls::showWiring(std::int64_t display) {
     if (!isCustom) {
         showProblem(orderProblems_[k], QString());
     }
-    const auto typed = quorvane::DigitWiring::custom(digit, custom->text().toStdString());
+    const auto typed = quorvane::SegmentWiring::custom(quorvane::specOf(digit).segmentSet(),
+                                                       custom->text().toStdString());
     const bool sameOrder = typed.wiring && typed.wiring->orderText() == wiring.orderText();
     const bool refusedText = isCustom && !orderProblems_[k]->isHidden();
     if (!isCustom || (!sameOrder && !refusedText)) {
@@ -186,19 +189,23 @@ void WiringControls::bitOrderChosen(DisplayKind digit) {
     const std::size_t k = slot(digit);
     const auto order = static_cast<quorvane::BitOrder>(bitOrders_[k]->currentData().toInt());
     const std::int64_t selector = quorvane::selectorOf(digit);
-    const quorvane::DigitWiring current = digitWiring(digit);
+    const quorvane::SegmentWiring current = digitWiring(digit);
     const bool activeLow = current.activeLow();
-    std::optional<quorvane::DigitWiring> wiring;
+    std::optional<quorvane::SegmentWiring> wiring;
     switch (order) {
         case quorvane::BitOrder::BuiltIn:
-            wiring = quorvane::DigitWiring::builtIn(digit, activeLow);
+            wiring =
+                quorvane::SegmentWiring::builtIn(quorvane::specOf(digit).segmentSet(), activeLow);
             break;
         case quorvane::BitOrder::Reversed:
-            wiring = quorvane::DigitWiring::reversed(digit, activeLow);
+            wiring =
+                quorvane::SegmentWiring::reversed(quorvane::specOf(digit).segmentSet(), activeLow);
             break;
         case quorvane::BitOrder::Custom:
             // A custom order starts from the order in force, written out to be edited.
-            wiring = quorvane::DigitWiring::custom(digit, current.orderText(), activeLow).wiring;
+            wiring = quorvane::SegmentWiring::custom(quorvane::specOf(digit).segmentSet(),
+                                                     current.orderText(), activeLow)
+                         .wiring;
             break;
     }
     showProblem(orderProblems_[k], QString());
@@ -217,9 +224,9 @@ void WiringControls::customOrderEdited(DisplayKind digit, const QString& text) {
         return;
     }
     const std::size_t k = slot(digit);
-    const quorvane::DigitWiring current = digitWiring(digit);
-    const auto result =
-        quorvane::DigitWiring::custom(digit, text.toStdString(), current.activeLow());
+    const quorvane::SegmentWiring current = digitWiring(digit);
+    const auto result = quorvane::SegmentWiring::custom(quorvane::specOf(digit).segmentSet(),
+                                                        text.toStdString(), current.activeLow());
     if (!result.wiring) {
         showProblem(orderProblems_[k],
                     QString::fromStdString(result.error) +

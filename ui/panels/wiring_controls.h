@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "display_kind.h"
 #include "display_values.h"
+#include "window_displays.h"
 
 class Document;
 class QCheckBox;
@@ -39,9 +39,9 @@ class WiringControls : public QObject {
     void digitActiveLowToggled(quorvane::DisplayKind digit, bool activeLow);
     void matrixWiringChosen();
     // The document's wirings; the built-in ones without the document.
-    quorvane::DigitWiring digitWiring(quorvane::DisplayKind digit) const;
+    quorvane::SegmentWiring digitWiring(quorvane::DisplayKind digit) const;
     quorvane::MatrixWiring matrixWiring() const;
-    void setWiring(int display, const quorvane::DocWiring& wiring);
+    void setWiring(int display, const quorvane::DisplayWiring& wiring);
 
     QPointer<Document> document_;
     std::array<QComboBox*, 2> bitOrders_{};

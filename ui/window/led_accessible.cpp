@@ -12,7 +12,6 @@
 #include <memory>
 #include <vector>
 
-#include "display_kind.h"
 #include "display_view.h"
 #include "document.h"
 #include "element_names.h"
@@ -20,6 +19,7 @@
 #include "led_geometry.h"
 #include "main_window.h"
 #include "utf8_qstring.h"
+#include "window_displays.h"
 
 namespace {
 

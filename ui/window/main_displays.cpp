@@ -10,12 +10,12 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "display_kind.h"
 #include "display_view.h"
 #include "document.h"
 #include "led_board.h"
 #include "main_window.h"
 #include "stroke.h"
+#include "window_displays.h"
 
 namespace {
 

@@ -162,9 +162,9 @@ class Main : public QWidget {
 
     // How each display is wired to the firmware: its mask field, export, import, Return and
     // the code follow it; the stored patterns keep the built-in order.
-    const quorvane::DigitWiring& digitWiring(std::int64_t display) const;
+    const quorvane::SegmentWiring& digitWiring(std::int64_t display) const;
     const quorvane::MatrixWiring& matrixWiring() const;
-    void setDigitWiring(std::int64_t display, const quorvane::DigitWiring& wiring);
+    void setDigitWiring(std::int64_t display, const quorvane::SegmentWiring& wiring);
     void setMatrixWiring(const quorvane::MatrixWiring& wiring);
 
     // The notation chosen in the window (binary, hexadecimal or decimal).

@@ -7,9 +7,10 @@
 #include "app.h"
 #include "document.h"
 #include "main_window.h"
+#include "window_displays.h"
 
-const quorvane::DigitWiring& Main::digitWiring(std::int64_t display) const {
-    return std::get<quorvane::DigitWiring>(
+const quorvane::SegmentWiring& Main::digitWiring(std::int64_t display) const {
+    return std::get<quorvane::SegmentWiring>(
         *document_->wiring(display == quorvane::kDigit2 ? Document::kDigit2 : Document::kDigit1));
 }
 
@@ -17,7 +18,7 @@ const quorvane::MatrixWiring& Main::matrixWiring() const {
     return std::get<quorvane::MatrixWiring>(*document_->wiring(Document::kMatrix));
 }
 
-void Main::setDigitWiring(std::int64_t display, const quorvane::DigitWiring& wiring) {
+void Main::setDigitWiring(std::int64_t display, const quorvane::SegmentWiring& wiring) {
     if (display == quorvane::kDigit1 || display == quorvane::kDigit2) {
         document_->setWiring(static_cast<int>(display - 1), wiring);
     }

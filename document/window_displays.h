@@ -8,7 +8,18 @@
 
 namespace quorvane {
 
-// One of the three displays; the values are the display selectors of display_state.h.
+// Display selectors: all three displays, or one of them.
+inline constexpr std::int64_t kAllDisplays = 0;
+inline constexpr std::int64_t kDigit1 = 1;
+inline constexpr std::int64_t kDigit2 = 2;
+inline constexpr std::int64_t kMatrix = 3;
+
+// True when `which` (0 = all) names `display` (1, 2 or 3).
+constexpr bool selects(std::int64_t which, std::int64_t display) {
+    return which == kAllDisplays || which == display;
+}
+
+// One of the window's three displays; the values are the display selectors above.
 enum class DisplayKind : std::uint8_t { Digit1 = 1, Digit2 = 2, Matrix = 3 };
 
 constexpr std::int64_t selectorOf(DisplayKind display) {
@@ -53,18 +64,6 @@ inline int elementCount(DisplayKind display) {
         return 0;
     }
     return specOf(display).elementCount();
-}
-
-// Matrix elements are numbered row by row: element = row * 8 + column, so 0 is the top-left
-// LED (mtbm[0][0]) and 63 the bottom-right one (mtbm[7][7]).
-constexpr int matrixElement(int column, int row) {
-    return row * kMatrixSize + column;
-}
-constexpr int matrixColumn(int element) {
-    return element % kMatrixSize;
-}
-constexpr int matrixRow(int element) {
-    return element / kMatrixSize;
 }
 
 }  // namespace quorvane
