@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "app.h"
+#include "import_commands.h"
 #include "project_commands.h"
 
 namespace {
@@ -76,6 +77,7 @@ CommandLineRequest readCommandLine(const QStringList& arguments) {
         request.output += QStringLiteral(
             "\nThe standard Qt options, such as -platform and -style, are accepted too.\n");
         request.output += projectCommandsHelp();
+        request.output += importCommandsHelp();
     } else if (parser.isSet(version)) {
         request.run = false;
         request.output = QString::fromLatin1(App::kApplication) + QLatin1Char(' ') +

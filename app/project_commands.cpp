@@ -50,22 +50,6 @@ struct Usage {
     QString output;
 };
 
-ProjectCommandResult usageError(const QString& program, const QString& command,
-                                const QString& problem) {
-    return {kUsageStatus,
-            {},
-            program + QLatin1Char(' ') + command + QStringLiteral(": ") + problem +
-                QStringLiteral("\nTry '") + program + QLatin1Char(' ') + command +
-                QStringLiteral(" --help' for more information.\n")};
-}
-
-std::optional<CodeLanguage> languageFromWord(const QString& word) {
-    if (word == QLatin1String("cpp")) {
-        return CodeLanguage::C;
-    }
-    return quorvane::languageFromKey(word.toStdString());
-}
-
 QString kindAndSize(const DisplaySpec& spec) {
     if (spec.isGrid()) {
         return QStringLiteral("grid\t%1 x %2").arg(spec.columns()).arg(spec.rows());
@@ -130,13 +114,6 @@ Generated generate(Document& document, const Usage& usage) {
     return out;
 }
 
-bool sameFile(const QString& a, const QString& b) {
-    const QFileInfo first(a);
-    const QFileInfo second(b);
-    return first.exists() && second.exists() &&
-           first.canonicalFilePath() == second.canonicalFilePath();
-}
-
 ProjectCommandResult runCommand(const Usage& usage) {
     const quorvane::ProjectLoad load = quorvane::readProjectFile(usage.project);
     QString warnings;
@@ -166,7 +143,7 @@ ProjectCommandResult runCommand(const Usage& usage) {
         if (usage.output.isEmpty()) {
             return {0, code, warnings};
         }
-        if (sameFile(usage.output, usage.project)) {
+        if (isSameFile(usage.output, usage.project)) {
             return {kUsageStatus,
                     {},
                     warnings + QStringLiteral("quorvane: ") + usage.output +
@@ -214,6 +191,29 @@ ProjectCommandResult runCommand(const Usage& usage) {
 
 }  // namespace
 
+ProjectCommandResult commandUsageError(const QString& program, const QString& command,
+                                       const QString& problem) {
+    return {kUsageStatus,
+            {},
+            program + QLatin1Char(' ') + command + QStringLiteral(": ") + problem +
+                QStringLiteral("\nTry '") + program + QLatin1Char(' ') + command +
+                QStringLiteral(" --help' for more information.\n")};
+}
+
+std::optional<CodeLanguage> codeLanguageFromWord(const QString& word) {
+    if (word == QLatin1String("cpp")) {
+        return CodeLanguage::C;
+    }
+    return quorvane::languageFromKey(word.toStdString());
+}
+
+bool isSameFile(const QString& a, const QString& b) {
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    return first.exists() && second.exists() &&
+           first.canonicalFilePath() == second.canonicalFilePath();
+}
+
 std::vector<ModuleCode> moduleCodes(const Document& document) {
     std::vector<ModuleCode> parts;
     int first = 0;
@@ -228,20 +228,8 @@ std::vector<ModuleCode> moduleCodes(const Document& document) {
         }
         first = 3;
     }
-    const quorvane::CodeStyle style = document.codeSheet().style;
     for (int k = first; k < document.displayCount(); ++k) {
-        const Document::Display& shown = *document.display(k);
-        // The display's id names its array when the user gave no name the language takes.
-        std::string name = shown.codeName;
-        if (!quorvane::isValidCodeName(style.language, name)) {
-            const std::string id = shown.id.toStdString();
-            name = quorvane::isValidCodeName(style.language, id) ? id : std::string();
-        }
-        const auto* matrix = std::get_if<quorvane::MatrixWiring>(&shown.wiring);
-        parts.push_back(
-            {shown.id, quorvane::patternCode(
-                           style, name, shown.spec, document.numbers(k).values,
-                           matrix != nullptr ? matrix->lines : quorvane::MatrixLines::Rows)});
+        parts.push_back({document.display(k)->id, document.moduleCode(k, document.codeExport())});
     }
     return parts;
 }
@@ -307,7 +295,7 @@ std::optional<ProjectCommandResult> runProjectCommand(const QStringList& argumen
     QStringList rest = arguments.mid(2);
     rest.prepend(program);
     if (!parser.parse(rest)) {
-        return usageError(program, command, parser.errorText());
+        return commandUsageError(program, command, parser.errorText());
     }
     if (parser.isSet(help)) {
         QString text = parser.helpText();
@@ -317,11 +305,11 @@ std::optional<ProjectCommandResult> runProjectCommand(const QStringList& argumen
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) {
-        return usageError(program, command, QStringLiteral("No project file given."));
+        return commandUsageError(program, command, QStringLiteral("No project file given."));
     }
     if (positional.size() > 1) {
-        return usageError(program, command,
-                          QStringLiteral("Unexpected argument '%1'.").arg(positional.at(1)));
+        return commandUsageError(program, command,
+                                 QStringLiteral("Unexpected argument '%1'.").arg(positional.at(1)));
     }
     Usage usage{command, positional.first(), {}, std::nullopt, {}};
     if (!list) {
@@ -329,19 +317,22 @@ std::optional<ProjectCommandResult> runProjectCommand(const QStringList& argumen
         const QStringList outputs = parser.values(output);
         const QStringList languages = parser.values(language);
         if (outputs.size() > 1 || languages.size() > 1) {
-            return usageError(program, command,
-                              QStringLiteral("--output and --language are given once at most."));
+            return commandUsageError(
+                program, command,
+                QStringLiteral("--output and --language are given once at most."));
         }
         usage.output = outputs.value(0);
         if (!languages.isEmpty()) {
-            usage.language = languageFromWord(languages.first());
+            usage.language = codeLanguageFromWord(languages.first());
             if (!usage.language) {
-                return usageError(program, command,
-                                  QStringLiteral("Unknown language '%1'.").arg(languages.first()));
+                return commandUsageError(
+                    program, command,
+                    QStringLiteral("Unknown language '%1'.").arg(languages.first()));
             }
         }
         if (command == QLatin1String("check") && usage.output.isEmpty()) {
-            return usageError(program, command, QStringLiteral("check needs --output FILE."));
+            return commandUsageError(program, command,
+                                     QStringLiteral("check needs --output FILE."));
         }
     }
     return runCommand(usage);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "code_text.h"
 #include "document.h"
 
 // The commands that work on a project file without a display or the preferences:
@@ -26,6 +27,14 @@ struct ProjectCommandResult {
 // The result of the command that `arguments` (the program's name first) names, or nothing
 // when the first argument names none of them.
 std::optional<ProjectCommandResult> runProjectCommand(const QStringList& arguments);
+
+// Shared by the commands: the usage error of `command` (exit status 2) with the hint to its
+// --help, the language of a --language word (c, cpp, arduino, python, micropython, rust,
+// asm), and whether two paths name one existing file.
+ProjectCommandResult commandUsageError(const QString& program, const QString& command,
+                                       const QString& problem);
+std::optional<quorvane::CodeLanguage> codeLanguageFromWord(const QString& word);
+bool isSameFile(const QString& a, const QString& b);
 
 // The lines that the program's --help gives about the commands.
 QString projectCommandsHelp();

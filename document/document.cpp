@@ -464,23 +464,40 @@ std::string Document::code(quorvane::CodeExport exported) const {
         first = 3;
     }
     for (int k = first; k < displayCount(); ++k) {
-        const Display& shown = displays_[static_cast<std::size_t>(k)];
-        const quorvane::WiredNumbers wired = numbers(k);
-        // The display's id names its array when the user gave no name the language takes.
-        std::string name = shown.codeName;
-        if (!quorvane::isValidCodeName(sheet.style.language, name)) {
-            const std::string id = shown.id.toStdString();
-            name = quorvane::isValidCodeName(sheet.style.language, id) ? id : std::string();
-        }
-        const auto* matrix = std::get_if<quorvane::MatrixWiring>(&shown.wiring);
         if (!out.empty()) {
             out += '\n';
         }
-        out +=
-            quorvane::patternCode(sheet.style, name, shown.spec, wired.values,
-                                  matrix != nullptr ? matrix->lines : quorvane::MatrixLines::Rows);
+        out += moduleCode(k, exported);
     }
     return out;
+}
+
+std::string Document::moduleCode(int display, quorvane::CodeExport exported) const {
+    const Display* shown = this->display(display);
+    if (shown == nullptr) {
+        return {};
+    }
+    const quorvane::CodeStyle style = codeSheet().style;
+    // The display's id names its array when the user gave no name the language takes.
+    std::string name = shown->codeName;
+    if (!quorvane::isValidCodeName(style.language, name)) {
+        const std::string id = shown->id.toStdString();
+        name = quorvane::isValidCodeName(style.language, id) ? id : std::string();
+    }
+    const auto* matrix = std::get_if<quorvane::MatrixWiring>(&shown->wiring);
+    const quorvane::MatrixLines lines =
+        matrix != nullptr ? matrix->lines : quorvane::MatrixLines::Rows;
+    if (exported == quorvane::CodeExport::Sets && shown->set) {
+        std::vector<quorvane::CodeEntry> entries;
+        entries.reserve(shown->set->size());
+        for (const quorvane::PatternEntry& entry : shown->set->entries()) {
+            entries.push_back({entry.name, quorvane::docWiredNumbers(shown->spec, shown->wiring,
+                                                                     entry.pattern.bits())
+                                               .values});
+        }
+        return quorvane::setCode(style, name, shown->spec, entries, lines);
+    }
+    return quorvane::patternCode(style, name, shown->spec, numbers(display).values, lines);
 }
 
 void Document::setNotation(quorvane::Notation notation) {

@@ -151,6 +151,9 @@ class Document : public QObject {
     // The code of every display: the current patterns, or the sets when `exported` says so
     // (a display without a set gives its pattern).
     std::string code(quorvane::CodeExport exported) const;
+    // The part of code() for a display other than the main window's three: its set when
+    // `exported` says so and it has one, else its pattern. Empty outside the document.
+    std::string moduleCode(int display, quorvane::CodeExport exported) const;
 
     quorvane::Notation notation() const { return notation_; }
     void setNotation(quorvane::Notation notation);

@@ -7,6 +7,7 @@
 #include "build_info.h"
 #include "build_moment.h"
 #include "command_line.h"
+#include "import_commands.h"
 #include "main_window.h"
 #include "project_commands.h"
 #include "termination_signals.h"
@@ -17,8 +18,12 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         arguments << QString::fromLocal8Bit(argv[i]);
     }
-    // export, check and list need neither a display nor an application object.
-    if (const std::optional<ProjectCommandResult> done = runProjectCommand(arguments)) {
+    // export, check, list, font and image need neither a display nor an application object.
+    std::optional<ProjectCommandResult> done = runProjectCommand(arguments);
+    if (!done) {
+        done = runImportCommand(arguments);
+    }
+    if (done) {
         std::fwrite(done->output.constData(), 1, static_cast<std::size_t>(done->output.size()),
                     stdout);
         std::fputs(done->error.toLocal8Bit().constData(), stderr);

@@ -13,17 +13,6 @@
 
 namespace {
 
-// The program as a build runs it: no display of any kind.
-QProcessEnvironment headless(const QString& dataHome) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        environment.remove(QString::fromLatin1(name));
-    }
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-    environment.insert(QStringLiteral("HOME"), dataHome);
-    return environment;
-}
-
 class ProjectCommandLine : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -40,7 +29,7 @@ class ProjectCommandLine : public ::testing::Test {
     QString home() const { return dir_.filePath(QStringLiteral("home")); }
     QString path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
     ProgramRun quorvane(const QStringList& arguments) const {
-        return runProgram(QStringLiteral(QUORVANE_PROGRAM), arguments, headless(home()),
+        return runProgram(QStringLiteral(QUORVANE_PROGRAM), arguments, headlessEnvironment(home()),
                           dir_.path());
     }
     ProgramRun tool(const QString& program, const QStringList& arguments) const {

@@ -53,6 +53,18 @@ inline std::unique_ptr<Document> sampleDocument() {
     return document;
 }
 
+// The environment of a program run as a build runs it: no display of any kind, and `home` as
+// its home and data folder.
+inline QProcessEnvironment headlessEnvironment(const QString& home) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(QString::fromLatin1(name));
+    }
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home);
+    environment.insert(QStringLiteral("HOME"), home);
+    return environment;
+}
+
 struct ProgramRun {
     int status = -1;
     QByteArray out;
