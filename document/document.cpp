@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "display_edit.h"
+#include "matrix_transforms.h"
 
 using quorvane::BitPattern;
 using quorvane::DisplaySpec;
@@ -133,13 +134,26 @@ bool Document::fill(int display, bool lit) {
     return apply(display, std::move(next));
 }
 
-bool Document::transform(int display, quorvane::GridCommand transform) {
+bool Document::transform(int display, quorvane::GridTransform transform) {
+    return editGrid(display, [transform](const DisplaySpec& spec, BitPattern& next) {
+        return quorvane::transformPattern(spec, next, transform);
+    });
+}
+
+bool Document::invert(int display) {
+    return editGrid(display, [](const DisplaySpec& spec, BitPattern& next) {
+        return quorvane::invertPattern(spec, next);
+    });
+}
+
+bool Document::editGrid(int display,
+                        const std::function<bool(const DisplaySpec&, BitPattern&)>& edit) {
     const Display* target = this->display(display);
-    if (target == nullptr) {
+    if (target == nullptr || !target->spec.isGrid()) {
         return false;
     }
     BitPattern next = target->pattern;
-    if (!quorvane::runGridCommand(target->spec, next, transform)) {
+    if (!edit(target->spec, next)) {
         return false;
     }
     apply(display, std::move(next));

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "display_spec.h"
 #include "display_values.h"
 #include "history.h"
+#include "matrix_transforms.h"
 #include "pattern_edits.h"
 #include "pattern_set.h"
 #include "stroke.h"
@@ -76,8 +78,10 @@ class Document : public QObject {
     bool setElement(int display, int element, bool lit);
     bool press(int display, int element, quorvane::PressModifiers modifiers = {});
     bool fill(int display, bool lit);
-    // False for a segment display or a quarter turn of a grid that is not square.
-    bool transform(int display, quorvane::GridCommand transform);
+    // The grid commands: false for a segment display or a quarter turn of a grid that is not
+    // square.
+    bool transform(int display, quorvane::GridTransform transform);
+    bool invert(int display);
     // The display's numbers as the firmware has them (through its wiring).
     bool setNumbers(int display, const std::vector<std::uint64_t>& numbers);
     // Reads a typed or pasted text through the display's wiring; a rejected text changes
@@ -195,6 +199,10 @@ class Document : public QObject {
     bool stepHistory(bool back);
     void restoreStep(const quorvane::HistoryStep& step, bool before);
     void recordCollected();
+    // Applies `edit` to a copy of a grid display's pattern and takes the result when it says so.
+    bool editGrid(
+        int display,
+        const std::function<bool(const quorvane::DisplaySpec&, quorvane::BitPattern&)>& edit);
 
     std::vector<Display> displays_;
     quorvane::History history_;

@@ -129,22 +129,29 @@ TEST(DisplayValues, ImportsReadWhatTheWindowsImportsRead) {
 }
 
 TEST(GridEdits, MatrixCommandsMatchTheModelsAndWorkOnAnyGrid) {
+    // The document's grid commands: the transforms, and the inversion (no transform).
+    const auto runGridCommand = [](const DisplaySpec& spec, BitPattern& pattern,
+                                   std::optional<GridTransform> transform) {
+        return transform ? transformPattern(spec, pattern, *transform)
+                         : invertPattern(spec, pattern);
+    };
     using Model = void (*)(MatrixState&);
-    const std::pair<GridCommand, Model> commands[] = {
-        {GridCommand::ShiftUp, &shiftUp},
-        {GridCommand::ShiftDown, &shiftDown},
-        {GridCommand::ShiftLeft, &shiftLeft},
-        {GridCommand::ShiftRight, &shiftRight},
-        {GridCommand::RotateClockwise, &rotateClockwise},
-        {GridCommand::RotateCounterClockwise, &rotateCounterClockwise},
-        {GridCommand::Invert, &invert}};
+    const std::pair<std::optional<GridTransform>, Model> commands[] = {
+        {GridTransform::ShiftUp, &shiftUp},
+        {GridTransform::ShiftDown, &shiftDown},
+        {GridTransform::ShiftLeft, &shiftLeft},
+        {GridTransform::ShiftRight, &shiftRight},
+        {GridTransform::RotateClockwise, &rotateClockwise},
+        {GridTransform::RotateCounterClockwise, &rotateCounterClockwise},
+        {std::nullopt, &invert}};
     for (const auto& [transform, model] : commands) {
         for (const DisplayState& sample : sampleStates()) {
             DisplayState state = sample;
             model(state.mtbm);
             BitPattern pattern = windowPatterns(sample)[2];
             ASSERT_TRUE(runGridCommand(kMatrix, pattern, transform));
-            EXPECT_EQ(pattern, windowPatterns(state)[2]) << static_cast<int>(transform);
+            EXPECT_EQ(pattern, windowPatterns(state)[2])
+                << static_cast<int>(transform.value_or(GridTransform{}));
         }
     }
 
@@ -152,14 +159,13 @@ TEST(GridEdits, MatrixCommandsMatchTheModelsAndWorkOnAnyGrid) {
     BitPattern pattern(wide.elementCount());
     pattern.set(wide.element(31, 0));
     pattern.set(wide.element(0, 7));
-    ASSERT_TRUE(runGridCommand(wide, pattern, GridCommand::ShiftRight));
+    ASSERT_TRUE(runGridCommand(wide, pattern, GridTransform::ShiftRight));
     EXPECT_EQ(pattern.count(), 1) << "the LED at the right edge is pushed out";
     EXPECT_TRUE(pattern.test(wide.element(1, 7)));
-    ASSERT_TRUE(runGridCommand(wide, pattern, GridCommand::ShiftUp));
+    ASSERT_TRUE(runGridCommand(wide, pattern, GridTransform::ShiftUp));
     EXPECT_TRUE(pattern.test(wide.element(1, 6)));
     const BitPattern before = pattern;
-    EXPECT_FALSE(runGridCommand(wide, pattern, GridCommand::RotateClockwise));
-    EXPECT_FALSE(runGridCommand(kSeven, pattern, GridCommand::Invert));
+    EXPECT_FALSE(runGridCommand(wide, pattern, GridTransform::RotateClockwise));
     EXPECT_EQ(pattern, before);
 }
 

@@ -51,7 +51,7 @@ TEST_F(DocumentTest, EveryEditTellsWhichDisplayAndWhichElementsChanged) {
          [](Document& d) { d.press(Document::kMatrix, 10, {true}); },
          {{2, {8, 9, 10, 11, 12, 13, 14, 15}}}},
         {"shift the matrix up",
-         [](Document& d) { d.transform(Document::kMatrix, quorvane::GridCommand::ShiftUp); },
+         [](Document& d) { d.transform(Document::kMatrix, quorvane::GridTransform::ShiftUp); },
          {{2, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}}}},
         {"fill digit 2",
          [](Document& d) { d.fill(Document::kDigit2, true); },
@@ -297,9 +297,11 @@ TEST(DocumentDisplays, NewSizesWorkWithoutTheWindow) {
         << "the other display keeps its pattern";
 
     // A transform that needs a square grid is refused without a change.
-    EXPECT_FALSE(document.transform(b, quorvane::GridCommand::RotateClockwise));
-    EXPECT_TRUE(document.transform(b, quorvane::GridCommand::Invert));
+    EXPECT_FALSE(document.transform(b, quorvane::GridTransform::RotateClockwise));
+    EXPECT_TRUE(document.invert(b));
     EXPECT_EQ(document.pattern(b).count(), 256 - 34);
+    EXPECT_FALSE(document.invert(c)) << "the grid commands are for grids";
+    EXPECT_EQ(document.fieldText(c, Notation::Hex), "0x60, 0xDA, 0xF2, 0x66");
 }
 
 TEST(DocumentDisplays, DisplaysThatCannotBeAddedAreRefusedWithAReason) {

@@ -123,9 +123,9 @@ QMenu* Main::displayMenu(std::int64_t display) {
         add(QStringLiteral("Shift left"), [this] { bMtShftL_Pressed(); });
         add(QStringLiteral("Shift right"), [this] { bMtShftR_Pressed(); });
         add(QStringLiteral("Rotate clockwise"),
-            [this] { runMatrixCommand(quorvane::GridCommand::RotateClockwise); });
+            [this] { runMatrixCommand(quorvane::GridTransform::RotateClockwise); });
         add(QStringLiteral("Rotate counter-clockwise"),
-            [this] { runMatrixCommand(quorvane::GridCommand::RotateCounterClockwise); });
+            [this] { runMatrixCommand(quorvane::GridTransform::RotateCounterClockwise); });
         add(QStringLiteral("Invert"), [this] { bMtInvert_Pressed(); });
     }
     return menu;

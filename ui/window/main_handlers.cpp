@@ -256,36 +256,38 @@ bool Main::mtOUt_KeyDown(QWidget*, const QString& key) {
     return true;
 }
 
-void Main::runMatrixCommand(quorvane::GridCommand transform) {
+void Main::runMatrixCommand(quorvane::GridTransform transform) {
     lStatus->clear();
     document_->transform(Document::kMatrix, transform);
     refresh(kMatrix);
 }
 
 void Main::bMtShftD_Pressed() {
-    runMatrixCommand(quorvane::GridCommand::ShiftDown);
+    runMatrixCommand(quorvane::GridTransform::ShiftDown);
 }
 
 void Main::bMtShftU_Pressed() {
-    runMatrixCommand(quorvane::GridCommand::ShiftUp);
+    runMatrixCommand(quorvane::GridTransform::ShiftUp);
 }
 
 void Main::bMtShftR_Pressed() {
-    runMatrixCommand(quorvane::GridCommand::ShiftRight);
+    runMatrixCommand(quorvane::GridTransform::ShiftRight);
 }
 
 void Main::bMtShftL_Pressed() {
-    runMatrixCommand(quorvane::GridCommand::ShiftLeft);
+    runMatrixCommand(quorvane::GridTransform::ShiftLeft);
 }
 
 void Main::bMtRot_Pressed() {
     const bool counterClockwise = liveModifiers().testFlag(Qt::ShiftModifier);
-    runMatrixCommand(counterClockwise ? quorvane::GridCommand::RotateCounterClockwise
-                                      : quorvane::GridCommand::RotateClockwise);
+    runMatrixCommand(counterClockwise ? quorvane::GridTransform::RotateCounterClockwise
+                                      : quorvane::GridTransform::RotateClockwise);
 }
 
 void Main::bMtInvert_Pressed() {
-    runMatrixCommand(quorvane::GridCommand::Invert);
+    lStatus->clear();
+    document_->invert(Document::kMatrix);
+    refresh(kMatrix);
 }
 
 void Main::rgOutput_SelectionChanged(QButtonGroup*, QAbstractButton*) {

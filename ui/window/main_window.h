@@ -17,6 +17,7 @@
 #include "display_state.h"
 #include "history.h"
 #include "mask_text.h"
+#include "matrix_transforms.h"
 #include "pattern_edits.h"
 #include "wiring.h"
 
@@ -235,7 +236,7 @@ class Main : public QWidget {
     void buildHistoryActions();
     // Field focus keeps Ctrl+Z for the field's own text.
     QWidget* focusedMaskField() const;
-    void runMatrixCommand(quorvane::GridCommand transform);
+    void runMatrixCommand(quorvane::GridTransform transform);
     void fillCommand(std::int64_t display, std::int64_t value);
     void importFromClipboard(std::int64_t display);
     // Return in a digit field: imports the field's text and clears the status line.
