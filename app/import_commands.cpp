@@ -18,7 +18,7 @@
 namespace {
 
 using quorvane::CodeLanguage;
-using quorvane::DisplaySpec;
+using quorvane::DisplayDescription;
 
 constexpr int kBadFileStatus = 1;
 
@@ -37,20 +37,20 @@ std::optional<long> boundedNumber(const QString& text, long low, long high) {
 }
 
 // "WxH" (x, X or ×) as a grid, or nothing when it is no size or not a grid size.
-std::optional<DisplaySpec> gridSize(const QString& text) {
+std::optional<DisplayDescription> gridSize(const QString& text) {
     static const QRegularExpression pattern(
         QStringLiteral("^\\s*(\\d{1,4})\\s*[xX\u00D7]\\s*(\\d{1,4})\\s*$"));
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch()) {
         return std::nullopt;
     }
-    return DisplaySpec::grid(match.captured(1).toInt(), match.captured(2).toInt());
+    return DisplayDescription::grid(match.captured(1).toInt(), match.captured(2).toInt());
 }
 
 QString gridSizeProblem(const char* option, const QString& text) {
     return QStringLiteral("%1 takes WIDTHxHEIGHT with sides of 1 to %2 LEDs, not '%3'.")
         .arg(QLatin1String(option))
-        .arg(DisplaySpec::kMaxGridSide)
+        .arg(DisplayDescription::kMaxGridSide)
         .arg(text);
 }
 
@@ -338,15 +338,15 @@ ProjectCommandResult runFont(const QStringList& arguments) {
         }
         options.characters = std::move(list.characters);
     }
-    std::optional<DisplaySpec> grid;
+    std::optional<DisplayDescription> grid;
     if (parser.isSet(cell)) {
         grid = gridSize(parser.value(cell));
         if (!grid) {
             return line.usage(gridSizeProblem("--cell", parser.value(cell)));
         }
     } else {
-        const int side = std::min(options.pixelSize, DisplaySpec::kMaxGridSide);
-        grid = DisplaySpec::grid(side, side);
+        const int side = std::min(options.pixelSize, DisplayDescription::kMaxGridSide);
+        grid = DisplayDescription::grid(side, side);
     }
     if (parser.isSet(centre)) {
         options.alignment = quorvane::GlyphAlignment::Centre;
@@ -412,7 +412,7 @@ ProjectCommandResult runImage(const QStringList& arguments) {
     if (parser.values(size).size() > 1) {
         return line.usage(QStringLiteral("--size is given once at most."));
     }
-    const std::optional<DisplaySpec> grid = gridSize(parser.value(size));
+    const std::optional<DisplayDescription> grid = gridSize(parser.value(size));
     if (!grid) {
         return line.usage(gridSizeProblem("--size", parser.value(size)));
     }
@@ -465,7 +465,7 @@ ProjectCommandResult runImage(const QStringList& arguments) {
 std::unique_ptr<Document> importedSetDocument(const QString& id, const quorvane::PatternSet& set,
                                               CodeLanguage language, const std::string& codeName) {
     auto document = std::make_unique<Document>();
-    const int module = document->addDisplay(id, set.spec()).index.value_or(-1);
+    const int module = document->addDisplay(id, set.desc()).index.value_or(-1);
     document->addSet(module, set);
     if (!set.empty()) {
         document->setPattern(module, set.entries().front().pattern.bits());

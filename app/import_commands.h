@@ -8,7 +8,7 @@
 #include <string>
 
 #include "code_text.h"
-#include "display_spec.h"
+#include "display_description.h"
 #include "document.h"
 #include "pattern_set.h"
 #include "project_commands.h"

@@ -18,13 +18,14 @@
 namespace {
 
 using quorvane::CodeLanguage;
-using quorvane::DisplaySpec;
+using quorvane::DisplayDescription;
 
 constexpr int kBadFileStatus = 1;
 constexpr int kUsageStatus = 2;
 
-bool isWindowDisplay(const Document::Display& shown, const char* id, const DisplaySpec& spec) {
-    return shown.id == QLatin1String(id) && shown.spec == spec && shown.set.has_value();
+bool isWindowDisplay(const Document::Display& shown, const char* id,
+                     const DisplayDescription& desc) {
+    return shown.id == QLatin1String(id) && shown.desc == desc && shown.set.has_value();
 }
 
 // The main window's three displays get their code from the code sheet, as Document::code
@@ -50,14 +51,14 @@ struct Usage {
     QString output;
 };
 
-QString kindAndSize(const DisplaySpec& spec) {
-    if (spec.isGrid()) {
-        return QStringLiteral("grid\t%1 x %2").arg(spec.columns()).arg(spec.rows());
+QString kindAndSize(const DisplayDescription& desc) {
+    if (desc.isGrid()) {
+        return QStringLiteral("grid\t%1 x %2").arg(desc.columns()).arg(desc.rows());
     }
     return QStringLiteral("%1-segment\t%2 %3")
-        .arg(QString::fromUtf8(quorvane::segmentSetWord(spec.segmentSet()).data()))
-        .arg(spec.digits())
-        .arg(spec.digits() == 1 ? QStringLiteral("digit") : QStringLiteral("digits"));
+        .arg(QString::fromUtf8(quorvane::segmentSetWord(desc.segmentSet()).data()))
+        .arg(desc.digits())
+        .arg(desc.digits() == 1 ? QStringLiteral("digit") : QStringLiteral("digits"));
 }
 
 QString quoted(const QString& text) {
@@ -128,7 +129,7 @@ ProjectCommandResult runCommand(const Usage& usage) {
         QString lines;
         for (int k = 0; k < document.displayCount(); ++k) {
             const Document::Display& shown = *document.display(k);
-            lines += shown.id + QLatin1Char('\t') + kindAndSize(shown.spec) + QLatin1Char('\n');
+            lines += shown.id + QLatin1Char('\t') + kindAndSize(shown.desc) + QLatin1Char('\n');
         }
         return {0, lines.toUtf8(), warnings};
     }
@@ -218,9 +219,9 @@ std::vector<ModuleCode> moduleCodes(const Document& document) {
     std::vector<ModuleCode> parts;
     int first = 0;
     if (document.displayCount() >= 3 &&
-        isWindowDisplay(*document.display(0), "d1", DisplaySpec::sevenSegmentDigit()) &&
-        isWindowDisplay(*document.display(1), "d2", DisplaySpec::fifteenElementDigit()) &&
-        isWindowDisplay(*document.display(2), "mt", DisplaySpec::matrix8x8())) {
+        isWindowDisplay(*document.display(0), "d1", DisplayDescription::sevenSegmentDigit()) &&
+        isWindowDisplay(*document.display(1), "d2", DisplayDescription::fifteenElementDigit()) &&
+        isWindowDisplay(*document.display(2), "mt", DisplayDescription::matrix8x8())) {
         std::array<std::string, 3> codes = windowCodes(document);
         for (int k = 0; k < 3; ++k) {
             parts.push_back(

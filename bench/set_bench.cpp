@@ -17,11 +17,11 @@ namespace {
 using namespace quorvane;
 
 PatternSet fullMatrixSet() {
-    PatternSet set(DisplaySpec::matrix8x8());
+    PatternSet set(DisplayDescription::matrix8x8());
     std::uint64_t value = 0x9E3779B97F4A7C15ull;
     for (std::size_t k = 0; k < kMaxSetEntries; ++k) {
         value = value * 6364136223846793005ull + 1442695040888963407ull;
-        set.add(*Pattern::fromPacked(DisplaySpec::matrix8x8(), value),
+        set.add(*Pattern::fromPacked(DisplayDescription::matrix8x8(), value),
                 "Glyph " + std::to_string(k) + (k % 7 == 0 ? " | 50%" : ""));
     }
     return set;
@@ -65,7 +65,7 @@ BENCHMARK(Baseline_Encode_Snprintf);
 
 void DecodeSet_Matrix256(benchmark::State& state) {
     for (auto _ : state) {
-        SetDecodeResult r = decodePatternSet(sampleText(), DisplaySpec::matrix8x8());
+        SetDecodeResult r = decodePatternSet(sampleText(), DisplayDescription::matrix8x8());
         benchmark::DoNotOptimize(r);
     }
 }
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     if (!quorvane::bench::initialize(argc, argv)) {
         return 1;
     }
-    if (!decodePatternSet(sampleText(), DisplaySpec::matrix8x8()).set) {
+    if (!decodePatternSet(sampleText(), DisplayDescription::matrix8x8()).set) {
         std::fprintf(stderr, "the sample set does not decode\n");
         return 1;
     }

@@ -4,54 +4,55 @@
 
 namespace quorvane {
 
-std::optional<DisplayWiring> builtInDocWiring(const DisplaySpec& spec) {
-    if (!spec.isGrid() && spec.segmentSet() != SegmentSet::Seven &&
-        spec.segmentSet() != SegmentSet::Fifteen) {
+std::optional<DisplayWiring> builtInDocWiring(const DisplayDescription& desc) {
+    if (!desc.isGrid() && desc.segmentSet() != SegmentSet::Seven &&
+        desc.segmentSet() != SegmentSet::Fifteen) {
         return std::nullopt;
     }
-    return builtInWiring(spec);
+    return builtInWiring(desc);
 }
 
-WiredNumbers docWiredNumbers(const DisplaySpec& spec, const DisplayWiring& wiring,
+WiredNumbers docWiredNumbers(const DisplayDescription& desc, const DisplayWiring& wiring,
                              const BitPattern& pattern) {
     WiredNumbers out;
-    if (!wiringFits(spec, wiring)) {
+    if (!wiringFits(desc, wiring)) {
         return out;
     }
-    out.values = wiredNumbers(spec, pattern, wiring);
-    out.bits = wiredValueBits(spec, wiring);
+    out.values = wiredNumbers(desc, pattern, wiring);
+    out.bits = wiredValueBits(desc, wiring);
     out.textBits = textBitsFor(out.bits);
     return out;
 }
 
-BitPattern patternFromNumbers(const DisplaySpec& spec, const DisplayWiring& wiring,
+BitPattern patternFromNumbers(const DisplayDescription& desc, const DisplayWiring& wiring,
                               const std::vector<std::uint64_t>& numbers) {
-    BitPattern pattern(spec.elementCount());
-    if (!wiringFits(spec, wiring)) {
+    BitPattern pattern(desc.elementCount());
+    if (!wiringFits(desc, wiring)) {
         return pattern;
     }
     std::vector<std::uint64_t> all = numbers;
-    all.resize(static_cast<std::size_t>(wiredValueCount(spec, wiring)), 0);
-    setWiredNumbers(spec, pattern, wiring, all);
+    all.resize(static_cast<std::size_t>(wiredValueCount(desc, wiring)), 0);
+    setWiredNumbers(desc, pattern, wiring, all);
     return pattern;
 }
 
-std::string fieldText(const DisplaySpec& spec, const DisplayWiring& wiring,
+std::string fieldText(const DisplayDescription& desc, const DisplayWiring& wiring,
                       const BitPattern& pattern, Notation notation) {
-    return wiringFits(spec, wiring) ? wiredText(spec, pattern, wiring, notation) : std::string();
+    return wiringFits(desc, wiring) ? wiredText(desc, pattern, wiring, notation) : std::string();
 }
 
-std::string storedText(const DisplaySpec& spec, const BitPattern& pattern) {
-    const std::optional<DisplayWiring> builtIn = builtInDocWiring(spec);
-    return builtIn ? fieldText(spec, *builtIn, pattern, Notation::Dec) : std::string();
+std::string storedText(const DisplayDescription& desc, const BitPattern& pattern) {
+    const std::optional<DisplayWiring> builtIn = builtInDocWiring(desc);
+    return builtIn ? fieldText(desc, *builtIn, pattern, Notation::Dec) : std::string();
 }
 
-TextImport importText(const DisplaySpec& spec, const DisplayWiring& wiring, std::string_view text) {
-    if (!wiringFits(spec, wiring)) {
+TextImport importText(const DisplayDescription& desc, const DisplayWiring& wiring,
+                      std::string_view text) {
+    if (!wiringFits(desc, wiring)) {
         return {std::nullopt, "ERROR - this wiring does not fit the display"};
     }
-    BitPattern pattern(spec.elementCount());
-    const ImportResult read = importWired(spec, pattern, wiring, text);
+    BitPattern pattern(desc.elementCount());
+    const ImportResult read = importWired(desc, pattern, wiring, text);
     if (!read) {
         return {std::nullopt, read.error};
     }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bit_pattern.h"
-#include "display_spec.h"
+#include "display_description.h"
 #include "mask_text.h"
 #include "text_import.h"
 #include "wiring.h"
@@ -17,7 +17,7 @@ namespace quorvane {
 
 // The built-in wiring (wiring.h) of a display the document takes: any grid, and digits of the
 // seven- and fifteen-element sets; nothing for the segment sets the document does not wire yet.
-std::optional<DisplayWiring> builtInDocWiring(const DisplaySpec& spec);
+std::optional<DisplayWiring> builtInDocWiring(const DisplayDescription& desc);
 
 // The firmware's numbers of a pattern. A segment module has one number per digit (left digit
 // first) through the digit wiring; a grid one per row or column through the matrix wiring, as
@@ -28,18 +28,18 @@ struct WiredNumbers {
     int bits = 0;      // bits of each number
     int textBits = 0;  // binary digits of each number's text: 8, 16, 32 or 64
 };
-WiredNumbers docWiredNumbers(const DisplaySpec& spec, const DisplayWiring& wiring,
+WiredNumbers docWiredNumbers(const DisplayDescription& desc, const DisplayWiring& wiring,
                              const BitPattern& pattern);
 // The pattern for `numbers` (as many as docWiredNumbers gives; missing ones read as 0, bits past
 // a number's width are ignored).
-BitPattern patternFromNumbers(const DisplaySpec& spec, const DisplayWiring& wiring,
+BitPattern patternFromNumbers(const DisplayDescription& desc, const DisplayWiring& wiring,
                               const std::vector<std::uint64_t>& numbers);
 
 // The mask field's text: the numbers through the wiring, joined by ", ".
-std::string fieldText(const DisplaySpec& spec, const DisplayWiring& wiring,
+std::string fieldText(const DisplayDescription& desc, const DisplayWiring& wiring,
                       const BitPattern& pattern, Notation notation);
 // The stored text: the numbers of the built-in wiring, in decimal.
-std::string storedText(const DisplaySpec& spec, const BitPattern& pattern);
+std::string storedText(const DisplayDescription& desc, const BitPattern& pattern);
 
 // A typed, pasted or stored text read as the display's numbers. A single digit reads any
 // text as one value; every other display needs exactly its count of comma-separated values
@@ -49,6 +49,7 @@ struct TextImport {
     std::optional<BitPattern> pattern;
     std::string error;
 };
-TextImport importText(const DisplaySpec& spec, const DisplayWiring& wiring, std::string_view text);
+TextImport importText(const DisplayDescription& desc, const DisplayWiring& wiring,
+                      std::string_view text);
 
 }  // namespace quorvane

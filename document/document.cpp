@@ -7,7 +7,7 @@
 #include "matrix_transforms.h"
 
 using quorvane::BitPattern;
-using quorvane::DisplaySpec;
+using quorvane::DisplayDescription;
 
 namespace {
 
@@ -24,10 +24,10 @@ Document::Document(QObject* parent) : QObject(parent) {}
 Document::~Document() = default;
 
 void Document::addWindowDisplays() {
-    const std::pair<const char*, const DisplaySpec*> windowDisplays[] = {
-        {"d1", &DisplaySpec::sevenSegmentDigit()},
-        {"d2", &DisplaySpec::fifteenElementDigit()},
-        {"mt", &DisplaySpec::matrix8x8()}};
+    const std::pair<const char*, const DisplayDescription*> windowDisplays[] = {
+        {"d1", &DisplayDescription::sevenSegmentDigit()},
+        {"d2", &DisplayDescription::fifteenElementDigit()},
+        {"mt", &DisplayDescription::matrix8x8()}};
     for (std::size_t k = 0; k < 3; ++k) {
         if (const auto added =
                 addDisplay(QString::fromLatin1(windowDisplays[k].first), *windowDisplays[k].second);
@@ -38,19 +38,19 @@ void Document::addWindowDisplays() {
     }
 }
 
-Document::Added Document::addDisplay(const QString& id, const DisplaySpec& spec) {
+Document::Added Document::addDisplay(const QString& id, const DisplayDescription& desc) {
     if (id.isEmpty()) {
         return {std::nullopt, QStringLiteral("A display needs an id.")};
     }
     if (indexOf(id) >= 0) {
         return {std::nullopt, QStringLiteral("There is a display \u201C%1\u201D already.").arg(id)};
     }
-    const std::optional<quorvane::DisplayWiring> wiring = quorvane::builtInDocWiring(spec);
+    const std::optional<quorvane::DisplayWiring> wiring = quorvane::builtInDocWiring(desc);
     if (!wiring) {
         return {std::nullopt, QStringLiteral("Digits of this segment set cannot be wired yet.")};
     }
     displays_.push_back(
-        {id, spec, BitPattern(spec.elementCount()), *wiring, {}, std::nullopt, std::nullopt});
+        {id, desc, BitPattern(desc.elementCount()), *wiring, {}, std::nullopt, std::nullopt});
     previews_.emplace_back();
     return {displayCount() - 1, {}};
 }
@@ -124,7 +124,7 @@ bool Document::press(int display, int element, quorvane::PressModifiers modifier
         return false;
     }
     BitPattern next = target->pattern;
-    quorvane::pressElement(target->spec, next, element, modifiers);
+    quorvane::pressElement(target->desc, next, element, modifiers);
     return apply(display, std::move(next));
 }
 
@@ -135,25 +135,25 @@ bool Document::fill(int display, bool lit) {
 }
 
 bool Document::transform(int display, quorvane::GridTransform transform) {
-    return editGrid(display, [transform](const DisplaySpec& spec, BitPattern& next) {
-        return quorvane::transformPattern(spec, next, transform);
+    return editGrid(display, [transform](const DisplayDescription& desc, BitPattern& next) {
+        return quorvane::transformPattern(desc, next, transform);
     });
 }
 
 bool Document::invert(int display) {
-    return editGrid(display, [](const DisplaySpec& spec, BitPattern& next) {
-        return quorvane::invertPattern(spec, next);
+    return editGrid(display, [](const DisplayDescription& desc, BitPattern& next) {
+        return quorvane::invertPattern(desc, next);
     });
 }
 
 bool Document::editGrid(int display,
-                        const std::function<bool(const DisplaySpec&, BitPattern&)>& edit) {
+                        const std::function<bool(const DisplayDescription&, BitPattern&)>& edit) {
     const Display* target = this->display(display);
-    if (target == nullptr || !target->spec.isGrid()) {
+    if (target == nullptr || !target->desc.isGrid()) {
         return false;
     }
     BitPattern next = target->pattern;
-    if (!edit(target->spec, next)) {
+    if (!edit(target->desc, next)) {
         return false;
     }
     apply(display, std::move(next));
@@ -165,7 +165,7 @@ bool Document::setNumbers(int display, const std::vector<std::uint64_t>& numbers
     if (target == nullptr) {
         return false;
     }
-    return apply(display, quorvane::patternFromNumbers(target->spec, target->wiring, numbers));
+    return apply(display, quorvane::patternFromNumbers(target->desc, target->wiring, numbers));
 }
 
 quorvane::TextImport Document::importText(int display, std::string_view text) {
@@ -173,7 +173,7 @@ quorvane::TextImport Document::importText(int display, std::string_view text) {
     if (target == nullptr) {
         return {std::nullopt, "ERROR - there is no such display"};
     }
-    quorvane::TextImport read = quorvane::importText(target->spec, target->wiring, text);
+    quorvane::TextImport read = quorvane::importText(target->desc, target->wiring, text);
     if (read.pattern) {
         apply(display, *read.pattern);
     }
@@ -185,8 +185,8 @@ quorvane::TextImport Document::restorePattern(int display, std::string_view text
     if (target == nullptr) {
         return {std::nullopt, "ERROR - there is no such display"};
     }
-    const std::optional<quorvane::DisplayWiring> builtIn = quorvane::builtInDocWiring(target->spec);
-    quorvane::TextImport read = quorvane::importText(target->spec, *builtIn, text);
+    const std::optional<quorvane::DisplayWiring> builtIn = quorvane::builtInDocWiring(target->desc);
+    quorvane::TextImport read = quorvane::importText(target->desc, *builtIn, text);
     if (read.pattern) {
         apply(display, *read.pattern, false);
     }
@@ -196,18 +196,18 @@ quorvane::TextImport Document::restorePattern(int display, std::string_view text
 std::string Document::fieldText(int display, quorvane::Notation notation) const {
     const Display* shown = this->display(display);
     return shown != nullptr
-               ? quorvane::fieldText(shown->spec, shown->wiring, shown->pattern, notation)
+               ? quorvane::fieldText(shown->desc, shown->wiring, shown->pattern, notation)
                : std::string();
 }
 
 std::string Document::storedText(int display) const {
     const Display* shown = this->display(display);
-    return shown != nullptr ? quorvane::storedText(shown->spec, shown->pattern) : std::string();
+    return shown != nullptr ? quorvane::storedText(shown->desc, shown->pattern) : std::string();
 }
 
 quorvane::WiredNumbers Document::numbers(int display) const {
     const Display* shown = this->display(display);
-    return shown != nullptr ? quorvane::docWiredNumbers(shown->spec, shown->wiring, shown->pattern)
+    return shown != nullptr ? quorvane::docWiredNumbers(shown->desc, shown->wiring, shown->pattern)
                             : quorvane::WiredNumbers{};
 }
 
@@ -241,7 +241,7 @@ bool Document::beginStroke(int display, int element, quorvane::PressModifiers mo
         return false;
     }
     BitPattern next = target->pattern;
-    if (!stroke_.begin(target->spec, element, modifiers, next)) {
+    if (!stroke_.begin(target->desc, element, modifiers, next)) {
         return false;
     }
     strokeDisplay_ = display;
@@ -328,7 +328,7 @@ const BitPattern& Document::shownPattern(int display) const {
 
 bool Document::setWiring(int display, const quorvane::DisplayWiring& wiring) {
     Display* target = mutableDisplay(display);
-    if (target == nullptr || !quorvane::wiringFits(target->spec, wiring)) {
+    if (target == nullptr || !quorvane::wiringFits(target->desc, wiring)) {
         return false;
     }
     if (target->wiring != wiring) {
@@ -350,7 +350,7 @@ const quorvane::PatternSet* Document::set(int display) const {
 
 bool Document::setSet(int display, const quorvane::PatternSet& set) {
     Display* target = mutableDisplay(display);
-    if (target == nullptr || !target->set || !(target->set->spec() == set.spec())) {
+    if (target == nullptr || !target->set || !(target->set->desc() == set.desc())) {
         return false;
     }
     if (!(*target->set == set)) {
@@ -362,7 +362,7 @@ bool Document::setSet(int display, const quorvane::PatternSet& set) {
 
 bool Document::addSet(int display, const quorvane::PatternSet& set) {
     Display* target = mutableDisplay(display);
-    if (target == nullptr || target->set || !(target->spec == set.spec())) {
+    if (target == nullptr || target->set || !(target->desc == set.desc())) {
         return false;
     }
     target->set = set;
@@ -375,13 +375,13 @@ quorvane::SetDecodeResult Document::restoreSet(int display, std::string_view tex
     if (target == nullptr || !target->set) {
         return {std::nullopt, "there is no such set"};
     }
-    quorvane::SetDecodeResult read = quorvane::decodePatternSet(text, target->spec);
+    quorvane::SetDecodeResult read = quorvane::decodePatternSet(text, target->desc);
     if (read.set) {
         target->unreadableSet.reset();
         setSet(display, *read.set);
     } else {
         target->unreadableSet = std::string(text);
-        setSet(display, quorvane::PatternSet(target->spec));
+        setSet(display, quorvane::PatternSet(target->desc));
     }
     return read;
 }
@@ -452,8 +452,9 @@ bool Document::setCodeName(int display, const std::string& name) {
 
 namespace {
 
-bool isWindowDisplay(const Document::Display& shown, const char* id, const DisplaySpec& spec) {
-    return shown.id == QLatin1String(id) && shown.spec == spec && shown.set.has_value();
+bool isWindowDisplay(const Document::Display& shown, const char* id,
+                     const DisplayDescription& desc) {
+    return shown.id == QLatin1String(id) && shown.desc == desc && shown.set.has_value();
 }
 
 }  // namespace
@@ -464,9 +465,9 @@ std::string Document::code(quorvane::CodeExport exported) const {
     std::string out;
     int first = 0;
     if (displayCount() >= 3 &&
-        isWindowDisplay(displays_[0], "d1", DisplaySpec::sevenSegmentDigit()) &&
-        isWindowDisplay(displays_[1], "d2", DisplaySpec::fifteenElementDigit()) &&
-        isWindowDisplay(displays_[2], "mt", DisplaySpec::matrix8x8())) {
+        isWindowDisplay(displays_[0], "d1", DisplayDescription::sevenSegmentDigit()) &&
+        isWindowDisplay(displays_[1], "d2", DisplayDescription::fifteenElementDigit()) &&
+        isWindowDisplay(displays_[2], "mt", DisplayDescription::matrix8x8())) {
         if (exported == quorvane::CodeExport::Sets) {
             out =
                 quorvane::setsCode(sheet, *displays_[0].set, *displays_[1].set, *displays_[2].set);
@@ -505,13 +506,13 @@ std::string Document::moduleCode(int display, quorvane::CodeExport exported) con
         std::vector<quorvane::CodeEntry> entries;
         entries.reserve(shown->set->size());
         for (const quorvane::PatternEntry& entry : shown->set->entries()) {
-            entries.push_back({entry.name, quorvane::docWiredNumbers(shown->spec, shown->wiring,
+            entries.push_back({entry.name, quorvane::docWiredNumbers(shown->desc, shown->wiring,
                                                                      entry.pattern.bits())
                                                .values});
         }
-        return quorvane::setCode(style, name, shown->spec, entries, lines);
+        return quorvane::setCode(style, name, shown->desc, entries, lines);
     }
-    return quorvane::patternCode(style, name, shown->spec, numbers(display).values, lines);
+    return quorvane::patternCode(style, name, shown->desc, numbers(display).values, lines);
 }
 
 void Document::setNotation(quorvane::Notation notation) {

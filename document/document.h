@@ -12,7 +12,7 @@
 
 #include "bit_pattern.h"
 #include "code_sheet.h"
-#include "display_spec.h"
+#include "display_description.h"
 #include "display_values.h"
 #include "history.h"
 #include "matrix_transforms.h"
@@ -33,7 +33,7 @@ class Document : public QObject {
   public:
     struct Display {
         QString id;
-        quorvane::DisplaySpec spec;
+        quorvane::DisplayDescription desc;
         quorvane::BitPattern pattern;
         quorvane::DisplayWiring wiring;
         // The user's name for the display's array in the code; empty for the default.
@@ -62,7 +62,7 @@ class Document : public QObject {
         std::optional<int> index;
         QString error;
     };
-    Added addDisplay(const QString& id, const quorvane::DisplaySpec& spec);
+    Added addDisplay(const QString& id, const quorvane::DisplayDescription& desc);
 
     int displayCount() const { return static_cast<int>(displays_.size()); }
     bool hasDisplay(int display) const { return display >= 0 && display < displayCount(); }
@@ -200,9 +200,8 @@ class Document : public QObject {
     void restoreStep(const quorvane::HistoryStep& step, bool before);
     void recordCollected();
     // Applies `edit` to a copy of a grid display's pattern and takes the result when it says so.
-    bool editGrid(
-        int display,
-        const std::function<bool(const quorvane::DisplaySpec&, quorvane::BitPattern&)>& edit);
+    bool editGrid(int display, const std::function<bool(const quorvane::DisplayDescription&,
+                                                        quorvane::BitPattern&)>& edit);
 
     std::vector<Display> displays_;
     quorvane::History history_;

@@ -26,11 +26,11 @@ quorvane::Notation notationOf(float stored) {
 
 // The stored wiring of a display. A single digit has no digit order: its stored text never
 // names one, so a text that does is not a wiring of it.
-std::optional<quorvane::DisplayWiring> storedWiring(const quorvane::DisplaySpec& spec,
+std::optional<quorvane::DisplayWiring> storedWiring(const quorvane::DisplayDescription& desc,
                                                     const std::string& text) {
-    std::optional<quorvane::DisplayWiring> read = quorvane::wiringFromText(spec, text);
+    std::optional<quorvane::DisplayWiring> read = quorvane::wiringFromText(desc, text);
     if (const auto* digit = read ? std::get_if<quorvane::SegmentWiring>(&*read) : nullptr;
-        digit != nullptr && spec.digits() == 1 &&
+        digit != nullptr && desc.digits() == 1 &&
         digit->digitOrder() != quorvane::DigitOrder::LeftFirst) {
         return std::nullopt;
     }
@@ -83,7 +83,7 @@ void DocumentStore::open() {
         const QString& id = document_.display(k)->id;
         // A stored value that does not parse leaves the built-in wiring, without a message.
         if (const auto wiring =
-                storedWiring(document_.display(k)->spec,
+                storedWiring(document_.display(k)->desc,
                              StoredSettings::textIn(stored, settings::kWiring, id).toStdString())) {
             document_.setWiring(k, *wiring);
         }
@@ -124,7 +124,7 @@ void DocumentStore::open() {
 }
 
 void DocumentStore::readSets(const std::map<QString, QString>& stored) {
-    std::vector<std::pair<quorvane::DisplaySpec, std::string>> unreadable;
+    std::vector<std::pair<quorvane::DisplayDescription, std::string>> unreadable;
     for (int k = 0; k < document_.displayCount(); ++k) {
         const Document::Display* shown = document_.display(k);
         // A display without a row keeps its set (empty at the first start).
@@ -134,7 +134,7 @@ void DocumentStore::readSets(const std::map<QString, QString>& stored) {
         }
         quorvane::SetDecodeResult read = document_.restoreSet(k, found->second.toStdString());
         if (!read.set) {
-            unreadable.emplace_back(shown->spec, std::move(read.error));
+            unreadable.emplace_back(shown->desc, std::move(read.error));
         }
     }
     document_.setSetLoadProblem(
@@ -272,7 +272,7 @@ void DocumentStore::writeSet(int display) {
     QString error;
     if (!settings_.write(texts, &error)) {
         emit problem(QStringLiteral("The %1 set could not be saved: %2")
-                         .arg(QString::fromStdString(quorvane::setNoun(shown->spec)), error));
+                         .arg(QString::fromStdString(quorvane::setNoun(shown->desc)), error));
         return;
     }
     document_.forgetUnreadableSet(display);

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "bit_pattern.h"
-#include "display_spec.h"
+#include "display_description.h"
 
 namespace quorvane {
 

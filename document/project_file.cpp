@@ -81,21 +81,21 @@ void appendModule(std::string& out, const Document::Display& shown) {
     appendKey(out, 6, "name");
     appendString(out, shown.id.toStdString());
     out += ",\n";
-    const DisplaySpec& spec = shown.spec;
+    const DisplayDescription& desc = shown.desc;
     appendKey(out, 6, "kind");
-    if (spec.isGrid()) {
+    if (desc.isGrid()) {
         out += "\"grid\",\n";
         appendKey(out, 6, "columns");
-        out += std::to_string(spec.columns()) + ",\n";
+        out += std::to_string(desc.columns()) + ",\n";
         appendKey(out, 6, "rows");
-        out += std::to_string(spec.rows()) + ",\n";
+        out += std::to_string(desc.rows()) + ",\n";
     } else {
         out += "\"segments\",\n";
         appendKey(out, 6, "segments");
-        appendString(out, segmentSetWord(spec.segmentSet()));
+        appendString(out, segmentSetWord(desc.segmentSet()));
         out += ",\n";
         appendKey(out, 6, "digits");
-        out += std::to_string(spec.digits()) + ",\n";
+        out += std::to_string(desc.digits()) + ",\n";
     }
     if (!shown.codeName.empty()) {
         appendKey(out, 6, "codeName");
@@ -106,7 +106,7 @@ void appendModule(std::string& out, const Document::Display& shown) {
     appendString(out, wiringText(shown.wiring));
     out += ",\n";
     appendKey(out, 6, "pattern");
-    appendString(out, valuesText(patternValues(spec, shown.pattern)));
+    appendString(out, valuesText(patternValues(desc, shown.pattern)));
     if (shown.set) {
         out += ",\n";
         appendKey(out, 6, "set");
@@ -167,10 +167,11 @@ class ProjectReader {
                                int low, int high);
     bool readCode(const QJsonObject& root, Document& document);
     bool readModule(int number, const QJsonValue& value, Document& document);
-    std::optional<DisplaySpec> readSpec(const QString& where, const QJsonObject& module);
+    std::optional<DisplayDescription> readDescription(const QString& where,
+                                                      const QJsonObject& module);
     std::optional<std::vector<std::uint64_t>> readValues(const QString& where,
                                                          const std::string& text,
-                                                         const DisplaySpec& spec);
+                                                         const DisplayDescription& desc);
 
     ProjectLoad& load_;
     CodeLanguage language_ = CodeLanguage::C;
@@ -335,17 +336,18 @@ bool ProjectReader::readCode(const QJsonObject& root, Document& document) {
     return true;
 }
 
-std::optional<DisplaySpec> ProjectReader::readSpec(const QString& where,
-                                                   const QJsonObject& module) {
+std::optional<DisplayDescription> ProjectReader::readDescription(const QString& where,
+                                                                 const QJsonObject& module) {
     const std::optional<std::string> kind = string(where, module, "kind");
     if (!kind) {
         return std::nullopt;
     }
     if (*kind == "grid") {
-        const auto columns = integer(where, module, "columns", 1, DisplaySpec::kMaxGridSide);
-        const auto rows =
-            columns ? integer(where, module, "rows", 1, DisplaySpec::kMaxGridSide) : std::nullopt;
-        return rows ? DisplaySpec::grid(*columns, *rows) : std::nullopt;
+        const auto columns = integer(where, module, "columns", 1, DisplayDescription::kMaxGridSide);
+        const auto rows = columns
+                              ? integer(where, module, "rows", 1, DisplayDescription::kMaxGridSide)
+                              : std::nullopt;
+        return rows ? DisplayDescription::grid(*columns, *rows) : std::nullopt;
     }
     if (*kind != "segments") {
         fail(where, QStringLiteral("unknown kind \u201C%1\u201D (\u201Csegments\u201D or "
@@ -369,15 +371,14 @@ std::optional<DisplaySpec> ProjectReader::readSpec(const QString& where,
                         .arg(QString::fromStdString(*word)));
         return std::nullopt;
     }
-    const auto digits = integer(where, module, "digits", 1, DisplaySpec::kMaxDigits);
-    return digits ? DisplaySpec::segments(*set, *digits) : std::nullopt;
+    const auto digits = integer(where, module, "digits", 1, DisplayDescription::kMaxDigits);
+    return digits ? DisplayDescription::segments(*set, *digits) : std::nullopt;
 }
 
-std::optional<std::vector<std::uint64_t>> ProjectReader::readValues(const QString& where,
-                                                                    const std::string& text,
-                                                                    const DisplaySpec& spec) {
+std::optional<std::vector<std::uint64_t>> ProjectReader::readValues(
+    const QString& where, const std::string& text, const DisplayDescription& desc) {
     std::vector<std::uint64_t> values;
-    const int bits = spec.valueBits();
+    const int bits = desc.valueBits();
     const std::uint64_t largest = bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
     const std::string_view all = text;
     std::size_t start = 0;
@@ -406,10 +407,10 @@ std::optional<std::vector<std::uint64_t>> ProjectReader::readValues(const QStrin
         }
         values.push_back(value);
         const int count = static_cast<int>(values.size());
-        if (count > spec.valueCount()) {
+        if (count > desc.valueCount()) {
             fail(
                 where,
-                QStringLiteral("more than %1 values; this module needs %1").arg(spec.valueCount()));
+                QStringLiteral("more than %1 values; this module needs %1").arg(desc.valueCount()));
             return std::nullopt;
         }
         if (comma == std::string_view::npos) {
@@ -417,10 +418,10 @@ std::optional<std::vector<std::uint64_t>> ProjectReader::readValues(const QStrin
         }
         start = comma + 1;
     }
-    if (static_cast<int>(values.size()) != spec.valueCount()) {
+    if (static_cast<int>(values.size()) != desc.valueCount()) {
         fail(where, QStringLiteral("%1 of %2 values; this module needs %2")
                         .arg(values.size())
-                        .arg(spec.valueCount()));
+                        .arg(desc.valueCount()));
         return std::nullopt;
     }
     return values;
@@ -447,12 +448,12 @@ bool ProjectReader::readModule(int number, const QJsonValue& value, Document& do
     warnUnknown(where, module,
                 {"name", "kind", "segments", "digits", "columns", "rows", "codeName", "wiring",
                  "pattern", "set"});
-    const std::optional<DisplaySpec> spec = readSpec(where, module);
-    if (!spec) {
+    const std::optional<DisplayDescription> desc = readDescription(where, module);
+    if (!desc) {
         return load_.error.isEmpty() ? fail(where, QStringLiteral("not a display Quorvane knows"))
                                      : false;
     }
-    const Document::Added added = document.addDisplay(id, *spec);
+    const Document::Added added = document.addDisplay(id, *desc);
     if (!added.index) {
         return fail(where, added.error);
     }
@@ -476,8 +477,8 @@ bool ProjectReader::readModule(int number, const QJsonValue& value, Document& do
         return false;
     }
     if (!wiring->empty()) {
-        const std::optional<DisplayWiring> read = wiringFromText(*spec, *wiring);
-        if (!read || !wiringFits(*spec, *read) || !document.setWiring(index, *read)) {
+        const std::optional<DisplayWiring> read = wiringFromText(*desc, *wiring);
+        if (!read || !wiringFits(*desc, *read) || !document.setWiring(index, *read)) {
             return fail(where, QStringLiteral("\u201C%1\u201D is not a wiring of this module")
                                    .arg(QString::fromStdString(*wiring)));
         }
@@ -487,7 +488,7 @@ bool ProjectReader::readModule(int number, const QJsonValue& value, Document& do
     if (!pattern) {
         return false;
     }
-    const auto values = readValues(where + QStringLiteral(", pattern"), *pattern, *spec);
+    const auto values = readValues(where + QStringLiteral(", pattern"), *pattern, *desc);
     if (!values || !document.restorePattern(index, valuesText(*values)).pattern) {
         return load_.error.isEmpty() ? fail(where, QStringLiteral("the pattern cannot be read"))
                                      : false;
@@ -506,7 +507,7 @@ bool ProjectReader::readModule(int number, const QJsonValue& value, Document& do
                                .arg(entries.size())
                                .arg(kMaxSetEntries));
     }
-    PatternSet set(*spec);
+    PatternSet set(*desc);
     for (int k = 0; k < entries.size(); ++k) {
         const QString at = where + QStringLiteral(", set entry %1").arg(k + 1);
         if (!entries.at(k).isObject()) {
@@ -519,7 +520,7 @@ bool ProjectReader::readModule(int number, const QJsonValue& value, Document& do
         if (!entryText) {
             return false;
         }
-        const auto entryValues = readValues(at, *entryText, *spec);
+        const auto entryValues = readValues(at, *entryText, *desc);
         if (!entryValues) {
             return false;
         }
@@ -527,7 +528,7 @@ bool ProjectReader::readModule(int number, const QJsonValue& value, Document& do
         if (!cleaned.name) {
             return fail(at, QString::fromStdString(cleaned.message));
         }
-        const std::optional<Pattern> entryPattern = Pattern::fromValues(*spec, *entryValues);
+        const std::optional<Pattern> entryPattern = Pattern::fromValues(*desc, *entryValues);
         if (!entryPattern) {
             return fail(at, QStringLiteral("the values do not fit this module"));
         }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "display_spec.h"
+#include "display_description.h"
 #include "display_state.h"
 
 namespace quorvane {
@@ -35,23 +35,23 @@ constexpr std::optional<DisplayKind> displayKindOf(std::int64_t selector) {
 }
 
 // The description of each of the three displays.
-inline const DisplaySpec& specOf(DisplayKind display) {
+inline const DisplayDescription& descriptionOf(DisplayKind display) {
     switch (display) {
         case DisplayKind::Digit2:
-            return DisplaySpec::fifteenElementDigit();
+            return DisplayDescription::fifteenElementDigit();
         case DisplayKind::Matrix:
-            return DisplaySpec::matrix8x8();
+            return DisplayDescription::matrix8x8();
         case DisplayKind::Digit1:
             break;
     }
-    return DisplaySpec::sevenSegmentDigit();
+    return DisplayDescription::sevenSegmentDigit();
 }
 
 // The window's display of a description; nothing for a description the window does not show.
-inline std::optional<DisplayKind> windowDisplayOf(const DisplaySpec& spec) {
+inline std::optional<DisplayKind> windowDisplayOf(const DisplayDescription& desc) {
     for (const DisplayKind display :
          {DisplayKind::Digit1, DisplayKind::Digit2, DisplayKind::Matrix}) {
-        if (specOf(display) == spec) {
+        if (descriptionOf(display) == desc) {
             return display;
         }
     }
@@ -63,7 +63,7 @@ inline int elementCount(DisplayKind display) {
     if (!displayKindOf(selectorOf(display))) {
         return 0;
     }
-    return specOf(display).elementCount();
+    return descriptionOf(display).elementCount();
 }
 
 }  // namespace quorvane

@@ -15,8 +15,8 @@
 #include "bit_pattern.h"
 #include "code_paste.h"
 #include "code_text.h"
+#include "display_description.h"
 #include "display_edit.h"
-#include "display_spec.h"
 #include "display_state.h"
 #include "element_names.h"
 #include "fuzz_check.h"
@@ -141,9 +141,9 @@ void checkPaste(std::string_view text) {
     if (read.code) {
         FUZZ_CHECK(read.code->grouped ? read.code->values.empty() : read.code->groups.empty());
     }
-    for (const DisplaySpec& display :
-         {DisplaySpec::sevenSegmentDigit(), DisplaySpec::fifteenElementDigit(),
-          DisplaySpec::matrix8x8()}) {
+    for (const DisplayDescription& display :
+         {DisplayDescription::sevenSegmentDigit(), DisplayDescription::fifteenElementDigit(),
+          DisplayDescription::matrix8x8()}) {
         for (const PasteUse use : {PasteUse::Pattern, PasteUse::Set}) {
             const PasteFit fit = fitPaste(read, display, use);
             FUZZ_CHECK(fit.fits() != fit.patterns.empty());
@@ -151,9 +151,11 @@ void checkPaste(std::string_view text) {
                 continue;
             }
             FUZZ_CHECK(use == PasteUse::Set || fit.patterns.size() == 1);
-            const std::uint32_t max = display == DisplaySpec::fifteenElementDigit() ? 0x7FFF : 0xFF;
+            const std::uint32_t max =
+                display == DisplayDescription::fifteenElementDigit() ? 0x7FFF : 0xFF;
             for (const auto& numbers : fit.patterns) {
-                FUZZ_CHECK(numbers.size() == (display == DisplaySpec::matrix8x8() ? 8u : 1u));
+                FUZZ_CHECK(numbers.size() ==
+                           (display == DisplayDescription::matrix8x8() ? 8u : 1u));
                 for (const std::uint32_t n : numbers) {
                     FUZZ_CHECK(n <= max);
                 }
@@ -168,7 +170,7 @@ void checkEntryName(std::string_view text) {
     const std::vector<DigitCodeEntry> entries = {{std::string(text), 0x5B}, {"", 0x06}};
     for (const CodeLanguage language : kCodeLanguages) {
         const std::string code = digitSetCode({language, Notation::Hex, false}, "font",
-                                              DisplaySpec::sevenSegmentDigit(), entries);
+                                              DisplayDescription::sevenSegmentDigit(), entries);
         const PasteResult read = readPastedCode(code);
         FUZZ_CHECK(read.code && !read.code->grouped);
         FUZZ_CHECK(read.code->values == (std::vector<std::uint64_t>{0x5B, 0x06}));
@@ -277,35 +279,35 @@ void checkWirings(std::string_view text) {
 }
 
 // A description of any kind and size, a pattern and a wiring for it, all from the input.
-DisplaySpec specFrom(std::string_view bytes) {
+DisplayDescription descriptionFrom(std::string_view bytes) {
     const auto byte = [&](std::size_t k) { return byteAt(bytes, k); };
     if (byte(0) & 1u) {
-        return *DisplaySpec::grid(1 + static_cast<int>(byte(1) % 64),
-                                  1 + static_cast<int>(byte(2) % 64));
+        return *DisplayDescription::grid(1 + static_cast<int>(byte(1) % 64),
+                                         1 + static_cast<int>(byte(2) % 64));
     }
     constexpr SegmentSet kSets[] = {SegmentSet::Seven, SegmentSet::Fourteen, SegmentSet::Fifteen,
                                     SegmentSet::Sixteen};
-    return *DisplaySpec::segments(kSets[byte(1) % 4], 1 + static_cast<int>(byte(2) % 16));
+    return *DisplayDescription::segments(kSets[byte(1) % 4], 1 + static_cast<int>(byte(2) % 16));
 }
 
-BitPattern patternFrom(const DisplaySpec& spec, std::string_view bytes) {
-    BitPattern pattern(spec.elementCount());
-    for (int e = 0; e < spec.elementCount(); ++e) {
+BitPattern patternFrom(const DisplayDescription& desc, std::string_view bytes) {
+    BitPattern pattern(desc.elementCount());
+    for (int e = 0; e < desc.elementCount(); ++e) {
         const auto k = static_cast<std::size_t>(e);
         pattern.set(e, ((byteAt(bytes, k / 8 + 3) >> (k % 8)) & 1u) != 0);
     }
     return pattern;
 }
 
-DisplayWiring wiringFrom(const DisplaySpec& spec, std::string_view bytes) {
+DisplayWiring wiringFrom(const DisplayDescription& desc, std::string_view bytes) {
     const unsigned options = byteAt(bytes, 4);
     const bool low = (options & 8u) != 0;
-    if (spec.isGrid()) {
+    if (desc.isGrid()) {
         return MatrixWiring{options & 1u ? MatrixLines::Columns : MatrixLines::Rows,
                             options & 2u ? MsbSide::End : MsbSide::Start,
                             options & 4u ? ValueOrder::Backward : ValueOrder::Forward, low};
     }
-    const SegmentSet set = spec.segmentSet();
+    const SegmentSet set = desc.segmentSet();
     SegmentWiring wiring = SegmentWiring::builtIn(set, low);
     if (options & 16u) {
         wiring = SegmentWiring::reversed(set, low);
@@ -334,60 +336,60 @@ void checkImportRule(std::string_view text, int count, const ImportResult& resul
 }
 
 void checkDescriptions(std::string_view text) {
-    const DisplaySpec spec = specFrom(text);
-    const BitPattern pattern = patternFrom(spec, text);
-    const DisplayWiring wiring = wiringFrom(spec, text);
+    const DisplayDescription desc = descriptionFrom(text);
+    const BitPattern pattern = patternFrom(desc, text);
+    const DisplayWiring wiring = wiringFrom(desc, text);
     constexpr Notation kNotations[] = {Notation::Bin, Notation::Hex, Notation::Dec};
 
     BitPattern imported = pattern;
-    const ImportResult result = importPattern(spec, imported, text);
-    checkImportRule(text, spec.valueCount(), result, pattern, imported, spec.elementCount());
+    const ImportResult result = importPattern(desc, imported, text);
+    checkImportRule(text, desc.valueCount(), result, pattern, imported, desc.elementCount());
     if (result) {
-        const auto values = readImportValues(text, spec.valueCount(), spec.valueBits());
-        FUZZ_CHECK(values && patternFromValues(spec, *values) == imported);
-        if (spec.valueCount() == 1) {
-            FUZZ_CHECK((*values)[0] == readValueBits(text, spec.valueBits()));
+        const auto values = readImportValues(text, desc.valueCount(), desc.valueBits());
+        FUZZ_CHECK(values && patternFromValues(desc, *values) == imported);
+        if (desc.valueCount() == 1) {
+            FUZZ_CHECK((*values)[0] == readValueBits(text, desc.valueBits()));
         }
     }
 
-    FUZZ_CHECK(wiringFits(spec, wiring));
-    FUZZ_CHECK(wiringFromText(spec, wiringText(wiring)) == wiring);
-    const int bits = wiredValueBits(spec, wiring);
-    const std::vector<std::uint64_t> numbers = wiredNumbers(spec, pattern, wiring);
-    FUZZ_CHECK(static_cast<int>(numbers.size()) == wiredValueCount(spec, wiring));
+    FUZZ_CHECK(wiringFits(desc, wiring));
+    FUZZ_CHECK(wiringFromText(desc, wiringText(wiring)) == wiring);
+    const int bits = wiredValueBits(desc, wiring);
+    const std::vector<std::uint64_t> numbers = wiredNumbers(desc, pattern, wiring);
+    FUZZ_CHECK(static_cast<int>(numbers.size()) == wiredValueCount(desc, wiring));
     for (const std::uint64_t n : numbers) {
         FUZZ_CHECK(bits == 64 || (n >> bits) == 0);
     }
     BitPattern back;
-    FUZZ_CHECK(setWiredNumbers(spec, back, wiring, numbers) && back == pattern);
+    FUZZ_CHECK(setWiredNumbers(desc, back, wiring, numbers) && back == pattern);
     for (const Notation n : kNotations) {
         BitPattern again = imported;
-        FUZZ_CHECK(importWired(spec, again, wiring, wiredText(spec, pattern, wiring, n)));
+        FUZZ_CHECK(importWired(desc, again, wiring, wiredText(desc, pattern, wiring, n)));
         FUZZ_CHECK(again == pattern);
     }
     BitPattern wiredImport = pattern;
-    const ImportResult wired = importWired(spec, wiredImport, wiring, text);
-    checkImportRule(text, wiredValueCount(spec, wiring), wired, pattern, wiredImport,
-                    spec.elementCount());
-    const auto stored = wiringFromText(spec, text);
+    const ImportResult wired = importWired(desc, wiredImport, wiring, text);
+    checkImportRule(text, wiredValueCount(desc, wiring), wired, pattern, wiredImport,
+                    desc.elementCount());
+    const auto stored = wiringFromText(desc, text);
     FUZZ_CHECK(!stored || wiringText(*stored) == text);
 
     // Edits keep the size; four quarter turns and two inversions are no change.
     BitPattern edited = pattern;
     const int element = static_cast<int>(byteAt(text, 5) * 17 % 4096);
-    const bool pressed = pressElement(spec, edited, element,
+    const bool pressed = pressElement(desc, edited, element,
                                       {(byteAt(text, 6) & 1u) != 0, (byteAt(text, 6) & 2u) != 0});
-    FUZZ_CHECK(pressed == (element < spec.elementCount()));
-    FUZZ_CHECK(edited.size() == spec.elementCount());
-    if (canTransform(spec, GridTransform::RotateClockwise)) {
+    FUZZ_CHECK(pressed == (element < desc.elementCount()));
+    FUZZ_CHECK(edited.size() == desc.elementCount());
+    if (canTransform(desc, GridTransform::RotateClockwise)) {
         BitPattern turned = pattern;
         for (int n = 0; n < 4; ++n) {
-            FUZZ_CHECK(transformPattern(spec, turned, GridTransform::RotateClockwise));
+            FUZZ_CHECK(transformPattern(desc, turned, GridTransform::RotateClockwise));
         }
         FUZZ_CHECK(turned == pattern);
     }
     BitPattern inverted = pattern;
-    FUZZ_CHECK(invertPattern(spec, inverted) && invertPattern(spec, inverted));
+    FUZZ_CHECK(invertPattern(desc, inverted) && invertPattern(desc, inverted));
     FUZZ_CHECK(inverted == pattern);
 }
 

@@ -20,41 +20,42 @@ namespace {
 using namespace quorvane;
 
 // A description taken from three bytes: segment digits of one of the four sets, or a grid.
-std::optional<DisplaySpec> specFrom(std::uint8_t kind, std::uint8_t a, std::uint8_t b) {
+std::optional<DisplayDescription> descriptionFrom(std::uint8_t kind, std::uint8_t a,
+                                                  std::uint8_t b) {
     constexpr SegmentSet kSets[] = {SegmentSet::Seven, SegmentSet::Fourteen, SegmentSet::Fifteen,
                                     SegmentSet::Sixteen};
     if (kind % 5 == 4) {
-        return DisplaySpec::grid(a % 64 + 1, b % 64 + 1);
+        return DisplayDescription::grid(a % 64 + 1, b % 64 + 1);
     }
-    return DisplaySpec::segments(kSets[kind % 5], a % 16 + 1);
+    return DisplayDescription::segments(kSets[kind % 5], a % 16 + 1);
 }
 
-void checkSet(std::string_view text, const DisplaySpec& spec) {
-    const SetDecodeResult decoded = decodePatternSet(text, spec);
+void checkSet(std::string_view text, const DisplayDescription& desc) {
+    const SetDecodeResult decoded = decodePatternSet(text, desc);
     // Either a set or a reason, never both and never neither.
     FUZZ_CHECK(decoded.set.has_value() == decoded.error.empty());
     if (!decoded.set) {
         return;
     }
     const PatternSet& set = *decoded.set;
-    FUZZ_CHECK(set.spec() == spec);
+    FUZZ_CHECK(set.desc() == desc);
     FUZZ_CHECK(set.size() <= kMaxSetEntries);
     for (const PatternEntry& e : set.entries()) {
-        FUZZ_CHECK(e.pattern.spec() == spec);
-        FUZZ_CHECK(Pattern::fromValues(spec, e.pattern.values()) == e.pattern);
+        FUZZ_CHECK(e.pattern.desc() == desc);
+        FUZZ_CHECK(Pattern::fromValues(desc, e.pattern.values()) == e.pattern);
         const NameResult cleaned = cleanEntryName(e.name);
         FUZZ_CHECK(cleaned.name && *cleaned.name == e.name);
     }
     // What was read is written back as a text that reads as the same set, and that text is
     // its own encoding.
     const std::string encoded = encodePatternSet(set);
-    const SetDecodeResult again = decodePatternSet(encoded, spec);
+    const SetDecodeResult again = decodePatternSet(encoded, desc);
     FUZZ_CHECK(again.set && *again.set == set);
     FUZZ_CHECK(encodePatternSet(*again.set) == encoded);
 
     // The commands that follow a load keep the set's bounds.
     PatternSet merged = set;
-    const MergeResult result = addMissingEntries(merged, builtinSet(spec));
+    const MergeResult result = addMissingEntries(merged, builtinSet(desc));
     FUZZ_CHECK(merged.size() == set.size() + result.added);
     FUZZ_CHECK(merged.size() <= kMaxSetEntries);
     if (const auto found = set.findCharacter(text.substr(0, 4))) {
@@ -62,14 +63,14 @@ void checkSet(std::string_view text, const DisplaySpec& spec) {
     }
 }
 
-// A set of `spec` whose patterns and names come from the bytes: it is written as a text that
+// A set of `desc` whose patterns and names come from the bytes: it is written as a text that
 // reads back as the same set, for that description only.
-void checkEncoding(const DisplaySpec& spec, std::string_view bytes) {
-    PatternSet set(spec);
+void checkEncoding(const DisplayDescription& desc, std::string_view bytes) {
+    PatternSet set(desc);
     std::size_t at = 0;
     while (at < bytes.size() && !set.full()) {
-        Pattern pattern(spec);
-        for (int e = 0; e < spec.elementCount() && at < bytes.size(); e += 8, ++at) {
+        Pattern pattern(desc);
+        for (int e = 0; e < desc.elementCount() && at < bytes.size(); e += 8, ++at) {
             for (int bit = 0; bit < 8; ++bit) {
                 pattern.set(e + bit, ((static_cast<unsigned char>(bytes[at]) >> bit) & 1u) != 0);
             }
@@ -79,11 +80,11 @@ void checkEncoding(const DisplaySpec& spec, std::string_view bytes) {
         FUZZ_CHECK(set.add(pattern, cleanEntryName(name).name.value_or("")));
     }
     const std::string encoded = encodePatternSet(set);
-    const SetDecodeResult back = decodePatternSet(encoded, spec);
+    const SetDecodeResult back = decodePatternSet(encoded, desc);
     FUZZ_CHECK(back.set && *back.set == set);
-    const std::optional<DisplaySpec> other =
-        spec.isGrid() ? DisplaySpec::grid(spec.columns() % 64 + 1, spec.rows())
-                      : DisplaySpec::segments(spec.segmentSet(), spec.digits() % 16 + 1);
+    const std::optional<DisplayDescription> other =
+        desc.isGrid() ? DisplayDescription::grid(desc.columns() % 64 + 1, desc.rows())
+                      : DisplayDescription::segments(desc.segmentSet(), desc.digits() % 16 + 1);
     FUZZ_CHECK(other && !decodePatternSet(encoded, *other).set);
 }
 
@@ -91,16 +92,16 @@ void checkEncoding(const DisplaySpec& spec, std::string_view bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    for (const DisplaySpec& display :
-         {DisplaySpec::sevenSegmentDigit(), DisplaySpec::fifteenElementDigit(),
-          DisplaySpec::matrix8x8()}) {
+    for (const DisplayDescription& display :
+         {DisplayDescription::sevenSegmentDigit(), DisplayDescription::fifteenElementDigit(),
+          DisplayDescription::matrix8x8()}) {
         checkSet(text, display);
     }
     if (size >= 3) {
-        const std::optional<DisplaySpec> spec = specFrom(data[0], data[1], data[2]);
-        FUZZ_CHECK(spec.has_value());
-        checkSet(text.substr(3), *spec);
-        checkEncoding(*spec, text.substr(3, 512));
+        const std::optional<DisplayDescription> desc = descriptionFrom(data[0], data[1], data[2]);
+        FUZZ_CHECK(desc.has_value());
+        checkSet(text.substr(3), *desc);
+        checkEncoding(*desc, text.substr(3, 512));
     }
     return 0;
 }

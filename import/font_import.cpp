@@ -40,7 +40,7 @@ std::string listed(const std::vector<char32_t>& characters) {
     return out;
 }
 
-std::string cellText(const DisplaySpec& grid) {
+std::string cellText(const DisplayDescription& grid) {
     return std::to_string(grid.columns()) + " × " + std::to_string(grid.rows());
 }
 
@@ -71,7 +71,7 @@ std::vector<Rendered> renderAll(FreetypeFace& face, const std::vector<char32_t>&
 }
 
 bool allFitAt(FreetypeFace& face, int size, const std::vector<char32_t>& characters,
-              const DisplaySpec& grid, const FontImportOptions& options) {
+              const DisplayDescription& grid, const FontImportOptions& options) {
     std::string error;
     if (face.setPixelSize(size, error) != size) {
         return false;
@@ -87,8 +87,8 @@ bool allFitAt(FreetypeFace& face, int size, const std::vector<char32_t>& charact
 
 // Where the lit pixels of a whole set reach at one size, as a first guess of the size at
 // which they fit: their height across the baseline and their widest glyph.
-int estimatedFittingSize(const std::vector<Rendered>& glyphs, int size, const DisplaySpec& grid,
-                         int threshold) {
+int estimatedFittingSize(const std::vector<Rendered>& glyphs, int size,
+                         const DisplayDescription& grid, int threshold) {
     int above = 0;
     int below = 0;
     int widest = 0;
@@ -110,7 +110,8 @@ int estimatedFittingSize(const std::vector<Rendered>& glyphs, int size, const Di
 }
 
 std::optional<int> largestFittingSize(FreetypeFace& face, int used,
-                                      const std::vector<Rendered>& glyphs, const DisplaySpec& grid,
+                                      const std::vector<Rendered>& glyphs,
+                                      const DisplayDescription& grid,
                                       const FontImportOptions& options) {
     std::vector<char32_t> characters;
     for (const Rendered& r : glyphs) {
@@ -154,7 +155,7 @@ FontImportResult failure(std::string error) {
 
 }  // namespace
 
-FontImportResult importFontFile(const std::string& path, const DisplaySpec& grid,
+FontImportResult importFontFile(const std::string& path, const DisplayDescription& grid,
                                 const FontImportOptions& options, int faceIndex) {
     if (!grid.isGrid()) {
         return failure("Fonts can be imported onto grids only.");
@@ -279,7 +280,7 @@ FontImportResult importFontFile(const std::string& path, const DisplaySpec& grid
     return result;
 }
 
-FontImportResult importInstalledFont(const std::string& family, const DisplaySpec& grid,
+FontImportResult importInstalledFont(const std::string& family, const DisplayDescription& grid,
                                      const FontImportOptions& options) {
     const InstalledFont font = findInstalledFont(family);
     if (!font.error.empty()) {

@@ -6,7 +6,7 @@
 
 #include "bit_pattern.h"
 #include "character_list.h"
-#include "display_spec.h"
+#include "display_description.h"
 #include "glyph_placement.h"
 
 namespace quorvane {
@@ -46,11 +46,11 @@ struct FontImportResult {
 // The glyphs of `options.characters` from a font file (anything FreeType reads: TTF, OTF,
 // BDF, PCF, ...) on `grid`'s cells, in the order asked, placed by one baseline shared by the
 // whole set. At most kMaxSetEntries glyphs; characters the font lacks are listed and left out.
-FontImportResult importFontFile(const std::string& path, const DisplaySpec& grid,
+FontImportResult importFontFile(const std::string& path, const DisplayDescription& grid,
                                 const FontImportOptions& options, int faceIndex = 0);
 
 // The same from an installed family (findInstalledFont).
-FontImportResult importInstalledFont(const std::string& family, const DisplaySpec& grid,
+FontImportResult importInstalledFont(const std::string& family, const DisplayDescription& grid,
                                      const FontImportOptions& options);
 
 }  // namespace quorvane

@@ -58,7 +58,7 @@ GreyImage greyOverBlack(const QImage& frame) {
     return grey;
 }
 
-BitPattern patternOf(const QImage& frame, const DisplaySpec& grid,
+BitPattern patternOf(const QImage& frame, const DisplayDescription& grid,
                      const ImageImportOptions& options) {
     // Pixel for pixel only the top-left corner lands on the grid.
     const QImage used = options.scaling == ImageScaling::PixelForPixel
@@ -80,8 +80,8 @@ std::string readerProblem(const QImageReader& reader) {
     return reader.errorString().toStdString();
 }
 
-ImageImportResult readFrames(QImageReader& reader, const std::string& what, const DisplaySpec& grid,
-                             const ImageImportOptions& options) {
+ImageImportResult readFrames(QImageReader& reader, const std::string& what,
+                             const DisplayDescription& grid, const ImageImportOptions& options) {
     if (!grid.isGrid()) {
         return failure("Pictures can be imported onto grids only.");
     }
@@ -162,7 +162,7 @@ ImageImportResult readFrames(QImageReader& reader, const std::string& what, cons
 
 }  // namespace
 
-ImageImportResult importImageFile(const std::string& path, const DisplaySpec& grid,
+ImageImportResult importImageFile(const std::string& path, const DisplayDescription& grid,
                                   const ImageImportOptions& options) {
     if (std::string problem = inputFileProblem(path, "picture"); !problem.empty()) {
         return failure(std::move(problem));
@@ -171,7 +171,7 @@ ImageImportResult importImageFile(const std::string& path, const DisplaySpec& gr
     return readFrames(reader, "“" + path + "”", grid, options);
 }
 
-ImageImportResult importImageData(std::string_view data, const DisplaySpec& grid,
+ImageImportResult importImageData(std::string_view data, const DisplayDescription& grid,
                                   const ImageImportOptions& options) {
     if (data.empty()) {
         return failure("There is no picture to import (no data).");

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bit_pattern.h"
-#include "display_spec.h"
+#include "display_description.h"
 #include "image_scaling.h"
 #include "image_tone.h"
 
@@ -44,10 +44,10 @@ struct ImageImportResult {
 };
 
 // A picture file in any format Qt's image reader has, on `grid`. Transparent pixels are dark.
-ImageImportResult importImageFile(const std::string& path, const DisplaySpec& grid,
+ImageImportResult importImageFile(const std::string& path, const DisplayDescription& grid,
                                   const ImageImportOptions& options);
 // The same from the bytes of a file (the clipboard, a drop).
-ImageImportResult importImageData(std::string_view data, const DisplaySpec& grid,
+ImageImportResult importImageData(std::string_view data, const DisplayDescription& grid,
                                   const ImageImportOptions& options);
 
 }  // namespace quorvane

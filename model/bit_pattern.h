@@ -6,7 +6,7 @@
 namespace quorvane {
 
 // The on/off state of a display's elements, one bit per element, sized by the display's
-// description (display_spec.h). Element numbering is the description's. Every index is
+// description (display_description.h). Element numbering is the description's. Every index is
 // checked: reading outside gives false, writing outside changes nothing.
 class BitPattern {
   public:

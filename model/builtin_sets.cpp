@@ -195,41 +195,41 @@ std::vector<std::string_view> counterparts(SegmentSet set, std::string_view name
     return {name};
 }
 
-Pattern fifteenGlyphOn(const DisplaySpec& spec, std::uint16_t mask) {
-    Pattern pattern(spec);
+Pattern fifteenGlyphOn(const DisplayDescription& desc, std::uint16_t mask) {
+    Pattern pattern(desc);
     const auto fifteen = segmentNames(SegmentSet::Fifteen);
     for (std::size_t bit = 0; bit < fifteen.size(); ++bit) {
         if ((mask >> bit) & 1u) {
-            for (const std::string_view name : counterparts(spec.segmentSet(), fifteen[bit])) {
-                pattern.set(elementNamed(spec.segmentSet(), name));
+            for (const std::string_view name : counterparts(desc.segmentSet(), fifteen[bit])) {
+                pattern.set(elementNamed(desc.segmentSet(), name));
             }
         }
     }
     return pattern;
 }
 
-PatternSet digitGlyphSet(const DisplaySpec& spec, std::span<const DigitGlyph> glyphs) {
-    PatternSet set(spec);
+PatternSet digitGlyphSet(const DisplayDescription& desc, std::span<const DigitGlyph> glyphs) {
+    PatternSet set(desc);
     for (const DigitGlyph& g : glyphs) {
-        set.add(fifteenGlyphOn(spec, g.mask), g.name);
+        set.add(fifteenGlyphOn(desc, g.mask), g.name);
     }
     return set;
 }
 
-PatternSet gridGlyphSet(const DisplaySpec& spec) {
-    PatternSet set(spec);
-    if (spec.columns() < kBoxColumns || spec.rows() < kBoxRows) {
+PatternSet gridGlyphSet(const DisplayDescription& desc) {
+    PatternSet set(desc);
+    if (desc.columns() < kBoxColumns || desc.rows() < kBoxRows) {
         return set;
     }
-    const int left = (spec.columns() - kBoxColumns) / 2;
-    const int top = (spec.rows() - kBoxRows) / 2;
+    const int left = (desc.columns() - kBoxColumns) / 2;
+    const int top = (desc.rows() - kBoxRows) / 2;
     for (const MatrixGlyph& g : kMatrixGlyphs) {
-        Pattern pattern(spec);
+        Pattern pattern(desc);
         for (int row = 0; row < kBoxRows; ++row) {
             for (int col = 0; col < kBoxColumns; ++col) {
                 if (g.rows[static_cast<std::size_t>(row)]
                           [static_cast<std::size_t>(kBoxLeft + col)] == '#') {
-                    pattern.set(spec.element(left + col, top + row));
+                    pattern.set(desc.element(left + col, top + row));
                 }
             }
         }
@@ -244,36 +244,36 @@ std::optional<Pattern> glyphFromFifteen(SegmentSet set, std::uint16_t mask) {
     if (set == SegmentSet::Seven) {
         return std::nullopt;
     }
-    return fifteenGlyphOn(*DisplaySpec::segments(set, 1), mask);
+    return fifteenGlyphOn(*DisplayDescription::segments(set, 1), mask);
 }
 
 PatternSet builtinDigit1Set() {
-    return builtinSet(DisplaySpec::sevenSegmentDigit());
+    return builtinSet(DisplayDescription::sevenSegmentDigit());
 }
 
 PatternSet builtinDigit2Set() {
-    return builtinSet(DisplaySpec::fifteenElementDigit());
+    return builtinSet(DisplayDescription::fifteenElementDigit());
 }
 
 PatternSet builtinMatrixSet() {
-    return builtinSet(DisplaySpec::matrix8x8());
+    return builtinSet(DisplayDescription::matrix8x8());
 }
 
-PatternSet builtinSet(const DisplaySpec& spec) {
-    if (spec.isGrid()) {
-        return gridGlyphSet(spec);
+PatternSet builtinSet(const DisplayDescription& desc) {
+    if (desc.isGrid()) {
+        return gridGlyphSet(desc);
     }
-    if (spec.digits() != 1) {
-        return PatternSet(spec);
+    if (desc.digits() != 1) {
+        return PatternSet(desc);
     }
-    if (spec.segmentSet() == SegmentSet::Seven) {
-        PatternSet set(spec);
+    if (desc.segmentSet() == SegmentSet::Seven) {
+        PatternSet set(desc);
         for (const DigitGlyph& g : kDigit1Glyphs) {
-            set.add(*Pattern::fromValues(spec, std::array<std::uint64_t, 1>{g.mask}), g.name);
+            set.add(*Pattern::fromValues(desc, std::array<std::uint64_t, 1>{g.mask}), g.name);
         }
         return set;
     }
-    return digitGlyphSet(spec, kDigit2Glyphs);
+    return digitGlyphSet(desc, kDigit2Glyphs);
 }
 
 }  // namespace quorvane

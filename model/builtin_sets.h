@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "display_spec.h"
+#include "display_description.h"
 #include "pattern_set.h"
 
 namespace quorvane {
@@ -24,7 +24,7 @@ PatternSet builtinMatrixSet();
 // sixteen-segment display blank, 0-9 and A-Z; a grid of at least 6 x 7 LEDs blank and the
 // matrix digits, their 6 x 7 box centred (on 8 x 8 exactly the matrix set); any other
 // description (a display of several digits, a smaller grid) an empty set.
-PatternSet builtinSet(const DisplaySpec& spec);
+PatternSet builtinSet(const DisplayDescription& desc);
 
 // A one-digit glyph of `set` drawn with the fifteen-element digit's elements (bit k of `mask`
 // is element k of segmentNames(SegmentSet::Fifteen), bit 14 the point), as the glyphs above

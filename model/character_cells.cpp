@@ -9,20 +9,20 @@ constexpr int kRows = 8;
 constexpr int kMaxCharacters = 8;
 constexpr int kCursorRow = kRows - 1;
 
-const DisplaySpec& cellSpec() {
-    static const DisplaySpec spec = *DisplaySpec::grid(kColumns, kRows);
-    return spec;
+const DisplayDescription& cellDescription() {
+    static const DisplayDescription desc = *DisplayDescription::grid(kColumns, kRows);
+    return desc;
 }
 
 // Calls `use(byteIndex, bit, element)` for every LED of every cell of a cell grid.
 template <class Use>
-void forEachCellLed(const DisplaySpec& spec, Use use) {
-    const int cells = spec.columns() / kColumns;
+void forEachCellLed(const DisplayDescription& desc, Use use) {
+    const int cells = desc.columns() / kColumns;
     for (int cell = 0; cell < cells; ++cell) {
         for (int row = 0; row < kRows; ++row) {
             for (int column = 0; column < kColumns; ++column) {
                 use(cell * kRows + row, kColumns - 1 - column,
-                    spec.element(cell * kColumns + column, row));
+                    desc.element(cell * kColumns + column, row));
             }
         }
     }
@@ -36,7 +36,7 @@ std::string codeOf(const CodeStyle& style, std::string_view name,
                    std::span<const CodeEntry> entries) {
     const std::string_view safeName =
         isValidCodeName(style.language, name) ? name : std::string_view("custom_characters");
-    return setCode(style, safeName, cellSpec(), entries);
+    return setCode(style, safeName, cellDescription(), entries);
 }
 
 std::vector<CodeEntry> entriesOf(std::span<const std::uint8_t> bytes) {
@@ -52,18 +52,18 @@ std::vector<CodeEntry> entriesOf(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-bool isCellGrid(const DisplaySpec& spec) {
-    return spec.isGrid() && spec.rows() == kRows && spec.columns() % kColumns == 0 &&
-           spec.columns() <= kColumns * kMaxCharacters;
+bool isCellGrid(const DisplayDescription& desc) {
+    return desc.isGrid() && desc.rows() == kRows && desc.columns() % kColumns == 0 &&
+           desc.columns() <= kColumns * kMaxCharacters;
 }
 
-std::vector<std::uint8_t> cellBytes(const DisplaySpec& spec, const BitPattern& pattern,
+std::vector<std::uint8_t> cellBytes(const DisplayDescription& desc, const BitPattern& pattern,
                                     bool cursorRowDark) {
-    if (!isCellGrid(spec) || pattern.size() != spec.elementCount()) {
+    if (!isCellGrid(desc) || pattern.size() != desc.elementCount()) {
         return {};
     }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(spec.columns() / kColumns * kRows), 0);
-    forEachCellLed(spec, [&](int byteIndex, int bit, int element) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(desc.columns() / kColumns * kRows), 0);
+    forEachCellLed(desc, [&](int byteIndex, int bit, int element) {
         if (pattern.test(element) && !darkRow(byteIndex, cursorRowDark)) {
             bytes[static_cast<std::size_t>(byteIndex)] |= static_cast<std::uint8_t>(1u << bit);
         }
@@ -71,14 +71,14 @@ std::vector<std::uint8_t> cellBytes(const DisplaySpec& spec, const BitPattern& p
     return bytes;
 }
 
-bool setCellBytes(const DisplaySpec& spec, BitPattern& pattern, std::span<const std::uint8_t> bytes,
-                  bool cursorRowDark) {
-    if (!isCellGrid(spec) ||
-        bytes.size() != static_cast<std::size_t>(spec.columns() / kColumns * kRows)) {
+bool setCellBytes(const DisplayDescription& desc, BitPattern& pattern,
+                  std::span<const std::uint8_t> bytes, bool cursorRowDark) {
+    if (!isCellGrid(desc) ||
+        bytes.size() != static_cast<std::size_t>(desc.columns() / kColumns * kRows)) {
         return false;
     }
-    BitPattern cells(spec.elementCount());
-    forEachCellLed(spec, [&](int byteIndex, int bit, int element) {
+    BitPattern cells(desc.elementCount());
+    forEachCellLed(desc, [&](int byteIndex, int bit, int element) {
         cells.set(element, !darkRow(byteIndex, cursorRowDark) &&
                                ((bytes[static_cast<std::size_t>(byteIndex)] >> bit) & 1u) != 0);
     });
@@ -86,23 +86,23 @@ bool setCellBytes(const DisplaySpec& spec, BitPattern& pattern, std::span<const 
     return true;
 }
 
-ImportResult importCells(const DisplaySpec& spec, BitPattern& pattern, std::string_view text,
+ImportResult importCells(const DisplayDescription& desc, BitPattern& pattern, std::string_view text,
                          bool cursorRowDark) {
-    if (!isCellGrid(spec)) {
+    if (!isCellGrid(desc)) {
         return {"ERROR - this display is not a row of 5 x 8 character cells"};
     }
-    const int count = spec.columns() / kColumns * kRows;
+    const int count = desc.columns() / kColumns * kRows;
     const auto values = readImportValues(text, count, kColumns);
     if (!values) {
         return {listImportError(count)};
     }
     const std::vector<std::uint8_t> bytes(values->begin(), values->end());
-    setCellBytes(spec, pattern, bytes, cursorRowDark);
+    setCellBytes(desc, pattern, bytes, cursorRowDark);
     return {};
 }
 
 CgramResult cgramBytes(const PatternSet& characters, bool cursorRowDark) {
-    if (characters.spec() != cellSpec()) {
+    if (characters.desc() != cellDescription()) {
         return {{}, "Custom characters are 5 × 8 cells."};
     }
     if (characters.empty()) {
@@ -116,15 +116,15 @@ CgramResult cgramBytes(const PatternSet& characters, bool cursorRowDark) {
     CgramResult result;
     for (const PatternEntry& entry : characters.entries()) {
         const std::vector<std::uint8_t> bytes =
-            cellBytes(cellSpec(), entry.pattern.bits(), cursorRowDark);
+            cellBytes(cellDescription(), entry.pattern.bits(), cursorRowDark);
         result.bytes.insert(result.bytes.end(), bytes.begin(), bytes.end());
     }
     return result;
 }
 
-std::string cellCode(const CodeStyle& style, std::string_view name, const DisplaySpec& spec,
+std::string cellCode(const CodeStyle& style, std::string_view name, const DisplayDescription& desc,
                      const BitPattern& pattern, bool cursorRowDark) {
-    const std::vector<std::uint8_t> bytes = cellBytes(spec, pattern, cursorRowDark);
+    const std::vector<std::uint8_t> bytes = cellBytes(desc, pattern, cursorRowDark);
     if (bytes.empty()) {
         return {};
     }

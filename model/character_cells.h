@@ -8,7 +8,7 @@
 
 #include "bit_pattern.h"
 #include "code_text.h"
-#include "display_spec.h"
+#include "display_description.h"
 #include "pattern.h"
 #include "pattern_set.h"
 #include "text_import.h"
@@ -23,20 +23,20 @@ namespace quorvane {
 // cursor, is written as 0 and read back dark.
 
 // True for a grid of 5 * n columns (n in 1-8) and 8 rows.
-bool isCellGrid(const DisplaySpec& spec);
+bool isCellGrid(const DisplayDescription& desc);
 
-// The 8 * n bytes of the cells, first cell first; empty unless isCellGrid(spec) and the pattern
-// is of its size.
-std::vector<std::uint8_t> cellBytes(const DisplaySpec& spec, const BitPattern& pattern,
+// The 8 * n bytes of the cells, first cell first; empty unless isCellGrid(desc) and the
+// pattern is of its size.
+std::vector<std::uint8_t> cellBytes(const DisplayDescription& desc, const BitPattern& pattern,
                                     bool cursorRowDark = false);
 // Sets every element of `pattern` (made the grid's size) from exactly 8 * n bytes; bits 5-7 of
 // a byte are ignored, as the controller ignores them. False, and nothing changed, for another
-// count or a spec that is not a cell grid.
-bool setCellBytes(const DisplaySpec& spec, BitPattern& pattern, std::span<const std::uint8_t> bytes,
-                  bool cursorRowDark = false);
+// count or a description that is not a cell grid.
+bool setCellBytes(const DisplayDescription& desc, BitPattern& pattern,
+                  std::span<const std::uint8_t> bytes, bool cursorRowDark = false);
 // Reads 8 * n values of 5 bits (as readImportValues does) and sets the cells; a rejected text
 // leaves `pattern` untouched and says why.
-ImportResult importCells(const DisplaySpec& spec, BitPattern& pattern, std::string_view text,
+ImportResult importCells(const DisplayDescription& desc, BitPattern& pattern, std::string_view text,
                          bool cursorRowDark = false);
 
 // The character RAM load for a set of custom characters: 8 bytes each, in set order, 64 for a
@@ -53,7 +53,7 @@ CgramResult cgramBytes(const PatternSet& characters, bool cursorRowDark = false)
 // (commented "cell 1" ...) or per character (commented with its entry name), as setCode writes
 // a set of 5 x 8 frames. A name isValidCodeName refuses becomes "custom_characters". Empty
 // where cellBytes or cgramBytes give no bytes.
-std::string cellCode(const CodeStyle& style, std::string_view name, const DisplaySpec& spec,
+std::string cellCode(const CodeStyle& style, std::string_view name, const DisplayDescription& desc,
                      const BitPattern& pattern, bool cursorRowDark = false);
 std::string cgramCode(const CodeStyle& style, std::string_view name, const PatternSet& characters,
                       bool cursorRowDark = false);

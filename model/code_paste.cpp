@@ -387,7 +387,7 @@ PasteResult readPastedCode(std::string_view text) {
     return {std::move(code), {}};
 }
 
-PasteFit fitPaste(const PasteResult& read, const DisplaySpec& spec, PasteUse use,
+PasteFit fitPaste(const PasteResult& read, const DisplayDescription& desc, PasteUse use,
                   MatrixLines lines) {
     PasteFit fit;
     if (!read.code) {
@@ -395,11 +395,11 @@ PasteFit fitPaste(const PasteResult& read, const DisplaySpec& spec, PasteUse use
         return fit;
     }
     const PastedCode& code = *read.code;
-    const ValueShape shape = valueShape(spec, lines);
+    const ValueShape shape = valueShape(desc, lines);
     const std::size_t per = static_cast<std::size_t>(shape.count);
     const std::uint64_t max =
         shape.bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << shape.bits) - 1;
-    const std::string name = displayPhrase(spec);
+    const std::string name = displayPhrase(desc);
 
     std::vector<std::vector<std::uint64_t>> entries;
     if (use == PasteUse::Pattern) {
@@ -427,7 +427,7 @@ PasteFit fitPaste(const PasteResult& read, const DisplaySpec& spec, PasteUse use
         entries = code.groups;
     } else {
         if (code.values.size() % per != 0) {
-            const std::string noun = setNoun(spec);
+            const std::string noun = setNoun(desc);
             fit.error = "found " + plural(code.values.size(), "value", "values") + "; " +
                         std::string(article(noun)) + " " + noun + " set needs " +
                         std::to_string(per) + " per entry";

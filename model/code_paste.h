@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "display_spec.h"
+#include "display_description.h"
 #include "wiring.h"
 
 namespace quorvane {
@@ -55,7 +55,7 @@ enum class PasteUse : std::uint8_t { Pattern, Set };
 
 struct PasteFit {
     // The numbers of each pattern, in the display's wiring (1 per digit pattern, 8 per matrix
-    // pattern; valueShape(spec, lines).count for any description); exactly one pattern for
+    // pattern; valueShape(desc, lines).count for any description); exactly one pattern for
     // PasteUse::Pattern. Empty when it does not fit.
     std::vector<std::vector<std::uint64_t>> patterns;
     // Why it does not fit, or empty: "found 7 values; the matrix needs 8", "0x1FF (511) is out
@@ -72,7 +72,7 @@ struct PasteFit {
 // seven-segment digit and the matrix, 15 for the fifteen-segment digit, 32 for a 32 x 8
 // grid's rows); nothing is cut. Messages name the display: "found 7 values; the matrix needs
 // 8", "found 3 values; the 4-digit seven-segment display needs 4".
-PasteFit fitPaste(const PasteResult& read, const DisplaySpec& spec, PasteUse use,
+PasteFit fitPaste(const PasteResult& read, const DisplayDescription& desc, PasteUse use,
                   MatrixLines lines = MatrixLines::Rows);
 
 }  // namespace quorvane

@@ -7,26 +7,27 @@ namespace quorvane {
 namespace {
 
 // The sheet's place of a display; 0 for one the sheet does not hold.
-std::size_t slot(const DisplaySpec& display) {
-    if (display == DisplaySpec::fifteenElementDigit()) {
+std::size_t slot(const DisplayDescription& display) {
+    if (display == DisplayDescription::fifteenElementDigit()) {
         return 1;
     }
-    return display == DisplaySpec::matrix8x8() ? 2 : 0;
+    return display == DisplayDescription::matrix8x8() ? 2 : 0;
 }
 
-const SegmentWiring& digitWiring(const CodeSheet& sheet, const DisplaySpec& digit) {
-    return digit == DisplaySpec::fifteenElementDigit() ? sheet.wirings.digit2
-                                                       : sheet.wirings.digit1;
+const SegmentWiring& digitWiring(const CodeSheet& sheet, const DisplayDescription& digit) {
+    return digit == DisplayDescription::fifteenElementDigit() ? sheet.wirings.digit2
+                                                              : sheet.wirings.digit1;
 }
 
 std::string joined(const std::array<std::string, 3>& parts) {
     return parts[0] + "\n" + parts[1] + "\n" + parts[2];
 }
 
-std::string digitSet(const CodeSheet& sheet, const DisplaySpec& digit, const PatternSet& set) {
+std::string digitSet(const CodeSheet& sheet, const DisplayDescription& digit,
+                     const PatternSet& set) {
     const SegmentWiring& wiring = digitWiring(sheet, digit);
     std::vector<DigitCodeEntry> entries;
-    if (set.spec() == digit) {
+    if (set.desc() == digit) {
         entries.reserve(set.size());
         for (const PatternEntry& entry : set.entries()) {
             entries.push_back(
@@ -75,13 +76,13 @@ std::optional<bool> flagFromText(std::string_view text) {
     return std::nullopt;
 }
 
-std::string defaultSheetName(const CodeSheet& sheet, const DisplaySpec& display) {
+std::string defaultSheetName(const CodeSheet& sheet, const DisplayDescription& display) {
     return sheet.exported == CodeExport::Sets
                ? defaultSetCodeName(display, sheet.wirings.matrix.lines)
                : defaultCodeName(display, sheet.wirings.matrix.lines);
 }
 
-std::string sheetName(const CodeSheet& sheet, const DisplaySpec& display) {
+std::string sheetName(const CodeSheet& sheet, const DisplayDescription& display) {
     const std::string& given = sheet.names[slot(display)];
     if (!given.empty() && isValidCodeName(sheet.style.language, given)) {
         return given;
@@ -90,12 +91,13 @@ std::string sheetName(const CodeSheet& sheet, const DisplaySpec& display) {
 }
 
 std::array<std::string, 3> patternsCodeParts(const CodeSheet& sheet, const DisplayState& state) {
-    const auto digit = [&](const DisplaySpec& spec) {
-        return digitCode(sheet.style, sheetName(sheet, spec), spec,
-                         digitNumber(state, digitWiring(sheet, spec)));
+    const auto digit = [&](const DisplayDescription& desc) {
+        return digitCode(sheet.style, sheetName(sheet, desc), desc,
+                         digitNumber(state, digitWiring(sheet, desc)));
     };
-    return {digit(DisplaySpec::sevenSegmentDigit()), digit(DisplaySpec::fifteenElementDigit()),
-            matrixCode(sheet.style, sheetName(sheet, DisplaySpec::matrix8x8()),
+    return {digit(DisplayDescription::sevenSegmentDigit()),
+            digit(DisplayDescription::fifteenElementDigit()),
+            matrixCode(sheet.style, sheetName(sheet, DisplayDescription::matrix8x8()),
                        matrixNumbers(state.mtbm, sheet.wirings.matrix))};
 }
 
@@ -111,26 +113,26 @@ std::string setsCode(const CodeSheet& sheet, const PatternSet& digit1, const Pat
 std::array<std::string, 3> setsCodeParts(const CodeSheet& sheet, const PatternSet& digit1,
                                          const PatternSet& digit2, const PatternSet& matrix) {
     std::vector<MatrixCodeEntry> frames;
-    if (matrix.spec() == DisplaySpec::matrix8x8()) {
+    if (matrix.desc() == DisplayDescription::matrix8x8()) {
         frames.reserve(matrix.size());
         for (const PatternEntry& entry : matrix.entries()) {
             frames.push_back(
                 {entry.name, sheet.wirings.matrix.toNumbers(entry.pattern.matrixRows())});
         }
     }
-    return {digitSet(sheet, DisplaySpec::sevenSegmentDigit(), digit1),
-            digitSet(sheet, DisplaySpec::fifteenElementDigit(), digit2),
-            matrixSetCode(sheet.style, sheetName(sheet, DisplaySpec::matrix8x8()), frames)};
+    return {digitSet(sheet, DisplayDescription::sevenSegmentDigit(), digit1),
+            digitSet(sheet, DisplayDescription::fifteenElementDigit(), digit2),
+            matrixSetCode(sheet.style, sheetName(sheet, DisplayDescription::matrix8x8()), frames)};
 }
 
-PastePlan planPaste(const PasteResult& read, std::optional<DisplaySpec> focusedDigit) {
+PastePlan planPaste(const PasteResult& read, std::optional<DisplayDescription> focusedDigit) {
     PastePlan plan;
     if (!read.code) {
         plan.error = read.error.empty() ? "found no values" : read.error;
         return plan;
     }
-    if (focusedDigit && *focusedDigit != DisplaySpec::sevenSegmentDigit() &&
-        *focusedDigit != DisplaySpec::fifteenElementDigit()) {
+    if (focusedDigit && *focusedDigit != DisplayDescription::sevenSegmentDigit() &&
+        *focusedDigit != DisplayDescription::fifteenElementDigit()) {
         focusedDigit.reset();
     }
     const PastedCode& code = *read.code;
@@ -168,19 +170,19 @@ PastePlan planPaste(const PasteResult& read, std::optional<DisplaySpec> focusedD
         asSet(PasteTarget::MatrixSet, count / perFrame);
     } else {
         // Closest to the matrix's pattern; its message names the count.
-        plan.error = fitPaste(read, DisplaySpec::matrix8x8(), PasteUse::Pattern).error;
+        plan.error = fitPaste(read, DisplayDescription::matrix8x8(), PasteUse::Pattern).error;
     }
     return plan;
 }
 
-std::optional<PatternSet> pastedSet(const DisplaySpec& spec,
+std::optional<PatternSet> pastedSet(const DisplayDescription& desc,
                                     const std::vector<std::vector<std::uint64_t>>& patterns) {
     if (patterns.size() > kMaxSetEntries) {
         return std::nullopt;
     }
-    PatternSet set(spec);
+    PatternSet set(desc);
     for (const auto& values : patterns) {
-        const std::optional<Pattern> pattern = Pattern::fromValues(spec, values);
+        const std::optional<Pattern> pattern = Pattern::fromValues(desc, values);
         if (!pattern || !set.add(*pattern)) {
             return std::nullopt;
         }
@@ -193,7 +195,7 @@ namespace {
 // The set of the fitted patterns, each turned into its built-in values by `toBuiltIn` (which
 // gives nothing for numbers that do not fit the display).
 template <typename ToBuiltIn>
-std::optional<PatternSet> convertedSet(const DisplaySpec& spec, const PasteFit& fit,
+std::optional<PatternSet> convertedSet(const DisplayDescription& desc, const PasteFit& fit,
                                        ToBuiltIn toBuiltIn) {
     if (!fit.fits()) {
         return std::nullopt;
@@ -207,13 +209,13 @@ std::optional<PatternSet> convertedSet(const DisplaySpec& spec, const PasteFit& 
         }
         patterns.push_back(std::move(*values));
     }
-    return pastedSet(spec, patterns);
+    return pastedSet(desc, patterns);
 }
 
 }  // namespace
 
 std::optional<PatternSet> pastedDigitSet(const SegmentWiring& wiring, const PasteFit& fit) {
-    return convertedSet(*DisplaySpec::segments(wiring.segmentSet()), fit,
+    return convertedSet(*DisplayDescription::segments(wiring.segmentSet()), fit,
                         [&wiring](const std::vector<std::uint64_t>& numbers)
                             -> std::optional<std::vector<std::uint64_t>> {
                             if (numbers.size() != 1 || numbers.front() > 0xFFFFFFFFu) {
@@ -225,7 +227,7 @@ std::optional<PatternSet> pastedDigitSet(const SegmentWiring& wiring, const Past
 }
 
 std::optional<PatternSet> pastedMatrixSet(const MatrixWiring& wiring, const PasteFit& fit) {
-    return convertedSet(DisplaySpec::matrix8x8(), fit,
+    return convertedSet(DisplayDescription::matrix8x8(), fit,
                         [&wiring](const std::vector<std::uint64_t>& values)
                             -> std::optional<std::vector<std::uint64_t>> {
                             MatrixNumbers numbers{};

@@ -53,9 +53,9 @@ struct CodeSheet {
 
 // The name the code gives when the user gave none: defaultCodeName or defaultSetCodeName for
 // what is exported and the matrix wiring's lines.
-std::string defaultSheetName(const CodeSheet& sheet, const DisplaySpec& display);
+std::string defaultSheetName(const CodeSheet& sheet, const DisplayDescription& display);
 // The user's name when the sheet's language accepts it, else the default name.
-std::string sheetName(const CodeSheet& sheet, const DisplaySpec& display);
+std::string sheetName(const CodeSheet& sheet, const DisplayDescription& display);
 
 // The three current patterns of `state`.
 std::string patternsCode(const CodeSheet& sheet, const DisplayState& state);
@@ -83,18 +83,18 @@ struct PastePlan {
     std::optional<PasteTarget> target;
     // The digit of a digit set when the list alone decided it (the focused digit); else the
     // caller chooses.
-    std::optional<DisplaySpec> digit;
+    std::optional<DisplayDescription> digit;
     std::size_t entries = 0;  // for a set: the number of entries found
     // Why nothing can be pasted, for the status line, when there is no target.
     std::string error;
 };
 PastePlan planPaste(const PasteResult& read,
-                    std::optional<DisplaySpec> focusedDigit = std::nullopt);
+                    std::optional<DisplayDescription> focusedDigit = std::nullopt);
 
 // The set of `patterns` of any description, each given as its values in the built-in wiring
 // (Pattern::fromValues) and named with the set's default name; nothing when a pattern does not
 // fit the description or there are more than kMaxSetEntries.
-std::optional<PatternSet> pastedSet(const DisplaySpec& spec,
+std::optional<PatternSet> pastedSet(const DisplayDescription& desc,
                                     const std::vector<std::vector<std::uint64_t>>& patterns);
 // The set of the patterns in `fit` (numbers in the display's wiring), each entry with the
 // set's default name; nothing when `fit` does not fit or holds more than kMaxSetEntries.

@@ -178,28 +178,28 @@ std::string usableName(CodeLanguage language, std::string_view name, std::string
 
 // The name of the display in code: "seven_segment", "fifteen_segment", "matrix" for the
 // window's three; "seven_segment_4_digit", "matrix_32x8" for others.
-std::string baseName(const DisplaySpec& spec) {
-    if (spec.isGrid()) {
-        if (spec == DisplaySpec::matrix8x8()) {
+std::string baseName(const DisplayDescription& desc) {
+    if (desc.isGrid()) {
+        if (desc == DisplayDescription::matrix8x8()) {
             return "matrix";
         }
-        return "matrix_" + std::to_string(spec.columns()) + "x" + std::to_string(spec.rows());
+        return "matrix_" + std::to_string(desc.columns()) + "x" + std::to_string(desc.rows());
     }
-    std::string name(segmentSetWord(spec.segmentSet()));
+    std::string name(segmentSetWord(desc.segmentSet()));
     name += "_segment";
-    if (spec.digits() > 1) {
+    if (desc.digits() > 1) {
         name += '_';
-        name += std::to_string(spec.digits());
+        name += std::to_string(desc.digits());
         name += "_digit";
     }
     return name;
 }
 
 // The name that replaces one the language refuses.
-std::string genericName(const DisplaySpec& spec, bool set) {
-    std::string name = baseName(spec);
+std::string genericName(const DisplayDescription& desc, bool set) {
+    std::string name = baseName(desc);
     if (set) {
-        name += !spec.isGrid() && spec.digits() == 1 ? "_font" : "_frames";
+        name += !desc.isGrid() && desc.digits() == 1 ? "_font" : "_frames";
     }
     return name;
 }
@@ -342,25 +342,25 @@ bool supportsProgmem(CodeLanguage language) {
     return isCFamily(language);
 }
 
-ValueShape valueShape(const DisplaySpec& spec, MatrixLines lines) {
-    if (spec.isGrid() && lines == MatrixLines::Columns) {
-        return {spec.columns(), spec.rows()};
+ValueShape valueShape(const DisplayDescription& desc, MatrixLines lines) {
+    if (desc.isGrid() && lines == MatrixLines::Columns) {
+        return {desc.columns(), desc.rows()};
     }
-    return {spec.valueCount(), spec.valueBits()};
+    return {desc.valueCount(), desc.valueBits()};
 }
 
-std::string defaultCodeName(const DisplaySpec& spec, MatrixLines lines) {
-    if (spec.isGrid()) {
-        return baseName(spec) + (lines == MatrixLines::Columns ? "_columns" : "_rows");
+std::string defaultCodeName(const DisplayDescription& desc, MatrixLines lines) {
+    if (desc.isGrid()) {
+        return baseName(desc) + (lines == MatrixLines::Columns ? "_columns" : "_rows");
     }
-    return genericName(spec, false);
+    return genericName(desc, false);
 }
 
-std::string defaultSetCodeName(const DisplaySpec& spec, MatrixLines lines) {
-    if (spec.isGrid()) {
-        return baseName(spec) + (lines == MatrixLines::Columns ? "_column_frames" : "_row_frames");
+std::string defaultSetCodeName(const DisplayDescription& desc, MatrixLines lines) {
+    if (desc.isGrid()) {
+        return baseName(desc) + (lines == MatrixLines::Columns ? "_column_frames" : "_row_frames");
     }
-    return genericName(spec, true);
+    return genericName(desc, true);
 }
 
 std::string nameProblem(CodeLanguage language, std::string_view name) {
@@ -474,11 +474,12 @@ SetFrame setFrame(const CodeStyle& style, const std::string& id, std::size_t cou
 
 }  // namespace
 
-std::string patternCode(const CodeStyle& style, std::string_view name, const DisplaySpec& spec,
-                        std::span<const std::uint64_t> numbers, MatrixLines lines) {
-    const ValueShape shape = valueShape(spec, lines);
+std::string patternCode(const CodeStyle& style, std::string_view name,
+                        const DisplayDescription& desc, std::span<const std::uint64_t> numbers,
+                        MatrixLines lines) {
+    const ValueShape shape = valueShape(desc, lines);
     const int bits = shape.textBits();
-    const std::string id = usableName(style.language, name, genericName(spec, false));
+    const std::string id = usableName(style.language, name, genericName(desc, false));
     const std::vector<std::uint64_t> values = shaped(numbers, shape);
     const std::string list = literalList(style, values, bits);
     const std::string type(cType(bits));
@@ -517,11 +518,11 @@ std::string patternCode(const CodeStyle& style, std::string_view name, const Dis
     return {};
 }
 
-std::string setCode(const CodeStyle& style, std::string_view name, const DisplaySpec& spec,
+std::string setCode(const CodeStyle& style, std::string_view name, const DisplayDescription& desc,
                     std::span<const CodeEntry> entries, MatrixLines lines) {
-    const ValueShape shape = valueShape(spec, lines);
+    const ValueShape shape = valueShape(desc, lines);
     const int bits = shape.textBits();
-    const std::string id = usableName(style.language, name, genericName(spec, true));
+    const std::string id = usableName(style.language, name, genericName(desc, true));
     const SetFrame frame = setFrame(style, id, entries.size(), shape);
     if (entries.empty()) {
         return frame.empty;
@@ -553,8 +554,8 @@ std::string setCode(const CodeStyle& style, std::string_view name, const Display
     return out;
 }
 
-std::string digitCode(const CodeStyle& style, std::string_view name, const DisplaySpec& digit,
-                      std::uint32_t number) {
+std::string digitCode(const CodeStyle& style, std::string_view name,
+                      const DisplayDescription& digit, std::uint32_t number) {
     const std::array<std::uint64_t, 1> numbers = {number};
     return patternCode(style, name, digit, numbers);
 }
@@ -562,11 +563,11 @@ std::string digitCode(const CodeStyle& style, std::string_view name, const Displ
 std::string matrixCode(const CodeStyle& style, std::string_view name,
                        const MatrixNumbers& numbers) {
     const std::vector<std::uint64_t> values(numbers.begin(), numbers.end());
-    return patternCode(style, name, DisplaySpec::matrix8x8(), values);
+    return patternCode(style, name, DisplayDescription::matrix8x8(), values);
 }
 
-std::string digitSetCode(const CodeStyle& style, std::string_view name, const DisplaySpec& digit,
-                         std::span<const DigitCodeEntry> entries) {
+std::string digitSetCode(const CodeStyle& style, std::string_view name,
+                         const DisplayDescription& digit, std::span<const DigitCodeEntry> entries) {
     std::vector<CodeEntry> general;
     general.reserve(entries.size());
     for (const DigitCodeEntry& entry : entries) {
@@ -582,7 +583,7 @@ std::string matrixSetCode(const CodeStyle& style, std::string_view name,
     for (const MatrixCodeEntry& entry : entries) {
         general.push_back({entry.name, {entry.numbers.begin(), entry.numbers.end()}});
     }
-    return setCode(style, name, DisplaySpec::matrix8x8(), general);
+    return setCode(style, name, DisplayDescription::matrix8x8(), general);
 }
 
 }  // namespace quorvane

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "display_spec.h"
+#include "display_description.h"
 #include "mask_text.h"
 #include "wiring.h"
 
@@ -72,7 +72,7 @@ struct CodeStyle {
     bool operator==(const CodeStyle&) const = default;
 };
 
-// How many numbers the wiring gives for one pattern of `spec`, and of how many bits: one per
+// How many numbers the wiring gives for one pattern of `desc`, and of how many bits: one per
 // digit of its elements; one per grid row of `columns` bits, or with MatrixLines::Columns one
 // per column of `rows` bits.
 struct ValueShape {
@@ -81,15 +81,16 @@ struct ValueShape {
     int textBits() const { return textBitsFor(bits); }
     bool operator==(const ValueShape&) const = default;
 };
-ValueShape valueShape(const DisplaySpec& spec, MatrixLines lines = MatrixLines::Rows);
+ValueShape valueShape(const DisplayDescription& desc, MatrixLines lines = MatrixLines::Rows);
 
 // Names that say what they hold: "seven_segment", "fifteen_segment", "matrix_rows" or
 // "matrix_columns"; for sets "seven_segment_font", "fifteen_segment_font", "matrix_row_frames"
 // or "matrix_column_frames". Other descriptions: "fourteen_segment", "seven_segment_4_digit"
 // (sets "fourteen_segment_font", "seven_segment_4_digit_frames"), "matrix_32x8_rows" (sets
 // "matrix_32x8_row_frames"). `lines` matters for grids only.
-std::string defaultCodeName(const DisplaySpec& spec, MatrixLines lines = MatrixLines::Rows);
-std::string defaultSetCodeName(const DisplaySpec& spec, MatrixLines lines = MatrixLines::Rows);
+std::string defaultCodeName(const DisplayDescription& desc, MatrixLines lines = MatrixLines::Rows);
+std::string defaultSetCodeName(const DisplayDescription& desc,
+                               MatrixLines lines = MatrixLines::Rows);
 
 // Why `name` cannot name the array in `language`, as a sentence, or empty when it can. A name
 // is an ASCII identifier (a letter or _, then letters, digits and _) that is not a keyword of
@@ -101,16 +102,16 @@ bool isValidCodeName(CodeLanguage language, std::string_view name);
 // The name as the code writes it: upper case in Rust, as given elsewhere.
 std::string codeName(CodeLanguage language, std::string_view name);
 
-// The code of one pattern: valueShape(spec, lines).count numbers (missing ones are 0, extra
+// The code of one pattern: valueShape(desc, lines).count numbers (missing ones are 0, extra
 // ones left out), each cut to the shape's bits. A name that isValidCodeName refuses is
 // replaced by a generic one ("seven_segment", "fifteen_segment", "matrix", "matrix_32x8"), so
 // that the text is always valid code.
-std::string patternCode(const CodeStyle& style, std::string_view name, const DisplaySpec& spec,
-                        std::span<const std::uint64_t> numbers,
+std::string patternCode(const CodeStyle& style, std::string_view name,
+                        const DisplayDescription& desc, std::span<const std::uint64_t> numbers,
                         MatrixLines lines = MatrixLines::Rows);
 // The same for the window's displays.
-std::string digitCode(const CodeStyle& style, std::string_view name, const DisplaySpec& digit,
-                      std::uint32_t number);
+std::string digitCode(const CodeStyle& style, std::string_view name,
+                      const DisplayDescription& digit, std::uint32_t number);
 std::string matrixCode(const CodeStyle& style, std::string_view name, const MatrixNumbers& numbers);
 
 struct CodeEntry {
@@ -132,10 +133,10 @@ struct MatrixCodeEntry {
 // controls, "*/", a trailing backslash, bidirectional controls) are replaced or removed.
 // An empty set gives an empty array where the language has one; C and ArduinoC, which have
 // no empty arrays, get a comment line saying the set is empty.
-std::string setCode(const CodeStyle& style, std::string_view name, const DisplaySpec& spec,
+std::string setCode(const CodeStyle& style, std::string_view name, const DisplayDescription& desc,
                     std::span<const CodeEntry> entries, MatrixLines lines = MatrixLines::Rows);
-std::string digitSetCode(const CodeStyle& style, std::string_view name, const DisplaySpec& digit,
-                         std::span<const DigitCodeEntry> entries);
+std::string digitSetCode(const CodeStyle& style, std::string_view name,
+                         const DisplayDescription& digit, std::span<const DigitCodeEntry> entries);
 std::string matrixSetCode(const CodeStyle& style, std::string_view name,
                           std::span<const MatrixCodeEntry> entries);
 

@@ -6,8 +6,8 @@ namespace quorvane {
 
 namespace {
 
-bool fits(const DisplaySpec& spec, const BitPattern& pattern, int element) {
-    return pattern.size() == spec.elementCount() && element >= 0 && element < spec.elementCount();
+bool fits(const DisplayDescription& desc, const BitPattern& pattern, int element) {
+    return pattern.size() == desc.elementCount() && element >= 0 && element < desc.elementCount();
 }
 
 bool setElement(BitPattern& pattern, int element, bool lit) {
@@ -20,47 +20,47 @@ bool setElement(BitPattern& pattern, int element, bool lit) {
 
 }  // namespace
 
-void fillPattern(const DisplaySpec& spec, BitPattern& pattern, bool lit) {
-    pattern = BitPattern(spec.elementCount());
+void fillPattern(const DisplayDescription& desc, BitPattern& pattern, bool lit) {
+    pattern = BitPattern(desc.elementCount());
     pattern.fill(lit);
 }
 
-bool setPressed(const DisplaySpec& spec, BitPattern& pattern, int element, PressModifiers modifiers,
-                bool lit) {
-    if (!fits(spec, pattern, element)) {
+bool setPressed(const DisplayDescription& desc, BitPattern& pattern, int element,
+                PressModifiers modifiers, bool lit) {
+    if (!fits(desc, pattern, element)) {
         return false;
     }
-    if (!spec.isGrid() || (!modifiers.shift && !modifiers.control)) {
+    if (!desc.isGrid() || (!modifiers.shift && !modifiers.control)) {
         return setElement(pattern, element, lit);
     }
     bool changed = false;
     if (modifiers.shift) {
-        const int row = spec.rowOf(element);
-        for (int c = 0; c < spec.columns(); ++c) {
-            changed |= setElement(pattern, spec.element(c, row), lit);
+        const int row = desc.rowOf(element);
+        for (int c = 0; c < desc.columns(); ++c) {
+            changed |= setElement(pattern, desc.element(c, row), lit);
         }
     } else {
-        const int column = spec.columnOf(element);
-        for (int r = 0; r < spec.rows(); ++r) {
-            changed |= setElement(pattern, spec.element(column, r), lit);
+        const int column = desc.columnOf(element);
+        for (int r = 0; r < desc.rows(); ++r) {
+            changed |= setElement(pattern, desc.element(column, r), lit);
         }
     }
     return changed;
 }
 
-bool pressElement(const DisplaySpec& spec, BitPattern& pattern, int element,
+bool pressElement(const DisplayDescription& desc, BitPattern& pattern, int element,
                   PressModifiers modifiers) {
-    if (!fits(spec, pattern, element)) {
+    if (!fits(desc, pattern, element)) {
         return false;
     }
-    setPressed(spec, pattern, element, modifiers, !pattern.test(element));
+    setPressed(desc, pattern, element, modifiers, !pattern.test(element));
     return true;
 }
 
-void fillDisplay(DisplayState& state, const DisplaySpec& spec, std::int64_t value) {
+void fillDisplay(DisplayState& state, const DisplayDescription& desc, std::int64_t value) {
     BitPattern pattern;
-    fillPattern(spec, pattern, isLit(value));
-    applyPattern(state, spec, pattern);
+    fillPattern(desc, pattern, isLit(value));
+    applyPattern(state, desc, pattern);
 }
 
 void toggleElement(std::int64_t& element) {
@@ -68,9 +68,9 @@ void toggleElement(std::int64_t& element) {
 }
 
 void pressMatrixLed(MatrixState& mtbm, int i, int j, bool shift, bool control) {
-    const DisplaySpec& spec = DisplaySpec::matrix8x8();
+    const DisplayDescription& desc = DisplayDescription::matrix8x8();
     BitPattern pattern = matrixPattern(mtbm);
-    if (pressElement(spec, pattern, spec.element(i, j), {shift, control})) {
+    if (pressElement(desc, pattern, desc.element(i, j), {shift, control})) {
         applyMatrixPattern(mtbm, pattern);
     }
 }

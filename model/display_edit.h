@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "bit_pattern.h"
-#include "display_spec.h"
+#include "display_description.h"
 #include "display_state.h"
 
 namespace quorvane {
@@ -17,24 +17,24 @@ struct PressModifiers {
 // or a pattern of another size.
 
 // Makes `pattern` the display's size with every element lit or dark.
-void fillPattern(const DisplaySpec& spec, BitPattern& pattern, bool lit);
+void fillPattern(const DisplayDescription& desc, BitPattern& pattern, bool lit);
 
 // Sets every element that a press on `element` reaches to `lit`: on a grid with Shift the
 // whole row, else with Control the whole column; otherwise (and on segment digits always) the
 // element alone. True when an element changed.
-bool setPressed(const DisplaySpec& spec, BitPattern& pattern, int element, PressModifiers modifiers,
-                bool lit);
+bool setPressed(const DisplayDescription& desc, BitPattern& pattern, int element,
+                PressModifiers modifiers, bool lit);
 
 // A press: what the press reaches takes the opposite of the pressed element's state. True
 // when it applied.
-bool pressElement(const DisplaySpec& spec, BitPattern& pattern, int element,
+bool pressElement(const DisplayDescription& desc, BitPattern& pattern, int element,
                   PressModifiers modifiers = {});
 
 // The three displays of a DisplayState (state_patterns.h).
 
-// Writes `value` into every element of the display of `spec` (1 lights, anything else is
+// Writes `value` into every element of the display of `desc` (1 lights, anything else is
 // dark, written as 0); a description DisplayState does not hold changes nothing.
-void fillDisplay(DisplayState& state, const DisplaySpec& spec, std::int64_t value);
+void fillDisplay(DisplayState& state, const DisplayDescription& desc, std::int64_t value);
 
 // A pressed digit element: 1 becomes 0, anything else 1.
 void toggleElement(std::int64_t& element);

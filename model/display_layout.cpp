@@ -5,30 +5,32 @@
 
 namespace quorvane {
 
-ElementGeometry layoutElement(const DisplaySpec& spec, int element, const LayoutOptions& options) {
-    if (element < 0 || element >= spec.elementCount()) {
+ElementGeometry layoutElement(const DisplayDescription& desc, int element,
+                              const LayoutOptions& options) {
+    if (element < 0 || element >= desc.elementCount()) {
         return kNoElement;
     }
-    if (spec.isGrid()) {
-        return gridGeometry(spec.columnOf(element), spec.rowOf(element), options.origin,
+    if (desc.isGrid()) {
+        return gridGeometry(desc.columnOf(element), desc.rowOf(element), options.origin,
                             options.gridPitch, options.dotSize);
     }
-    const LayoutPoint digit{options.origin.x + spec.digitOf(element) * options.digitPitch,
+    const LayoutPoint digit{options.origin.x + desc.digitOf(element) * options.digitPitch,
                             options.origin.y};
-    return segmentGeometry(spec.segmentSet(), spec.segmentOf(element), digit);
+    return segmentGeometry(desc.segmentSet(), desc.segmentOf(element), digit);
 }
 
-std::vector<ElementGeometry> layoutElements(const DisplaySpec& spec, const LayoutOptions& options) {
+std::vector<ElementGeometry> layoutElements(const DisplayDescription& desc,
+                                            const LayoutOptions& options) {
     std::vector<ElementGeometry> elements;
-    elements.reserve(static_cast<std::size_t>(spec.elementCount()));
-    for (int element = 0; element < spec.elementCount(); ++element) {
-        elements.push_back(layoutElement(spec, element, options));
+    elements.reserve(static_cast<std::size_t>(desc.elementCount()));
+    for (int element = 0; element < desc.elementCount(); ++element) {
+        elements.push_back(layoutElement(desc, element, options));
     }
     return elements;
 }
 
-std::optional<ClockColon> clockColon(const DisplaySpec& spec, const LayoutOptions& options) {
-    if (spec.isGrid() || spec.segmentSet() != SegmentSet::Seven || spec.digits() != kColonDigits) {
+std::optional<ClockColon> clockColon(const DisplayDescription& desc, const LayoutOptions& options) {
+    if (desc.isGrid() || desc.segmentSet() != SegmentSet::Seven || desc.digits() != kColonDigits) {
         return std::nullopt;
     }
     // Between the right bars of digit 2 and the left bars of digit 3.
@@ -38,7 +40,7 @@ std::optional<ClockColon> clockColon(const DisplaySpec& spec, const LayoutOption
                                kColonDotSize,    0.0};
     };
     ClockColon colon;
-    colon.element = spec.element(1, spec.elementsPerDigit() - 1);
+    colon.element = desc.element(1, desc.elementsPerDigit() - 1);
     colon.dots = {dot(kDigitHeight / 3), dot(2 * kDigitHeight / 3)};
     return colon;
 }

@@ -16,7 +16,7 @@
 #include <span>
 #include <vector>
 
-#include "display_spec.h"
+#include "display_description.h"
 
 namespace quorvane {
 
@@ -231,11 +231,11 @@ constexpr ElementGeometry gridGeometry(int column, int row, LayoutPoint origin,
 
 // Every element of a display, in the description's element order (digit by digit, or the
 // grid row by row).
-std::vector<ElementGeometry> layoutElements(const DisplaySpec& spec,
+std::vector<ElementGeometry> layoutElements(const DisplayDescription& desc,
                                             const LayoutOptions& options = {});
 
 // Element `element` of the display; kNoElement outside it.
-ElementGeometry layoutElement(const DisplaySpec& spec, int element,
+ElementGeometry layoutElement(const DisplayDescription& desc, int element,
                               const LayoutOptions& options = {});
 
 // The colon of a clock module of four seven-segment digits: two dots halfway between digits 2
@@ -248,8 +248,10 @@ struct ClockColon {
 inline constexpr int kColonDigits = 4;
 inline constexpr double kColonDotSize = kBarThickness;
 
-// The colon of `spec` laid out with `options`; nothing unless it is four seven-segment digits.
-std::optional<ClockColon> clockColon(const DisplaySpec& spec, const LayoutOptions& options = {});
+// The colon of `desc` laid out with `options`; nothing unless it is four seven-segment
+// digits.
+std::optional<ClockColon> clockColon(const DisplayDescription& desc,
+                                     const LayoutOptions& options = {});
 
 // An axis-aligned area in layout coordinates.
 struct LayoutBounds {

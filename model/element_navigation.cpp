@@ -60,40 +60,40 @@ int nearestAhead(std::span<const ElementGeometry> centres, int from, Direction d
 
 // Within 45 degrees first; only where that finds nothing (the half middle bars going
 // outwards, the lower right bar towards the point) a wider look.
-int nextOnDigits(const DisplaySpec& spec, int from, Direction direction) {
-    const std::vector<ElementGeometry> layout = layoutElements(spec);
+int nextOnDigits(const DisplayDescription& desc, int from, Direction direction) {
+    const std::vector<ElementGeometry> layout = layoutElements(desc);
     const int near = nearestAhead(layout, from, direction, 1);
     return near != from ? near : nearestAhead(layout, from, direction, 2);
 }
 
-int nextOnGrid(const DisplaySpec& spec, int from, Direction direction) {
-    int column = spec.columnOf(from);
-    int row = spec.rowOf(from);
+int nextOnGrid(const DisplayDescription& desc, int from, Direction direction) {
+    int column = desc.columnOf(from);
+    int row = desc.rowOf(from);
     switch (direction) {
         case Direction::Up:
             row = row > 0 ? row - 1 : row;
             break;
         case Direction::Down:
-            row = row < spec.rows() - 1 ? row + 1 : row;
+            row = row < desc.rows() - 1 ? row + 1 : row;
             break;
         case Direction::Left:
             column = column > 0 ? column - 1 : column;
             break;
         case Direction::Right:
-            column = column < spec.columns() - 1 ? column + 1 : column;
+            column = column < desc.columns() - 1 ? column + 1 : column;
             break;
     }
-    return spec.element(column, row);
+    return desc.element(column, row);
 }
 
 }  // namespace
 
-int nextElement(const DisplaySpec& spec, int element, Direction direction) {
-    if (element < 0 || element >= spec.elementCount()) {
-        return firstElement(spec);
+int nextElement(const DisplayDescription& desc, int element, Direction direction) {
+    if (element < 0 || element >= desc.elementCount()) {
+        return firstElement(desc);
     }
-    return spec.isGrid() ? nextOnGrid(spec, element, direction)
-                         : nextOnDigits(spec, element, direction);
+    return desc.isGrid() ? nextOnGrid(desc, element, direction)
+                         : nextOnDigits(desc, element, direction);
 }
 
 }  // namespace quorvane

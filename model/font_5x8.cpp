@@ -150,13 +150,13 @@ std::optional<FontGlyph> font5x8Glyph(char32_t character) {
 }
 
 PatternSet font5x8Set() {
-    const DisplaySpec spec = *DisplaySpec::grid(kFontColumns, kFontRows);
-    PatternSet set(spec);
+    const DisplayDescription desc = *DisplayDescription::grid(kFontColumns, kFontRows);
+    PatternSet set(desc);
     for (const DrawnGlyph& drawn : kGlyphs) {
         const FontGlyph glyph = *font5x8Glyph(static_cast<char32_t>(drawn.character));
         const std::array<std::uint64_t, kFontRows> values = {
             glyph[0], glyph[1], glyph[2], glyph[3], glyph[4], glyph[5], glyph[6], glyph[7]};
-        set.add(*Pattern::fromValues(spec, values), drawn.character == ' '
+        set.add(*Pattern::fromValues(desc, values), drawn.character == ' '
                                                         ? std::string_view("blank")
                                                         : std::string_view(&drawn.character, 1));
     }

@@ -54,7 +54,7 @@ int sharedBaseline(int ascender, int descender, int rows) {
     return static_cast<int>(std::clamp<long long>(above, 0, rows));
 }
 
-PlacedGlyph placeGlyph(const GlyphBitmap& glyph, const DisplaySpec& grid, int baseline,
+PlacedGlyph placeGlyph(const GlyphBitmap& glyph, const DisplayDescription& grid, int baseline,
                        int threshold, GlyphAlignment alignment) {
     PlacedGlyph placed{BitPattern(grid.isGrid() ? grid.elementCount() : 0), false};
     if (!grid.isGrid() || glyph.width <= 0 || glyph.height <= 0) {

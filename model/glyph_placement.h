@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "bit_pattern.h"
-#include "display_spec.h"
+#include "display_description.h"
 
 namespace quorvane {
 
@@ -49,7 +49,7 @@ struct PlacedGlyph {
 // The glyph on a grid cell: a pixel lights where its coverage is above `threshold` (0-255);
 // its row is baseline - top + its row in the bitmap. Left alignment keeps the side bearing but
 // moves a glyph that sticks out at either side back into the cell as far as its width allows.
-PlacedGlyph placeGlyph(const GlyphBitmap& glyph, const DisplaySpec& grid, int baseline,
+PlacedGlyph placeGlyph(const GlyphBitmap& glyph, const DisplayDescription& grid, int baseline,
                        int threshold, GlyphAlignment alignment);
 
 }  // namespace quorvane

@@ -5,7 +5,8 @@
 
 namespace quorvane {
 
-BitPattern toneToPattern(const GreyImage& image, const DisplaySpec& grid, const ToneOptions& tone) {
+BitPattern toneToPattern(const GreyImage& image, const DisplayDescription& grid,
+                         const ToneOptions& tone) {
     if (!grid.isGrid()) {
         return {};
     }

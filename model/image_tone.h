@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "bit_pattern.h"
-#include "display_spec.h"
+#include "display_description.h"
 #include "grey_image.h"
 
 namespace quorvane {
@@ -21,6 +21,7 @@ struct ToneOptions {
 
 // The grid's pattern from a brightness image of the grid's size (see scaleToGrid); pixels
 // the image lacks count as dark. Empty when `grid` is no grid.
-BitPattern toneToPattern(const GreyImage& image, const DisplaySpec& grid, const ToneOptions& tone);
+BitPattern toneToPattern(const GreyImage& image, const DisplayDescription& grid,
+                         const ToneOptions& tone);
 
 }  // namespace quorvane

@@ -53,14 +53,14 @@ std::size_t valueRoom(int bits) {
 
 }  // namespace
 
-int valueElement(const DisplaySpec& spec, int value, int bit) {
-    if (bit < 0 || bit >= spec.valueBits()) {
+int valueElement(const DisplayDescription& desc, int value, int bit) {
+    if (bit < 0 || bit >= desc.valueBits()) {
         return -1;
     }
-    if (spec.isGrid()) {
-        return spec.element(spec.columns() - 1 - bit, value);
+    if (desc.isGrid()) {
+        return desc.element(desc.columns() - 1 - bit, value);
     }
-    return spec.element(value, bit);
+    return desc.element(value, bit);
 }
 
 std::uint64_t reversedBits(std::uint64_t value, int n) {
@@ -88,37 +88,39 @@ std::uint64_t valueAt(const BitPattern& pattern, int value, int width, bool grid
 
 }  // namespace
 
-std::uint64_t patternValue(const DisplaySpec& spec, const BitPattern& pattern, int value) {
-    if (value < 0 || value >= spec.valueCount()) {
+std::uint64_t patternValue(const DisplayDescription& desc, const BitPattern& pattern, int value) {
+    if (value < 0 || value >= desc.valueCount()) {
         return 0;
     }
-    return valueAt(pattern, value, spec.valueBits(), spec.isGrid());
+    return valueAt(pattern, value, desc.valueBits(), desc.isGrid());
 }
 
-void setPatternValue(const DisplaySpec& spec, BitPattern& pattern, int value, std::uint64_t bits) {
-    if (value < 0 || value >= spec.valueCount()) {
+void setPatternValue(const DisplayDescription& desc, BitPattern& pattern, int value,
+                     std::uint64_t bits) {
+    if (value < 0 || value >= desc.valueCount()) {
         return;
     }
-    const int width = spec.valueBits();
-    pattern.setBits(value * width, width, spec.isGrid() ? reversedBits(bits, width) : bits);
+    const int width = desc.valueBits();
+    pattern.setBits(value * width, width, desc.isGrid() ? reversedBits(bits, width) : bits);
 }
 
-std::vector<std::uint64_t> patternValues(const DisplaySpec& spec, const BitPattern& pattern) {
-    std::vector<std::uint64_t> values(static_cast<std::size_t>(spec.valueCount()));
+std::vector<std::uint64_t> patternValues(const DisplayDescription& desc,
+                                         const BitPattern& pattern) {
+    std::vector<std::uint64_t> values(static_cast<std::size_t>(desc.valueCount()));
     for (std::size_t v = 0; v < values.size(); ++v) {
-        values[v] = patternValue(spec, pattern, static_cast<int>(v));
+        values[v] = patternValue(desc, pattern, static_cast<int>(v));
     }
     return values;
 }
 
-std::optional<BitPattern> patternFromValues(const DisplaySpec& spec,
+std::optional<BitPattern> patternFromValues(const DisplayDescription& desc,
                                             std::span<const std::uint64_t> values) {
-    if (values.size() != static_cast<std::size_t>(spec.valueCount())) {
+    if (values.size() != static_cast<std::size_t>(desc.valueCount())) {
         return std::nullopt;
     }
-    BitPattern pattern(spec.elementCount());
+    BitPattern pattern(desc.elementCount());
     for (std::size_t v = 0; v < values.size(); ++v) {
-        setPatternValue(spec, pattern, static_cast<int>(v), values[v]);
+        setPatternValue(desc, pattern, static_cast<int>(v), values[v]);
     }
     return pattern;
 }
@@ -141,11 +143,12 @@ std::string valuesText(std::span<const std::uint64_t> values, int bits, Notation
     return out;
 }
 
-std::string patternText(const DisplaySpec& spec, const BitPattern& pattern, Notation notation) {
-    const int bits = spec.valueTextBits();
-    const int width = spec.valueBits();
-    const int count = spec.valueCount();
-    const bool grid = spec.isGrid();
+std::string patternText(const DisplayDescription& desc, const BitPattern& pattern,
+                        Notation notation) {
+    const int bits = desc.valueTextBits();
+    const int width = desc.valueBits();
+    const int count = desc.valueCount();
+    const bool grid = desc.isGrid();
     std::string out;
     out.reserve(static_cast<std::size_t>(count) * valueRoom(bits));
     for (int v = 0; v < count; ++v) {
@@ -158,18 +161,18 @@ std::string patternText(const DisplaySpec& spec, const BitPattern& pattern, Nota
 }
 
 std::uint8_t d1Mask(const DisplayState& state) {
-    const DisplaySpec& kDigit = DisplaySpec::sevenSegmentDigit();
+    const DisplayDescription& kDigit = DisplayDescription::sevenSegmentDigit();
     return static_cast<std::uint8_t>(patternValue(kDigit, patternOf(state, kDigit), 0));
 }
 
 std::uint16_t d2Mask(const DisplayState& state) {
-    const DisplaySpec& kDigit = DisplaySpec::fifteenElementDigit();
+    const DisplayDescription& kDigit = DisplayDescription::fifteenElementDigit();
     return static_cast<std::uint16_t>(patternValue(kDigit, patternOf(state, kDigit), 0));
 }
 
 std::uint8_t rowMask(const MatrixState& mtbm, int row) {
     return static_cast<std::uint8_t>(
-        patternValue(DisplaySpec::matrix8x8(), matrixPattern(mtbm), row));
+        patternValue(DisplayDescription::matrix8x8(), matrixPattern(mtbm), row));
 }
 
 std::array<std::uint8_t, kMatrixSize> rowMasks(const MatrixState& mtbm) {
@@ -177,23 +180,23 @@ std::array<std::uint8_t, kMatrixSize> rowMasks(const MatrixState& mtbm) {
     std::array<std::uint8_t, kMatrixSize> masks{};
     for (int j = 0; j < kMatrixSize; ++j) {
         masks[static_cast<std::size_t>(j)] =
-            static_cast<std::uint8_t>(patternValue(DisplaySpec::matrix8x8(), pattern, j));
+            static_cast<std::uint8_t>(patternValue(DisplayDescription::matrix8x8(), pattern, j));
     }
     return masks;
 }
 
 std::string d1Text(const DisplayState& state, Notation notation) {
-    const DisplaySpec& kDigit = DisplaySpec::sevenSegmentDigit();
+    const DisplayDescription& kDigit = DisplayDescription::sevenSegmentDigit();
     return patternText(kDigit, patternOf(state, kDigit), notation);
 }
 
 std::string d2Text(const DisplayState& state, Notation notation) {
-    const DisplaySpec& kDigit = DisplaySpec::fifteenElementDigit();
+    const DisplayDescription& kDigit = DisplayDescription::fifteenElementDigit();
     return patternText(kDigit, patternOf(state, kDigit), notation);
 }
 
 std::string mtText(const MatrixState& mtbm, Notation notation) {
-    return patternText(DisplaySpec::matrix8x8(), matrixPattern(mtbm), notation);
+    return patternText(DisplayDescription::matrix8x8(), matrixPattern(mtbm), notation);
 }
 
 }  // namespace quorvane

@@ -97,7 +97,7 @@ std::string placeName(const MatrixChain& chain, int index) {
 
 ChainResult MatrixChain::make(int columns, int rows, ChainStart start, ChainRows rowOrder) {
     const auto fits = [](int side) {
-        return side >= kSide && side <= DisplaySpec::kMaxGridSide && side % kSide == 0;
+        return side >= kSide && side <= DisplayDescription::kMaxGridSide && side % kSide == 0;
     };
     if (!fits(columns) || !fits(rows)) {
         return {std::nullopt,
@@ -265,7 +265,7 @@ std::string chainCode(const CodeStyle& style, std::string_view name, const Matri
     }
     const std::string_view safeName =
         isValidCodeName(style.language, name) ? name : std::string_view("matrix_chain");
-    return setCode(style, safeName, DisplaySpec::matrix8x8(), entries);
+    return setCode(style, safeName, DisplayDescription::matrix8x8(), entries);
 }
 
 }  // namespace quorvane

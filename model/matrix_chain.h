@@ -10,7 +10,7 @@
 
 #include "bit_pattern.h"
 #include "code_text.h"
-#include "display_spec.h"
+#include "display_description.h"
 #include "text_import.h"
 
 namespace quorvane {
@@ -53,8 +53,8 @@ struct ChainResult;
 class MatrixChain {
   public:
     static constexpr int kModuleSide = 8;
-    static constexpr int kMaxModules =
-        (DisplaySpec::kMaxGridSide / kModuleSide) * (DisplaySpec::kMaxGridSide / kModuleSide);
+    static constexpr int kMaxModules = (DisplayDescription::kMaxGridSide / kModuleSide) *
+                                       (DisplayDescription::kMaxGridSide / kModuleSide);
 
     // A chain of columns x rows LEDs, both multiples of 8 in 8-64, every module unturned and
     // not mirrored; a message saying what is wrong otherwise.
@@ -69,7 +69,7 @@ class MatrixChain {
     ChainStart start() const { return start_; }
     ChainRows rowOrder() const { return rowOrder_; }
     // The grid the chain shows.
-    DisplaySpec display() const { return *DisplaySpec::grid(columns(), rows()); }
+    DisplayDescription display() const { return *DisplayDescription::grid(columns(), rows()); }
 
     // The mounting of module `index` (0 = first in the chain); unturned outside the chain.
     ChainedModule module(int index) const;
@@ -108,7 +108,7 @@ struct ChainResult {
 };
 
 // The bytes of every module, in chain order, for a pattern of the chain's grid (elements row
-// by row, as DisplaySpec numbers them); empty for a pattern of another size.
+// by row, as DisplayDescription numbers them); empty for a pattern of another size.
 std::vector<ModuleBytes> chainModuleBytes(const MatrixChain& chain, const BitPattern& pattern);
 // Sets every LED of `pattern` (made the grid's size) from exactly moduleCount() modules' bytes;
 // false, and nothing changed, for another count.

@@ -4,56 +4,57 @@
 
 namespace quorvane {
 
-bool canTransform(const DisplaySpec& spec, GridTransform transform) {
-    if (!spec.isGrid()) {
+bool canTransform(const DisplayDescription& desc, GridTransform transform) {
+    if (!desc.isGrid()) {
         return false;
     }
     const bool rotation = transform == GridTransform::RotateClockwise ||
                           transform == GridTransform::RotateCounterClockwise;
-    return !rotation || spec.columns() == spec.rows();
+    return !rotation || desc.columns() == desc.rows();
 }
 
-int transformSource(const DisplaySpec& spec, GridTransform transform, int element) {
-    if (!canTransform(spec, transform) || element < 0 || element >= spec.elementCount()) {
+int transformSource(const DisplayDescription& desc, GridTransform transform, int element) {
+    if (!canTransform(desc, transform) || element < 0 || element >= desc.elementCount()) {
         return -1;
     }
-    const int column = spec.columnOf(element);
-    const int row = spec.rowOf(element);
-    const int last = spec.columns() - 1;  // of a square grid, for the turns
+    const int column = desc.columnOf(element);
+    const int row = desc.rowOf(element);
+    const int last = desc.columns() - 1;  // of a square grid, for the turns
     switch (transform) {
         case GridTransform::ShiftUp:
-            return spec.element(column, row + 1);
+            return desc.element(column, row + 1);
         case GridTransform::ShiftDown:
-            return spec.element(column, row - 1);
+            return desc.element(column, row - 1);
         case GridTransform::ShiftLeft:
-            return spec.element(column + 1, row);
+            return desc.element(column + 1, row);
         case GridTransform::ShiftRight:
-            return spec.element(column - 1, row);
+            return desc.element(column - 1, row);
         case GridTransform::RotateClockwise:
-            return spec.element(row, last - column);
+            return desc.element(row, last - column);
         case GridTransform::RotateCounterClockwise:
-            return spec.element(last - row, column);
+            return desc.element(last - row, column);
     }
     return -1;
 }
 
-bool transformPattern(const DisplaySpec& spec, BitPattern& pattern, GridTransform transform) {
-    if (!canTransform(spec, transform) || pattern.size() != spec.elementCount()) {
+bool transformPattern(const DisplayDescription& desc, BitPattern& pattern,
+                      GridTransform transform) {
+    if (!canTransform(desc, transform) || pattern.size() != desc.elementCount()) {
         return false;
     }
-    BitPattern moved(spec.elementCount());
-    for (int e = 0; e < spec.elementCount(); ++e) {
-        moved.set(e, pattern.test(transformSource(spec, transform, e)));
+    BitPattern moved(desc.elementCount());
+    for (int e = 0; e < desc.elementCount(); ++e) {
+        moved.set(e, pattern.test(transformSource(desc, transform, e)));
     }
     pattern = std::move(moved);
     return true;
 }
 
-bool invertPattern(const DisplaySpec& spec, BitPattern& pattern) {
-    if (pattern.size() != spec.elementCount()) {
+bool invertPattern(const DisplayDescription& desc, BitPattern& pattern) {
+    if (pattern.size() != desc.elementCount()) {
         return false;
     }
-    for (int e = 0; e < spec.elementCount(); ++e) {
+    for (int e = 0; e < desc.elementCount(); ++e) {
         pattern.flip(e);
     }
     return true;
@@ -63,12 +64,12 @@ namespace {
 
 // mtbm[i][j], j = row: each element takes its source's value, whatever it holds.
 void moveMatrix(MatrixState& mtbm, GridTransform transform) {
-    const DisplaySpec& spec = DisplaySpec::matrix8x8();
+    const DisplayDescription& desc = DisplayDescription::matrix8x8();
     const MatrixState from = mtbm;
     for (int i = 0; i < kMatrixSize; ++i) {
         for (int j = 0; j < kMatrixSize; ++j) {
-            const int source = transformSource(spec, transform, spec.element(i, j));
-            mtbm[i][j] = source < 0 ? 0 : from[spec.columnOf(source)][spec.rowOf(source)];
+            const int source = transformSource(desc, transform, desc.element(i, j));
+            mtbm[i][j] = source < 0 ? 0 : from[desc.columnOf(source)][desc.rowOf(source)];
         }
     }
 }
@@ -101,7 +102,7 @@ void rotateCounterClockwise(MatrixState& mtbm) {
 
 void invert(MatrixState& mtbm) {
     BitPattern pattern = matrixPattern(mtbm);
-    invertPattern(DisplaySpec::matrix8x8(), pattern);
+    invertPattern(DisplayDescription::matrix8x8(), pattern);
     applyMatrixPattern(mtbm, pattern);
 }
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "bit_pattern.h"
-#include "display_spec.h"
+#include "display_description.h"
 #include "display_state.h"
 
 namespace quorvane {
@@ -21,15 +21,15 @@ enum class GridTransform : std::uint8_t {
 };
 
 // True for a grid, and for a rotation a square one.
-bool canTransform(const DisplaySpec& spec, GridTransform transform);
+bool canTransform(const DisplayDescription& desc, GridTransform transform);
 // The element whose state `element` takes; -1 when it becomes dark (the emptied edge), when
 // it lies outside, or when the transform cannot apply (canTransform).
-int transformSource(const DisplaySpec& spec, GridTransform transform, int element);
+int transformSource(const DisplayDescription& desc, GridTransform transform, int element);
 // Applies the transform; false, and nothing changed, when it cannot apply or the pattern is
 // of another size.
-bool transformPattern(const DisplaySpec& spec, BitPattern& pattern, GridTransform transform);
+bool transformPattern(const DisplayDescription& desc, BitPattern& pattern, GridTransform transform);
 // Switches every element of any display; false for a pattern of another size.
-bool invertPattern(const DisplaySpec& spec, BitPattern& pattern);
+bool invertPattern(const DisplayDescription& desc, BitPattern& pattern);
 
 // The 8 x 8 matrix. Shifts and turns move the elements' values as they are.
 void shiftUp(MatrixState& mtbm);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bit_pattern.h"
-#include "display_spec.h"
+#include "display_description.h"
 #include "display_state.h"
 
 namespace quorvane {
@@ -19,16 +19,16 @@ namespace quorvane {
 class Pattern {
   public:
     // All elements dark.
-    explicit Pattern(const DisplaySpec& spec);
+    explicit Pattern(const DisplayDescription& desc);
 
-    // Nothing unless there are exactly spec.valueCount() values of at most spec.valueBits()
-    // bits each.
-    static std::optional<Pattern> fromValues(const DisplaySpec& spec,
+    // Nothing unless there are exactly desc.valueCount() values of at most
+    // desc.valueBits() bits each.
+    static std::optional<Pattern> fromValues(const DisplayDescription& desc,
                                              std::span<const std::uint64_t> values);
-    // Nothing unless `bits` has exactly spec.elementCount() elements.
-    static std::optional<Pattern> fromBits(const DisplaySpec& spec, const BitPattern& bits);
+    // Nothing unless `bits` has exactly desc.elementCount() elements.
+    static std::optional<Pattern> fromBits(const DisplayDescription& desc, const BitPattern& bits);
 
-    const DisplaySpec& spec() const { return spec_; }
+    const DisplayDescription& desc() const { return desc_; }
     const BitPattern& bits() const { return bits_; }
     std::vector<std::uint64_t> values() const;
     // 0 for an index outside 0 .. valueCount() - 1.
@@ -46,9 +46,9 @@ class Pattern {
     static Pattern digit2(std::uint16_t mask);                                 // bit 15 is dropped
     static Pattern matrix(const std::array<std::uint8_t, kMatrixSize>& rows);  // top row first
 
-    // The picture of the display of `spec` in `state` (state_patterns.h); only elements equal
-    // to 1 count as lit.
-    static Pattern fromState(const DisplayState& state, const DisplaySpec& spec);
+    // The picture of the display of `desc` in `state` (state_patterns.h); only elements
+    // equal to 1 count as lit.
+    static Pattern fromState(const DisplayState& state, const DisplayDescription& desc);
     // Writes this picture (0 or 1 per element) into its own display; the others keep theirs.
     // A pattern of a description the window does not show changes nothing.
     void applyTo(DisplayState& state) const;
@@ -57,7 +57,7 @@ class Pattern {
     // place: the digit mask, or the eight row masks with the top row in the high byte. 0 for
     // a description the window does not show. Nothing when `packed` has bits the display
     // lacks.
-    static std::optional<Pattern> fromPacked(const DisplaySpec& spec, std::uint64_t packed);
+    static std::optional<Pattern> fromPacked(const DisplayDescription& desc, std::uint64_t packed);
     std::uint64_t packed() const;
 
     std::uint8_t digit1Mask() const;                           // 0 unless a digit-1 pattern
@@ -67,7 +67,7 @@ class Pattern {
     bool operator==(const Pattern&) const = default;
 
   private:
-    DisplaySpec spec_;
+    DisplayDescription desc_;
     BitPattern bits_;
 };
 

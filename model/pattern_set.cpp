@@ -59,8 +59,8 @@ SetEditResult noEntry(std::size_t index) {
 }
 
 // Hex digits of one stored value.
-int hexDigitsPerValue(const DisplaySpec& spec) {
-    return (spec.valueBits() + 3) / 4;
+int hexDigitsPerValue(const DisplayDescription& desc) {
+    return (desc.valueBits() + 3) / 4;
 }
 
 // The number of segments, as the description field writes it: "7", "14", "15", "16".
@@ -104,18 +104,18 @@ bool isDescriptionCode(std::string_view code) {
     if (!pair) {
         return false;
     }
-    std::optional<DisplaySpec> spec;
+    std::optional<DisplayDescription> desc;
     if (code[0] == 'g') {
-        spec = DisplaySpec::grid(pair->first, pair->second);
+        desc = DisplayDescription::grid(pair->first, pair->second);
     } else {
         for (const SegmentSet set :
              {SegmentSet::Seven, SegmentSet::Fourteen, SegmentSet::Fifteen, SegmentSet::Sixteen}) {
             if (segmentCount(set) == std::to_string(pair->first)) {
-                spec = DisplaySpec::segments(set, pair->second);
+                desc = DisplayDescription::segments(set, pair->second);
             }
         }
     }
-    return spec && setDescriptionCode(*spec) == code;
+    return desc && setDescriptionCode(*desc) == code;
 }
 
 int hexValue(char c) {
@@ -184,10 +184,10 @@ const PatternEntry* PatternSet::get(std::size_t index) const {
 }
 
 SetEditResult PatternSet::add(const DisplayState& current, std::string_view name) {
-    if (!isStateDisplay(spec_)) {
+    if (!isStateDisplay(desc_)) {
         return failure("The pattern belongs to another display.");
     }
-    return add(Pattern::fromState(current, spec_), name);
+    return add(Pattern::fromState(current, desc_), name);
 }
 
 SetEditResult PatternSet::add(const Pattern& pattern, std::string_view name) {
@@ -195,7 +195,7 @@ SetEditResult PatternSet::add(const Pattern& pattern, std::string_view name) {
         return failure("The set is full: it holds at most " + std::to_string(kMaxSetEntries) +
                        " entries.");
     }
-    if (pattern.spec() != spec_) {
+    if (pattern.desc() != desc_) {
         return failure("The pattern belongs to another display.");
     }
     std::string stored;
@@ -216,17 +216,17 @@ SetEditResult PatternSet::replace(std::size_t index, const DisplayState& current
     if (index >= entries_.size()) {
         return noEntry(index);
     }
-    if (!isStateDisplay(spec_)) {
+    if (!isStateDisplay(desc_)) {
         return failure("The pattern belongs to another display.");
     }
-    return replace(index, Pattern::fromState(current, spec_));
+    return replace(index, Pattern::fromState(current, desc_));
 }
 
 SetEditResult PatternSet::replace(std::size_t index, const Pattern& pattern) {
     if (index >= entries_.size()) {
         return noEntry(index);
     }
-    if (pattern.spec() != spec_) {
+    if (pattern.desc() != desc_) {
         return failure("The pattern belongs to another display.");
     }
     entries_[index].pattern = pattern;
@@ -310,38 +310,38 @@ std::optional<std::size_t> PatternSet::findCharacter(std::string_view typed) con
     return std::nullopt;
 }
 
-std::string setDescriptionCode(const DisplaySpec& spec) {
-    if (spec == DisplaySpec::sevenSegmentDigit()) {
+std::string setDescriptionCode(const DisplayDescription& desc) {
+    if (desc == DisplayDescription::sevenSegmentDigit()) {
         return "d1";
     }
-    if (spec == DisplaySpec::fifteenElementDigit()) {
+    if (desc == DisplayDescription::fifteenElementDigit()) {
         return "d2";
     }
-    if (spec == DisplaySpec::matrix8x8()) {
+    if (desc == DisplayDescription::matrix8x8()) {
         return "mt";
     }
-    std::string code(1, spec.isGrid() ? 'g' : 's');
-    code += spec.isGrid() ? std::to_string(spec.columns()) : segmentCount(spec.segmentSet());
+    std::string code(1, desc.isGrid() ? 'g' : 's');
+    code += desc.isGrid() ? std::to_string(desc.columns()) : segmentCount(desc.segmentSet());
     code += 'x';
-    code += std::to_string(spec.isGrid() ? spec.rows() : spec.digits());
+    code += std::to_string(desc.isGrid() ? desc.rows() : desc.digits());
     return code;
 }
 
 std::string encodePatternSet(const PatternSet& set) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    const int digits = hexDigitsPerValue(set.spec());
-    const std::size_t width = static_cast<std::size_t>(digits * set.spec().valueCount());
+    const int digits = hexDigitsPerValue(set.desc());
+    const std::size_t width = static_cast<std::size_t>(digits * set.desc().valueCount());
     std::string out;
     out.reserve(16 + set.size() * (width + 12));
     out.append(kSetMagic);
     out.append(std::to_string(kSetVersion));
     out.push_back('|');
-    out.append(setDescriptionCode(set.spec()));
+    out.append(setDescriptionCode(set.desc()));
     out.push_back('|');
     out.append(std::to_string(set.size()));
     out.push_back('|');
     for (const PatternEntry& e : set.entries()) {
-        for (int v = 0; v < set.spec().valueCount(); ++v) {
+        for (int v = 0; v < set.desc().valueCount(); ++v) {
             const std::uint64_t value = e.pattern.value(v);
             for (int d = digits - 1; d >= 0; --d) {
                 out.push_back(kHex[(value >> (4 * d)) & 0xF]);
@@ -362,7 +362,7 @@ std::string encodePatternSet(const PatternSet& set) {
     return out;
 }
 
-SetDecodeResult decodePatternSet(std::string_view text, const DisplaySpec& expected) {
+SetDecodeResult decodePatternSet(std::string_view text, const DisplayDescription& expected) {
     auto fail = [](std::string reason) { return SetDecodeResult{std::nullopt, std::move(reason)}; };
     if (text.empty()) {
         return fail("empty text");

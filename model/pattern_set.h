@@ -47,9 +47,9 @@ NameResult cleanEntryName(std::string_view name);
 // index is checked: a wrong one is refused with a message, never undefined behaviour.
 class PatternSet {
   public:
-    explicit PatternSet(const DisplaySpec& spec) : spec_(spec) {}
+    explicit PatternSet(const DisplayDescription& desc) : desc_(desc) {}
 
-    const DisplaySpec& spec() const { return spec_; }
+    const DisplayDescription& desc() const { return desc_; }
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
     bool full() const { return entries_.size() >= kMaxSetEntries; }
@@ -85,9 +85,10 @@ class PatternSet {
 
   private:
     // Fills a set from checked entries without checking them again.
-    friend SetDecodeResult decodePatternSet(std::string_view text, const DisplaySpec& expected);
+    friend SetDecodeResult decodePatternSet(std::string_view text,
+                                            const DisplayDescription& expected);
 
-    DisplaySpec spec_;
+    DisplayDescription desc_;
     std::vector<PatternEntry> entries_;
 };
 
@@ -102,7 +103,7 @@ class PatternSet {
 // a fixed width, a text cut short anywhere is recognised as damaged.
 std::string encodePatternSet(const PatternSet& set);
 // The <description> field of that text.
-std::string setDescriptionCode(const DisplaySpec& spec);
+std::string setDescriptionCode(const DisplayDescription& desc);
 
 // The set, or a short reason (and no set) when the text is damaged, has another version,
 // belongs to another description than `expected`, or holds a wrong count, value or name.
@@ -110,6 +111,6 @@ struct SetDecodeResult {
     std::optional<PatternSet> set;
     std::string error;
 };
-SetDecodeResult decodePatternSet(std::string_view text, const DisplaySpec& expected);
+SetDecodeResult decodePatternSet(std::string_view text, const DisplayDescription& expected);
 
 }  // namespace quorvane

@@ -120,9 +120,9 @@ const PatternEntry* exactly(const PatternSet& set, std::string_view name) {
 }
 
 PatternSet asciiSet(SegmentSet segments) {
-    const PatternSet builtin = builtinSet(*DisplaySpec::segments(segments, 1));
-    PatternSet set(builtin.spec());
-    set.add(Pattern(builtin.spec()), "blank");
+    const PatternSet builtin = builtinSet(*DisplayDescription::segments(segments, 1));
+    PatternSet set(builtin.desc());
+    set.add(Pattern(builtin.desc()), "blank");
     std::size_t next = 0;
     for (char ch = ' ' + 1; ch <= '~'; ++ch) {
         const std::string_view name(&ch, 1);
@@ -143,7 +143,7 @@ PatternSet segmentCharacterSet(SegmentSet segments) {
     }
     PatternSet set = builtinDigit1Set();
     for (const Glyph& glyph : kSevenMore) {
-        set.add(*Pattern::fromValues(set.spec(), std::array<std::uint64_t, 1>{glyph.mask}),
+        set.add(*Pattern::fromValues(set.desc(), std::array<std::uint64_t, 1>{glyph.mask}),
                 std::string_view(&glyph.character, 1));
     }
     return set;

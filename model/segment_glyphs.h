@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display_spec.h"
+#include "display_description.h"
 #include "pattern_set.h"
 
 namespace quorvane {

@@ -184,8 +184,8 @@ int SegmentWiring::elementAtBit(int bit) const {
     return elementAtBit_[static_cast<std::size_t>(bit)];
 }
 
-bool SegmentWiring::fits(const DisplaySpec& spec) const {
-    return !spec.isGrid() && spec.segmentSet() == set_;
+bool SegmentWiring::fits(const DisplayDescription& desc) const {
+    return !desc.isGrid() && desc.segmentSet() == set_;
 }
 
 int SegmentWiring::digitOfValue(int value, int digits) const {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "display_spec.h"
+#include "display_description.h"
 
 namespace quorvane {
 
@@ -46,7 +46,7 @@ class SegmentWiring {
     // The segment that `bit` drives; -1 outside.
     int elementAtBit(int bit) const;
     // True for segment digits of this wiring's set, of any number of digits.
-    bool fits(const DisplaySpec& spec) const;
+    bool fits(const DisplayDescription& desc) const;
     // The digit (0 = left) that number `value` of a module of `digits` digits drives; -1
     // outside.
     int digitOfValue(int value, int digits) const;

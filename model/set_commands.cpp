@@ -25,28 +25,28 @@ std::string joined(const std::vector<std::string>& parts) {
 
 }  // namespace
 
-std::string setNoun(const DisplaySpec& spec) {
-    if (spec.isGrid()) {
-        if (spec == DisplaySpec::matrix8x8()) {
+std::string setNoun(const DisplayDescription& desc) {
+    if (desc.isGrid()) {
+        if (desc == DisplayDescription::matrix8x8()) {
             return "matrix";
         }
-        return std::to_string(spec.columns()) + " \u00D7 " + std::to_string(spec.rows()) +
+        return std::to_string(desc.columns()) + " \u00D7 " + std::to_string(desc.rows()) +
                " matrix";
     }
-    std::string noun(segmentSetWord(spec.segmentSet()));
+    std::string noun(segmentSetWord(desc.segmentSet()));
     noun += "-segment";
-    if (spec.digits() > 1) {
-        noun = std::to_string(spec.digits()) + "-digit " + noun;
+    if (desc.digits() > 1) {
+        noun = std::to_string(desc.digits()) + "-digit " + noun;
     }
     return noun;
 }
 
-std::string displayPhrase(const DisplaySpec& spec) {
-    const std::string noun = setNoun(spec);
-    if (spec.isGrid()) {
+std::string displayPhrase(const DisplayDescription& desc) {
+    const std::string noun = setNoun(desc);
+    if (desc.isGrid()) {
         return "the " + noun;
     }
-    return "the " + noun + (spec.digits() > 1 ? " display" : " digit");
+    return "the " + noun + (desc.digits() > 1 ? " display" : " digit");
 }
 
 std::string_view article(std::string_view words) {
@@ -62,7 +62,7 @@ std::string_view article(std::string_view words) {
 
 MergeResult addMissingEntries(PatternSet& into, const PatternSet& from) {
     MergeResult result;
-    if (into.spec() != from.spec()) {
+    if (into.desc() != from.desc()) {
         return result;
     }
     std::unordered_set<std::string> names;
@@ -82,8 +82,8 @@ MergeResult addMissingEntries(PatternSet& into, const PatternSet& from) {
     return result;
 }
 
-std::string mergeMessage(const DisplaySpec& spec, const MergeResult& result) {
-    const std::string noun = setNoun(spec);
+std::string mergeMessage(const DisplayDescription& desc, const MergeResult& result) {
+    const std::string noun = setNoun(desc);
     if (result.added == 0 && result.leftOut == 0) {
         return "The " + noun + " set already has every entry of the built-in set.";
     }
@@ -103,28 +103,28 @@ std::string mergeMessage(const DisplaySpec& spec, const MergeResult& result) {
     return text + ".";
 }
 
-std::string noEntryMessage(const DisplaySpec& spec, std::string_view typed) {
+std::string noEntryMessage(const DisplayDescription& desc, std::string_view typed) {
     const std::string what =
         typed == " " ? std::string("a space") : "\u201C" + std::string(typed) + "\u201D";
-    return "The " + setNoun(spec) + " set has no entry for " + what + ".";
+    return "The " + setNoun(desc) + " set has no entry for " + what + ".";
 }
 
 std::string unreadableSetsMessage(
-    const std::vector<std::pair<DisplaySpec, std::string>>& unreadable) {
+    const std::vector<std::pair<DisplayDescription, std::string>>& unreadable) {
     if (unreadable.empty()) {
         return {};
     }
     if (unreadable.size() == 1) {
-        const auto& [spec, reason] = unreadable.front();
-        std::string text = "The stored " + setNoun(spec) + " set is unreadable";
+        const auto& [desc, reason] = unreadable.front();
+        std::string text = "The stored " + setNoun(desc) + " set is unreadable";
         if (!reason.empty()) {
             text += " (" + reason + ")";
         }
         return text + " and was left out.";
     }
     std::vector<std::string> nouns;
-    for (const auto& [spec, reason] : unreadable) {
-        nouns.push_back(setNoun(spec));
+    for (const auto& [desc, reason] : unreadable) {
+        nouns.push_back(setNoun(desc));
     }
     return "The stored " + joined(nouns) + " sets are unreadable and were left out.";
 }

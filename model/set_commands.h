@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "display_spec.h"
+#include "display_description.h"
 #include "pattern_set.h"
 
 namespace quorvane {
@@ -14,10 +14,10 @@ namespace quorvane {
 // How a display's set is called in sentences: "seven-segment", "fifteen-segment", "matrix"
 // for the window's three; "fourteen-segment", "4-digit seven-segment", "32 × 8 matrix" for
 // others (columns × rows, with U+00D7).
-std::string setNoun(const DisplaySpec& spec);
+std::string setNoun(const DisplayDescription& desc);
 // What a sentence calls the display itself: "the seven-segment digit", "the matrix",
 // "the 4-digit seven-segment display", "the 32 × 8 matrix".
-std::string displayPhrase(const DisplaySpec& spec);
+std::string displayPhrase(const DisplayDescription& desc);
 // "a" or "an" for a noun phrase that begins with `words` ("an 8 × 16 matrix set").
 std::string_view article(std::string_view words);
 
@@ -35,15 +35,15 @@ struct MergeResult {
 MergeResult addMissingEntries(PatternSet& into, const PatternSet& from);
 
 // The status line after merging the built-in set of `display` into the user's set.
-std::string mergeMessage(const DisplaySpec& spec, const MergeResult& result);
+std::string mergeMessage(const DisplayDescription& desc, const MergeResult& result);
 
 // The status line when a typed character has no entry: "The seven-segment set has no entry
 // for “Q”." A typed space is named as such, since it looks for the entry "blank".
-std::string noEntryMessage(const DisplaySpec& spec, std::string_view typed);
+std::string noEntryMessage(const DisplayDescription& desc, std::string_view typed);
 
 // One status line for every stored set that could not be read, with the reason when there is
 // one; empty when the list is empty. The order of the list is kept.
 std::string unreadableSetsMessage(
-    const std::vector<std::pair<DisplaySpec, std::string>>& unreadable);
+    const std::vector<std::pair<DisplayDescription, std::string>>& unreadable);
 
 }  // namespace quorvane

@@ -27,7 +27,7 @@ void applyDigit(std::array<std::int64_t, N>& elements, const BitPattern& pattern
 
 // The 64 LEDs fit one word of element bits (element = matrixElement(column, row)).
 BitPattern matrixPattern(const MatrixState& mtbm) {
-    BitPattern pattern(DisplaySpec::matrix8x8().elementCount());
+    BitPattern pattern(DisplayDescription::matrix8x8().elementCount());
     std::uint64_t bits = 0;
     for (int i = 0; i < kMatrixSize; ++i) {
         for (int j = 0; j < kMatrixSize; ++j) {
@@ -47,30 +47,31 @@ void applyMatrixPattern(MatrixState& mtbm, const BitPattern& pattern) {
     }
 }
 
-bool isStateDisplay(const DisplaySpec& spec) {
-    return spec == DisplaySpec::sevenSegmentDigit() || spec == DisplaySpec::fifteenElementDigit() ||
-           spec == DisplaySpec::matrix8x8();
+bool isStateDisplay(const DisplayDescription& desc) {
+    return desc == DisplayDescription::sevenSegmentDigit() ||
+           desc == DisplayDescription::fifteenElementDigit() ||
+           desc == DisplayDescription::matrix8x8();
 }
 
-BitPattern patternOf(const DisplayState& state, const DisplaySpec& spec) {
-    if (spec == DisplaySpec::sevenSegmentDigit()) {
+BitPattern patternOf(const DisplayState& state, const DisplayDescription& desc) {
+    if (desc == DisplayDescription::sevenSegmentDigit()) {
         return digitPattern(state.d1bm);
     }
-    if (spec == DisplaySpec::fifteenElementDigit()) {
+    if (desc == DisplayDescription::fifteenElementDigit()) {
         return digitPattern(state.d2bm);
     }
-    if (spec == DisplaySpec::matrix8x8()) {
+    if (desc == DisplayDescription::matrix8x8()) {
         return matrixPattern(state.mtbm);
     }
-    return BitPattern(spec.elementCount());
+    return BitPattern(desc.elementCount());
 }
 
-void applyPattern(DisplayState& state, const DisplaySpec& spec, const BitPattern& pattern) {
-    if (spec == DisplaySpec::sevenSegmentDigit()) {
+void applyPattern(DisplayState& state, const DisplayDescription& desc, const BitPattern& pattern) {
+    if (desc == DisplayDescription::sevenSegmentDigit()) {
         applyDigit(state.d1bm, pattern);
-    } else if (spec == DisplaySpec::fifteenElementDigit()) {
+    } else if (desc == DisplayDescription::fifteenElementDigit()) {
         applyDigit(state.d2bm, pattern);
-    } else if (spec == DisplaySpec::matrix8x8()) {
+    } else if (desc == DisplayDescription::matrix8x8()) {
         applyMatrixPattern(state.mtbm, pattern);
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bit_pattern.h"
-#include "display_spec.h"
+#include "display_description.h"
 #include "display_state.h"
 
 namespace quorvane {
@@ -10,10 +10,10 @@ namespace quorvane {
 // matrix) as bit patterns of their descriptions, and back. Only elements equal to 1 count as
 // lit; writing a pattern back sets every element of that display to 0 or 1 and leaves the
 // other displays as they are. Another description reads as all dark and writes nothing.
-bool isStateDisplay(const DisplaySpec& spec);
-BitPattern patternOf(const DisplayState& state, const DisplaySpec& spec);
+bool isStateDisplay(const DisplayDescription& desc);
+BitPattern patternOf(const DisplayState& state, const DisplayDescription& desc);
 BitPattern matrixPattern(const MatrixState& mtbm);
-void applyPattern(DisplayState& state, const DisplaySpec& spec, const BitPattern& pattern);
+void applyPattern(DisplayState& state, const DisplayDescription& desc, const BitPattern& pattern);
 void applyMatrixPattern(MatrixState& mtbm, const BitPattern& pattern);
 
 }  // namespace quorvane

@@ -16,15 +16,15 @@ bool finite(Point p) {
 
 }  // namespace
 
-bool PatternStroke::begin(const DisplaySpec& spec, int element, PressModifiers modifiers,
+bool PatternStroke::begin(const DisplayDescription& desc, int element, PressModifiers modifiers,
                           BitPattern& pattern) {
     active_ = false;
     BitPattern before = pattern;
-    if (!pressElement(spec, pattern, element, modifiers)) {
+    if (!pressElement(desc, pattern, element, modifiers)) {
         return false;
     }
     before_ = std::move(before);
-    spec_ = spec;
+    desc_ = desc;
     modifiers_ = modifiers;
     target_ = pattern.test(element);
     active_ = true;
@@ -32,10 +32,10 @@ bool PatternStroke::begin(const DisplaySpec& spec, int element, PressModifiers m
 }
 
 bool PatternStroke::enter(int element, BitPattern& pattern) {
-    return active_ && setPressed(spec_, pattern, element, modifiers_, target_);
+    return active_ && setPressed(desc_, pattern, element, modifiers_, target_);
 }
 
-bool Stroke::begin(const DisplaySpec& display, int element, PressModifiers modifiers,
+bool Stroke::begin(const DisplayDescription& display, int element, PressModifiers modifiers,
                    DisplayState& state) {
     stroke_.end();
     if (!isStateDisplay(display)) {
@@ -55,16 +55,16 @@ bool Stroke::enter(int element, DisplayState& state) {
     if (!stroke_.active()) {
         return false;
     }
-    BitPattern pattern = patternOf(state, stroke_.spec());
+    BitPattern pattern = patternOf(state, stroke_.desc());
     if (!stroke_.enter(element, pattern)) {
         return false;
     }
-    applyPattern(state, stroke_.spec(), pattern);
+    applyPattern(state, stroke_.desc(), pattern);
     return true;
 }
 
-bool Stroke::enter(const DisplaySpec& display, int element, DisplayState& state) {
-    return stroke_.active() && display == stroke_.spec() && enter(element, state);
+bool Stroke::enter(const DisplayDescription& display, int element, DisplayState& state) {
+    return stroke_.active() && display == stroke_.desc() && enter(element, state);
 }
 
 std::vector<Point> segmentWalk(Point from, Point to, double step) {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "bit_pattern.h"
+#include "display_description.h"
 #include "display_edit.h"
-#include "display_spec.h"
 #include "display_state.h"
 
 namespace quorvane {
@@ -19,7 +19,8 @@ class PatternStroke {
   public:
     // Starts a stroke, ending any previous one. Returns whether `pattern` changed; false (and
     // no stroke) for an element outside the display or a pattern of another size.
-    bool begin(const DisplaySpec& spec, int element, PressModifiers modifiers, BitPattern& pattern);
+    bool begin(const DisplayDescription& desc, int element, PressModifiers modifiers,
+               BitPattern& pattern);
     // The pointer entered `element`. Returns whether `pattern` changed; false when no stroke
     // is active or the element is outside the display.
     bool enter(int element, BitPattern& pattern);
@@ -27,14 +28,14 @@ class PatternStroke {
     void end() { active_ = false; }
 
     bool active() const { return active_; }
-    const DisplaySpec& spec() const { return spec_; }
+    const DisplayDescription& desc() const { return desc_; }
     bool target() const { return target_; }
     // The pattern just before the starting press: with the pattern at the end, one undo step.
     const BitPattern& patternBefore() const { return before_; }
 
   private:
     bool active_ = false;
-    DisplaySpec spec_ = DisplaySpec::sevenSegmentDigit();
+    DisplayDescription desc_ = DisplayDescription::sevenSegmentDigit();
     PressModifiers modifiers_;
     bool target_ = false;
     BitPattern before_;
@@ -46,19 +47,19 @@ class Stroke {
   public:
     // Starts a stroke, ending any previous one. Returns whether `state` changed; false (and no
     // stroke) for an element outside the display or a description DisplayState does not hold.
-    bool begin(const DisplaySpec& display, int element, PressModifiers modifiers,
+    bool begin(const DisplayDescription& display, int element, PressModifiers modifiers,
                DisplayState& state);
 
     // The pointer entered `element` of the stroke's display. Returns whether `state` changed;
     // false when no stroke is active or the element is outside the display.
     bool enter(int element, DisplayState& state);
     // The same, ignoring elements of any display other than the one the stroke began on.
-    bool enter(const DisplaySpec& display, int element, DisplayState& state);
+    bool enter(const DisplayDescription& display, int element, DisplayState& state);
 
     void end() { stroke_.end(); }
 
     bool active() const { return stroke_.active(); }
-    const DisplaySpec& spec() const { return stroke_.spec(); }
+    const DisplayDescription& desc() const { return stroke_.desc(); }
     std::int64_t target() const { return stroke_.target() ? 1 : 0; }  // 1 lit, 0 dark
     // The state just before the starting press: with the state at the end, one undo step.
     const DisplayState& stateBefore() const { return before_; }

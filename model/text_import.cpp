@@ -290,7 +290,7 @@ bool forEachImportValue(std::string_view text, int count, Use use) {
     return count <= kMaxListValues && forEachListValue(text, count, use);
 }
 
-void importInto(DisplayState& state, const DisplaySpec& display, std::string_view text) {
+void importInto(DisplayState& state, const DisplayDescription& display, std::string_view text) {
     BitPattern pattern;
     if (importPattern(display, pattern, text)) {
         applyPattern(state, display, pattern);
@@ -342,13 +342,14 @@ std::string listImportError(int count) {
            " values (separated by commas)";
 }
 
-ImportResult importPattern(const DisplaySpec& spec, BitPattern& pattern, std::string_view text) {
-    const int count = spec.valueCount();
-    const int bits = spec.valueBits();
+ImportResult importPattern(const DisplayDescription& desc, BitPattern& pattern,
+                           std::string_view text) {
+    const int count = desc.valueCount();
+    const int bits = desc.valueBits();
     // The commas are counted before any value is read, so a rejected text writes nothing.
-    BitPattern imported(spec.elementCount());
+    BitPattern imported(desc.elementCount());
     const bool accepted = forEachImportValue(text, count, [&](int v, Magnitude number) {
-        setPatternValue(spec, imported, v, toBits(number, bits));
+        setPatternValue(desc, imported, v, toBits(number, bits));
     });
     if (!accepted) {
         return {listImportError(count)};
@@ -365,29 +366,29 @@ std::uint64_t litBitsFromValue(std::int64_t value, int n) {
 }
 
 void setRowFromValue(MatrixState& mtbm, int row, std::int64_t value) {
-    const DisplaySpec& spec = DisplaySpec::matrix8x8();
-    if (row < 0 || row >= spec.rows()) {
+    const DisplayDescription& desc = DisplayDescription::matrix8x8();
+    if (row < 0 || row >= desc.rows()) {
         return;
     }
     // Only this row is written: the others keep whatever they hold.
-    BitPattern pattern(spec.elementCount());
-    setPatternValue(spec, pattern, row, litBitsFromValue(value, spec.valueBits()));
+    BitPattern pattern(desc.elementCount());
+    setPatternValue(desc, pattern, row, litBitsFromValue(value, desc.valueBits()));
     for (int i = 0; i < kMatrixSize; ++i) {
-        mtbm[i][row] = pattern.test(spec.element(i, row)) ? 1 : 0;
+        mtbm[i][row] = pattern.test(desc.element(i, row)) ? 1 : 0;
     }
 }
 
 void ImportD1(DisplayState& state, std::string_view text) {
-    importInto(state, DisplaySpec::sevenSegmentDigit(), text);
+    importInto(state, DisplayDescription::sevenSegmentDigit(), text);
 }
 
 void ImportD2(DisplayState& state, std::string_view text) {
-    importInto(state, DisplaySpec::fifteenElementDigit(), text);
+    importInto(state, DisplayDescription::fifteenElementDigit(), text);
 }
 
 bool ImportMT(MatrixState& mtbm, std::string_view text) {
     BitPattern pattern;
-    if (!importPattern(DisplaySpec::matrix8x8(), pattern, text)) {
+    if (!importPattern(DisplayDescription::matrix8x8(), pattern, text)) {
         return false;
     }
     applyMatrixPattern(mtbm, pattern);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bit_pattern.h"
-#include "display_spec.h"
+#include "display_description.h"
 #include "display_state.h"
 
 namespace quorvane {
@@ -69,7 +69,8 @@ struct ImportResult {
 // Sets every element of a display from a text of its values in the built-in order
 // (readImportValues with valueCount() values of valueBits() bits). The pattern becomes one of
 // the display's size; a rejected text leaves it untouched and says why.
-ImportResult importPattern(const DisplaySpec& spec, BitPattern& pattern, std::string_view text);
+ImportResult importPattern(const DisplayDescription& desc, BitPattern& pattern,
+                           std::string_view text);
 
 // Sets row `row` of the matrix from `value`, column 0 (weight 128) first; other rows stay.
 void setRowFromValue(MatrixState& mtbm, int row, std::int64_t value);

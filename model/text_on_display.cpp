@@ -130,9 +130,10 @@ TextColumns fontColumns(const std::vector<TextCharacter>& characters, std::size_
 }
 
 // The grid with text column `offset` + x in its column x.
-Pattern frameAt(const DisplaySpec& spec, const TextColumns& text, long long offset, int top) {
-    Pattern frame(spec);
-    for (int x = 0; x < spec.columns(); ++x) {
+Pattern frameAt(const DisplayDescription& desc, const TextColumns& text, long long offset,
+                int top) {
+    Pattern frame(desc);
+    for (int x = 0; x < desc.columns(); ++x) {
         const long long source = offset + x;
         if (source < 0 || source >= static_cast<long long>(text.columns.size())) {
             continue;
@@ -140,7 +141,7 @@ Pattern frameAt(const DisplaySpec& spec, const TextColumns& text, long long offs
         const std::uint8_t bits = text.columns[static_cast<std::size_t>(source)];
         for (int row = 0; row < kFontRows; ++row) {
             if ((bits >> row) & 1u) {
-                frame.set(spec.element(x, top + row));
+                frame.set(desc.element(x, top + row));
             }
         }
     }
@@ -149,18 +150,18 @@ Pattern frameAt(const DisplaySpec& spec, const TextColumns& text, long long offs
 
 }  // namespace
 
-TextPattern segmentTextPattern(const DisplaySpec& spec, const PatternSet& characters,
+TextPattern segmentTextPattern(const DisplayDescription& desc, const PatternSet& characters,
                                std::string_view text, bool colon) {
-    TextPattern result{Pattern(spec), {}};
-    if (spec.isGrid() || characters.spec() != *DisplaySpec::segments(spec.segmentSet(), 1)) {
+    TextPattern result{Pattern(desc), {}};
+    if (desc.isGrid() || characters.desc() != *DisplayDescription::segments(desc.segmentSet(), 1)) {
         result.message = "The character set is not one for these digits.";
         return result;
     }
-    const int digits = spec.digits();
-    const int point = spec.elementsPerDigit() - 1;
+    const int digits = desc.digits();
+    const int point = desc.elementsPerDigit() - 1;
     std::vector<bool> pointLit(static_cast<std::size_t>(digits), false);
     const auto lightPoint = [&](int digit) {
-        result.pattern.set(spec.element(digit, point));
+        result.pattern.set(desc.element(digit, point));
         pointLit[static_cast<std::size_t>(digit)] = true;
     };
     Missing missing;
@@ -185,7 +186,7 @@ TextPattern segmentTextPattern(const DisplaySpec& spec, const PatternSet& charac
             const Pattern& glyph = characters.get(*found)->pattern;
             for (int segment = 0; segment <= point; ++segment) {
                 if (glyph.lit(segment)) {
-                    result.pattern.set(spec.element(next, segment));
+                    result.pattern.set(desc.element(next, segment));
                 }
             }
             pointLit[static_cast<std::size_t>(next)] = glyph.lit(point);
@@ -201,13 +202,13 @@ TextPattern segmentTextPattern(const DisplaySpec& spec, const PatternSet& charac
     return result;
 }
 
-TextFrames gridTextFrames(const DisplaySpec& spec, std::string_view text, ScrollMode mode,
+TextFrames gridTextFrames(const DisplayDescription& desc, std::string_view text, ScrollMode mode,
                           int top) {
-    if (!spec.isGrid()) {
-        return {{Pattern(spec)}, "Text in the 5 × 8 font needs a grid."};
+    if (!desc.isGrid()) {
+        return {{Pattern(desc)}, "Text in the 5 × 8 font needs a grid."};
     }
     const std::vector<TextCharacter> characters = charactersOf(text);
-    const int columns = spec.columns();
+    const int columns = desc.columns();
     Missing missing;
     // No frame reaches past this column of the text.
     const std::size_t limit = kMaxScrollFrames + static_cast<std::size_t>(columns);
@@ -215,7 +216,7 @@ TextFrames gridTextFrames(const DisplaySpec& spec, std::string_view text, Scroll
     TextFrames result;
     std::string cut;
     if (shown.width <= columns) {
-        result.frames.push_back(frameAt(spec, shown, 0, top));
+        result.frames.push_back(frameAt(desc, shown, 0, top));
     } else {
         const long long first = mode == ScrollMode::Within ? 0 : 1 - columns;
         const long long count = mode == ScrollMode::Within
@@ -224,7 +225,7 @@ TextFrames gridTextFrames(const DisplaySpec& spec, std::string_view text, Scroll
         const long long made = std::min<long long>(count, kMaxScrollFrames);
         result.frames.reserve(static_cast<std::size_t>(made));
         for (long long frame = 0; frame < made; ++frame) {
-            result.frames.push_back(frameAt(spec, shown, first + frame, top));
+            result.frames.push_back(frameAt(desc, shown, first + frame, top));
         }
         if (made < count) {
             cut = "The scroll takes " + std::to_string(count) + " frames; the first " +
@@ -235,14 +236,15 @@ TextFrames gridTextFrames(const DisplaySpec& spec, std::string_view text, Scroll
     return result;
 }
 
-TextPattern cellTextPattern(const DisplaySpec& spec, std::string_view text, bool cursorRowDark) {
-    TextPattern result{Pattern(spec), {}};
-    if (!isCellGrid(spec)) {
+TextPattern cellTextPattern(const DisplayDescription& desc, std::string_view text,
+                            bool cursorRowDark) {
+    TextPattern result{Pattern(desc), {}};
+    if (!isCellGrid(desc)) {
         result.message = "This display is not a row of 5 × 8 character cells.";
         return result;
     }
     const std::vector<TextCharacter> characters = charactersOf(text);
-    const int cells = spec.columns() / kFontColumns;
+    const int cells = desc.columns() / kFontColumns;
     Missing missing;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(cells * kFontRows), 0);
     for (std::size_t cell = 0; cell < characters.size(); ++cell) {
@@ -256,8 +258,8 @@ TextPattern cellTextPattern(const DisplaySpec& spec, std::string_view text, bool
         }
     }
     BitPattern bits;
-    setCellBytes(spec, bits, bytes, cursorRowDark);
-    result.pattern = *Pattern::fromBits(spec, bits);
+    setCellBytes(desc, bits, bytes, cursorRowDark);
+    result.pattern = *Pattern::fromBits(desc, bits);
     const int count = static_cast<int>(std::min<std::size_t>(characters.size(), 1 << 20));
     result.message = joined(missing.sentence("the font"),
                             count > cells ? tooLong(count, cells, "cells") : std::string());

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "display_spec.h"
+#include "display_description.h"
 #include "pattern.h"
 #include "pattern_set.h"
 
@@ -26,7 +26,7 @@ struct TextPattern {
 // point takes a digit of its own. With `colon` (a 4-digit clock module) a ':' after the second
 // digit lights the colon, which is that digit's point bit. A character the set lacks leaves
 // its digit dark; digits past the text stay dark, characters past the last digit are left out.
-TextPattern segmentTextPattern(const DisplaySpec& spec, const PatternSet& characters,
+TextPattern segmentTextPattern(const DisplayDescription& desc, const PatternSet& characters,
                                std::string_view text, bool colon = false);
 
 // How a text wider than its grid scrolls: from its first column at the left edge until its
@@ -47,12 +47,12 @@ struct TextFrames {
 // the grid is one frame, from the left edge; a wider one scrolls a column per frame, at most
 // kMaxScrollFrames of them (the message says when the scroll is cut short). A character the
 // font lacks takes the place of a blank, and the message names it.
-TextFrames gridTextFrames(const DisplaySpec& spec, std::string_view text,
+TextFrames gridTextFrames(const DisplayDescription& desc, std::string_view text,
                           ScrollMode mode = ScrollMode::Through, int top = 0);
 
 // The text on a row of character cells (character_cells.h): one character per cell in the
 // 5 x 8 font, from the left cell; with `cursorRowDark` the eighth row stays dark.
-TextPattern cellTextPattern(const DisplaySpec& spec, std::string_view text,
+TextPattern cellTextPattern(const DisplayDescription& desc, std::string_view text,
                             bool cursorRowDark = false);
 
 }  // namespace quorvane

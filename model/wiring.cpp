@@ -11,141 +11,142 @@ constexpr std::uint64_t bitsMask(int bits) {
 }
 
 // The line (row or column) that number `value` of a grid stands for.
-int gridLine(const DisplaySpec& spec, const MatrixWiring& wiring, int value) {
-    const int lines = wiring.lines == MatrixLines::Rows ? spec.rows() : spec.columns();
+int gridLine(const DisplayDescription& desc, const MatrixWiring& wiring, int value) {
+    const int lines = wiring.lines == MatrixLines::Rows ? desc.rows() : desc.columns();
     return wiring.order == ValueOrder::Forward ? value : lines - 1 - value;
 }
 
 // The element that bit `bit` (0 = least significant) of a column number drives.
-int columnElement(const DisplaySpec& spec, const MatrixWiring& wiring, int value, int bit) {
-    const int row = wiring.msb == MsbSide::Start ? spec.rows() - 1 - bit : bit;
-    return spec.element(gridLine(spec, wiring, value), row);
+int columnElement(const DisplayDescription& desc, const MatrixWiring& wiring, int value, int bit) {
+    const int row = wiring.msb == MsbSide::Start ? desc.rows() - 1 - bit : bit;
+    return desc.element(gridLine(desc, wiring, value), row);
 }
 
 // A row number is the row's built-in value (MSB left), turned round for MSB right.
-std::uint64_t rowBits(const DisplaySpec& spec, const MatrixWiring& wiring, std::uint64_t bits) {
-    return wiring.msb == MsbSide::Start ? bits : reversedBits(bits, spec.columns());
+std::uint64_t rowBits(const DisplayDescription& desc, const MatrixWiring& wiring,
+                      std::uint64_t bits) {
+    return wiring.msb == MsbSide::Start ? bits : reversedBits(bits, desc.columns());
 }
 
-std::uint64_t gridNumber(const DisplaySpec& spec, const BitPattern& pattern,
+std::uint64_t gridNumber(const DisplayDescription& desc, const BitPattern& pattern,
                          const MatrixWiring& wiring, int value) {
     std::uint64_t number = 0;
     if (wiring.lines == MatrixLines::Rows) {
-        number = rowBits(spec, wiring, patternValue(spec, pattern, gridLine(spec, wiring, value)));
+        number = rowBits(desc, wiring, patternValue(desc, pattern, gridLine(desc, wiring, value)));
     } else {
-        for (int bit = 0; bit < spec.rows(); ++bit) {
-            number |= std::uint64_t{pattern.test(columnElement(spec, wiring, value, bit))} << bit;
+        for (int bit = 0; bit < desc.rows(); ++bit) {
+            number |= std::uint64_t{pattern.test(columnElement(desc, wiring, value, bit))} << bit;
         }
     }
-    return wiring.activeLow ? number ^ bitsMask(wiredValueBits(spec, wiring)) : number;
+    return wiring.activeLow ? number ^ bitsMask(wiredValueBits(desc, wiring)) : number;
 }
 
-void setGridNumber(const DisplaySpec& spec, BitPattern& pattern, const MatrixWiring& wiring,
+void setGridNumber(const DisplayDescription& desc, BitPattern& pattern, const MatrixWiring& wiring,
                    int value, std::uint64_t number) {
     if (wiring.activeLow) {
-        number ^= bitsMask(wiredValueBits(spec, wiring));
+        number ^= bitsMask(wiredValueBits(desc, wiring));
     }
     if (wiring.lines == MatrixLines::Rows) {
-        setPatternValue(spec, pattern, gridLine(spec, wiring, value),
-                        rowBits(spec, wiring, number));
+        setPatternValue(desc, pattern, gridLine(desc, wiring, value),
+                        rowBits(desc, wiring, number));
         return;
     }
-    for (int bit = 0; bit < spec.rows(); ++bit) {
-        pattern.set(columnElement(spec, wiring, value, bit), ((number >> bit) & 1u) != 0);
+    for (int bit = 0; bit < desc.rows(); ++bit) {
+        pattern.set(columnElement(desc, wiring, value, bit), ((number >> bit) & 1u) != 0);
     }
 }
 
 }  // namespace
 
-DisplayWiring builtInWiring(const DisplaySpec& spec) {
-    if (spec.isGrid()) {
+DisplayWiring builtInWiring(const DisplayDescription& desc) {
+    if (desc.isGrid()) {
         return MatrixWiring{};
     }
-    return SegmentWiring::builtIn(spec.segmentSet());
+    return SegmentWiring::builtIn(desc.segmentSet());
 }
 
-bool wiringFits(const DisplaySpec& spec, const DisplayWiring& wiring) {
+bool wiringFits(const DisplayDescription& desc, const DisplayWiring& wiring) {
     if (const auto* segments = std::get_if<SegmentWiring>(&wiring)) {
-        return segments->fits(spec);
+        return segments->fits(desc);
     }
-    return spec.isGrid();
+    return desc.isGrid();
 }
 
-int wiredValueCount(const DisplaySpec& spec, const DisplayWiring& wiring) {
-    if (!wiringFits(spec, wiring)) {
+int wiredValueCount(const DisplayDescription& desc, const DisplayWiring& wiring) {
+    if (!wiringFits(desc, wiring)) {
         return 0;
     }
     const auto* grid = std::get_if<MatrixWiring>(&wiring);
-    return grid != nullptr && grid->lines == MatrixLines::Columns ? spec.columns()
-                                                                  : spec.valueCount();
+    return grid != nullptr && grid->lines == MatrixLines::Columns ? desc.columns()
+                                                                  : desc.valueCount();
 }
 
-int wiredValueBits(const DisplaySpec& spec, const DisplayWiring& wiring) {
-    if (!wiringFits(spec, wiring)) {
+int wiredValueBits(const DisplayDescription& desc, const DisplayWiring& wiring) {
+    if (!wiringFits(desc, wiring)) {
         return 0;
     }
     const auto* grid = std::get_if<MatrixWiring>(&wiring);
-    return grid != nullptr && grid->lines == MatrixLines::Columns ? spec.rows() : spec.valueBits();
+    return grid != nullptr && grid->lines == MatrixLines::Columns ? desc.rows() : desc.valueBits();
 }
 
-std::vector<std::uint64_t> wiredNumbers(const DisplaySpec& spec, const BitPattern& pattern,
+std::vector<std::uint64_t> wiredNumbers(const DisplayDescription& desc, const BitPattern& pattern,
                                         const DisplayWiring& wiring) {
-    if (!wiringFits(spec, wiring)) {
+    if (!wiringFits(desc, wiring)) {
         return {};
     }
     if (isDefaultWiring(wiring)) {
-        return patternValues(spec, pattern);
+        return patternValues(desc, pattern);
     }
-    std::vector<std::uint64_t> numbers(static_cast<std::size_t>(wiredValueCount(spec, wiring)));
+    std::vector<std::uint64_t> numbers(static_cast<std::size_t>(wiredValueCount(desc, wiring)));
     for (std::size_t v = 0; v < numbers.size(); ++v) {
         const int value = static_cast<int>(v);
         if (const auto* segments = std::get_if<SegmentWiring>(&wiring)) {
-            const int digit = segments->digitOfValue(value, spec.digits());
-            numbers[v] = segments->toNumber(patternValue(spec, pattern, digit));
+            const int digit = segments->digitOfValue(value, desc.digits());
+            numbers[v] = segments->toNumber(patternValue(desc, pattern, digit));
         } else {
-            numbers[v] = gridNumber(spec, pattern, std::get<MatrixWiring>(wiring), value);
+            numbers[v] = gridNumber(desc, pattern, std::get<MatrixWiring>(wiring), value);
         }
     }
     return numbers;
 }
 
-bool setWiredNumbers(const DisplaySpec& spec, BitPattern& pattern, const DisplayWiring& wiring,
-                     std::span<const std::uint64_t> numbers) {
-    const int count = wiredValueCount(spec, wiring);
+bool setWiredNumbers(const DisplayDescription& desc, BitPattern& pattern,
+                     const DisplayWiring& wiring, std::span<const std::uint64_t> numbers) {
+    const int count = wiredValueCount(desc, wiring);
     if (count == 0 || numbers.size() != static_cast<std::size_t>(count)) {
         return false;
     }
-    BitPattern wired(spec.elementCount());
+    BitPattern wired(desc.elementCount());
     for (int v = 0; v < count; ++v) {
         const std::uint64_t number = numbers[static_cast<std::size_t>(v)];
         if (const auto* segments = std::get_if<SegmentWiring>(&wiring)) {
-            const int digit = segments->digitOfValue(v, spec.digits());
-            setPatternValue(spec, wired, digit, segments->toMask(number));
+            const int digit = segments->digitOfValue(v, desc.digits());
+            setPatternValue(desc, wired, digit, segments->toMask(number));
         } else {
-            setGridNumber(spec, wired, std::get<MatrixWiring>(wiring), v, number);
+            setGridNumber(desc, wired, std::get<MatrixWiring>(wiring), v, number);
         }
     }
     pattern = std::move(wired);
     return true;
 }
 
-std::string wiredText(const DisplaySpec& spec, const BitPattern& pattern,
+std::string wiredText(const DisplayDescription& desc, const BitPattern& pattern,
                       const DisplayWiring& wiring, Notation notation) {
-    return valuesText(wiredNumbers(spec, pattern, wiring),
-                      textBitsFor(wiredValueBits(spec, wiring)), notation);
+    return valuesText(wiredNumbers(desc, pattern, wiring),
+                      textBitsFor(wiredValueBits(desc, wiring)), notation);
 }
 
-ImportResult importWired(const DisplaySpec& spec, BitPattern& pattern, const DisplayWiring& wiring,
-                         std::string_view text) {
-    if (!wiringFits(spec, wiring)) {
+ImportResult importWired(const DisplayDescription& desc, BitPattern& pattern,
+                         const DisplayWiring& wiring, std::string_view text) {
+    if (!wiringFits(desc, wiring)) {
         return {"ERROR - the wiring does not fit this display"};
     }
-    const int count = wiredValueCount(spec, wiring);
-    const auto numbers = readImportValues(text, count, wiredValueBits(spec, wiring));
+    const int count = wiredValueCount(desc, wiring);
+    const auto numbers = readImportValues(text, count, wiredValueBits(desc, wiring));
     if (!numbers) {
         return {listImportError(count)};
     }
-    setWiredNumbers(spec, pattern, wiring, *numbers);
+    setWiredNumbers(desc, pattern, wiring, *numbers);
     return {};
 }
 
@@ -161,14 +162,14 @@ std::string wiringText(const DisplayWiring& wiring) {
     return std::visit([](const auto& w) { return w.toText(); }, wiring);
 }
 
-std::optional<DisplayWiring> wiringFromText(const DisplaySpec& spec, std::string_view text) {
-    if (spec.isGrid()) {
+std::optional<DisplayWiring> wiringFromText(const DisplayDescription& desc, std::string_view text) {
+    if (desc.isGrid()) {
         if (auto grid = MatrixWiring::fromText(text)) {
             return *grid;
         }
         return std::nullopt;
     }
-    if (auto segments = SegmentWiring::fromText(spec.segmentSet(), text)) {
+    if (auto segments = SegmentWiring::fromText(desc.segmentSet(), text)) {
         return *segments;
     }
     return std::nullopt;
@@ -259,40 +260,40 @@ std::array<std::uint64_t, kMatrixSize> widened(const MatrixNumbers& numbers) {
 
 BitPattern wiredMatrix(const MatrixWiring& wiring, const MatrixNumbers& numbers) {
     BitPattern pattern;
-    setWiredNumbers(DisplaySpec::matrix8x8(), pattern, wiring, widened(numbers));
+    setWiredNumbers(DisplayDescription::matrix8x8(), pattern, wiring, widened(numbers));
     return pattern;
 }
 
 }  // namespace
 
 MatrixNumbers MatrixWiring::toNumbers(const MatrixNumbers& rows) const {
-    const DisplaySpec& spec = DisplaySpec::matrix8x8();
+    const DisplayDescription& desc = DisplayDescription::matrix8x8();
     const BitPattern pattern = wiredMatrix(MatrixWiring{}, rows);
-    return toMatrixNumbers(wiredNumbers(spec, pattern, *this));
+    return toMatrixNumbers(wiredNumbers(desc, pattern, *this));
 }
 
 MatrixNumbers MatrixWiring::toRows(const MatrixNumbers& numbers) const {
-    const DisplaySpec& spec = DisplaySpec::matrix8x8();
-    return toMatrixNumbers(patternValues(spec, wiredMatrix(*this, numbers)));
+    const DisplayDescription& desc = DisplayDescription::matrix8x8();
+    return toMatrixNumbers(patternValues(desc, wiredMatrix(*this, numbers)));
 }
 
 namespace {
 
 // The single digit of a segment wiring's set.
-DisplaySpec digitOf(const SegmentWiring& wiring) {
-    return *DisplaySpec::segments(wiring.segmentSet());
+DisplayDescription digitOf(const SegmentWiring& wiring) {
+    return *DisplayDescription::segments(wiring.segmentSet());
 }
 
 }  // namespace
 
 std::uint32_t digitNumber(const DisplayState& state, const SegmentWiring& wiring) {
-    const DisplaySpec digit = digitOf(wiring);
+    const DisplayDescription digit = digitOf(wiring);
     const auto numbers = wiredNumbers(digit, patternOf(state, digit), wiring);
     return numbers.empty() ? 0 : static_cast<std::uint32_t>(numbers.front());
 }
 
 void setDigitNumber(DisplayState& state, const SegmentWiring& wiring, std::uint32_t number) {
-    const DisplaySpec digit = digitOf(wiring);
+    const DisplayDescription digit = digitOf(wiring);
     const std::uint64_t numbers[] = {number};
     BitPattern pattern;
     if (setWiredNumbers(digit, pattern, wiring, numbers)) {
@@ -301,12 +302,12 @@ void setDigitNumber(DisplayState& state, const SegmentWiring& wiring, std::uint3
 }
 
 std::string digitText(const DisplayState& state, const SegmentWiring& wiring, Notation notation) {
-    const DisplaySpec digit = digitOf(wiring);
+    const DisplayDescription digit = digitOf(wiring);
     return wiredText(digit, patternOf(state, digit), wiring, notation);
 }
 
 void importDigit(DisplayState& state, const SegmentWiring& wiring, std::string_view text) {
-    const DisplaySpec digit = digitOf(wiring);
+    const DisplayDescription digit = digitOf(wiring);
     BitPattern pattern;
     if (importWired(digit, pattern, wiring, text)) {
         applyPattern(state, digit, pattern);
@@ -314,7 +315,8 @@ void importDigit(DisplayState& state, const SegmentWiring& wiring, std::string_v
 }
 
 MatrixNumbers matrixNumbers(const MatrixState& mtbm, const MatrixWiring& wiring) {
-    return toMatrixNumbers(wiredNumbers(DisplaySpec::matrix8x8(), matrixPattern(mtbm), wiring));
+    return toMatrixNumbers(
+        wiredNumbers(DisplayDescription::matrix8x8(), matrixPattern(mtbm), wiring));
 }
 
 void setMatrixNumbers(MatrixState& mtbm, const MatrixWiring& wiring, const MatrixNumbers& numbers) {
@@ -322,12 +324,12 @@ void setMatrixNumbers(MatrixState& mtbm, const MatrixWiring& wiring, const Matri
 }
 
 std::string matrixText(const MatrixState& mtbm, const MatrixWiring& wiring, Notation notation) {
-    return wiredText(DisplaySpec::matrix8x8(), matrixPattern(mtbm), wiring, notation);
+    return wiredText(DisplayDescription::matrix8x8(), matrixPattern(mtbm), wiring, notation);
 }
 
 bool importMatrix(MatrixState& mtbm, const MatrixWiring& wiring, std::string_view text) {
     BitPattern pattern;
-    if (!importWired(DisplaySpec::matrix8x8(), pattern, wiring, text)) {
+    if (!importWired(DisplayDescription::matrix8x8(), pattern, wiring, text)) {
         return false;
     }
     applyMatrixPattern(mtbm, pattern);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bit_pattern.h"
-#include "display_spec.h"
+#include "display_description.h"
 #include "display_state.h"
 #include "mask_text.h"
 #include "segment_wiring.h"
@@ -66,39 +66,39 @@ struct MatrixWiring {
 using DisplayWiring = std::variant<SegmentWiring, MatrixWiring>;
 
 // The built-in wiring of a description.
-DisplayWiring builtInWiring(const DisplaySpec& spec);
+DisplayWiring builtInWiring(const DisplayDescription& desc);
 // True for a segment wiring of the display's segment set, or a grid wiring on a grid. The
 // functions below refuse a wiring that does not fit: no numbers, no text, no change.
-bool wiringFits(const DisplaySpec& spec, const DisplayWiring& wiring);
+bool wiringFits(const DisplayDescription& desc, const DisplayWiring& wiring);
 // The firmware's numbers of a display through a wiring: how many, and of how many bits (a
 // grid wired by columns has `columns` numbers of `rows` bits); 0 when the wiring does not fit.
-int wiredValueCount(const DisplaySpec& spec, const DisplayWiring& wiring);
-int wiredValueBits(const DisplaySpec& spec, const DisplayWiring& wiring);
+int wiredValueCount(const DisplayDescription& desc, const DisplayWiring& wiring);
+int wiredValueBits(const DisplayDescription& desc, const DisplayWiring& wiring);
 
 // The firmware's numbers for `pattern`, first to last; empty when the wiring does not fit.
-std::vector<std::uint64_t> wiredNumbers(const DisplaySpec& spec, const BitPattern& pattern,
+std::vector<std::uint64_t> wiredNumbers(const DisplayDescription& desc, const BitPattern& pattern,
                                         const DisplayWiring& wiring);
 // Sets every element of `pattern` (made the display's size) from exactly wiredValueCount()
 // numbers; bits at or above wiredValueBits() are ignored. False, and nothing changed, for any
 // other count or a wiring that does not fit.
-bool setWiredNumbers(const DisplaySpec& spec, BitPattern& pattern, const DisplayWiring& wiring,
-                     std::span<const std::uint64_t> numbers);
+bool setWiredNumbers(const DisplayDescription& desc, BitPattern& pattern,
+                     const DisplayWiring& wiring, std::span<const std::uint64_t> numbers);
 // The numbers joined by ", ", each with textBitsFor(wiredValueBits()) digits: with the
 // built-in wiring exactly patternText. Empty when the wiring does not fit.
-std::string wiredText(const DisplaySpec& spec, const BitPattern& pattern,
+std::string wiredText(const DisplayDescription& desc, const BitPattern& pattern,
                       const DisplayWiring& wiring, Notation notation);
 // Reads wiredValueCount() numbers of wiredValueBits() bits as readImportValues does and sets
 // the pattern through the wiring. A rejected text leaves `pattern` untouched and says why
 // (listImportError of the count the wiring expects).
-ImportResult importWired(const DisplaySpec& spec, BitPattern& pattern, const DisplayWiring& wiring,
-                         std::string_view text);
+ImportResult importWired(const DisplayDescription& desc, BitPattern& pattern,
+                         const DisplayWiring& wiring, std::string_view text);
 
 bool isDefaultWiring(const DisplayWiring& wiring);
 std::string wiringDescription(const DisplayWiring& wiring);
 // The stored text of either kind (SegmentWiring::toText or MatrixWiring::toText), and back
 // for a description; nothing for a text that is not a wiring of that kind.
 std::string wiringText(const DisplayWiring& wiring);
-std::optional<DisplayWiring> wiringFromText(const DisplaySpec& spec, std::string_view text);
+std::optional<DisplayWiring> wiringFromText(const DisplayDescription& desc, std::string_view text);
 
 // A single digit of the seven- or fifteen-element set in a DisplayState (state_patterns.h),
 // through a segment wiring of that set; other sets have no digit there (0, no change).

@@ -14,9 +14,9 @@
 namespace quorvane {
 namespace {
 
-const DisplaySpec& kSeven = DisplaySpec::sevenSegmentDigit();
-const DisplaySpec& kFifteen = DisplaySpec::fifteenElementDigit();
-const DisplaySpec& kMatrix = DisplaySpec::matrix8x8();
+const DisplayDescription& kSeven = DisplayDescription::sevenSegmentDigit();
+const DisplayDescription& kFifteen = DisplayDescription::fifteenElementDigit();
+const DisplayDescription& kMatrix = DisplayDescription::matrix8x8();
 
 // A few states with something lit on every display, built without the code under test.
 std::vector<DisplayState> sampleStates() {
@@ -130,10 +130,10 @@ TEST(DisplayValues, ImportsReadWhatTheWindowsImportsRead) {
 
 TEST(GridEdits, MatrixCommandsMatchTheModelsAndWorkOnAnyGrid) {
     // The document's grid commands: the transforms, and the inversion (no transform).
-    const auto runGridCommand = [](const DisplaySpec& spec, BitPattern& pattern,
+    const auto runGridCommand = [](const DisplayDescription& desc, BitPattern& pattern,
                                    std::optional<GridTransform> transform) {
-        return transform ? transformPattern(spec, pattern, *transform)
-                         : invertPattern(spec, pattern);
+        return transform ? transformPattern(desc, pattern, *transform)
+                         : invertPattern(desc, pattern);
     };
     using Model = void (*)(MatrixState&);
     const std::pair<std::optional<GridTransform>, Model> commands[] = {
@@ -155,7 +155,7 @@ TEST(GridEdits, MatrixCommandsMatchTheModelsAndWorkOnAnyGrid) {
         }
     }
 
-    const DisplaySpec wide = *DisplaySpec::grid(32, 8);
+    const DisplayDescription wide = *DisplayDescription::grid(32, 8);
     BitPattern pattern(wide.elementCount());
     pattern.set(wide.element(31, 0));
     pattern.set(wide.element(0, 7));
@@ -170,7 +170,7 @@ TEST(GridEdits, MatrixCommandsMatchTheModelsAndWorkOnAnyGrid) {
 }
 
 TEST(GridEdits, PressesFollowTheRowAndColumnRules) {
-    const DisplaySpec grid = *DisplaySpec::grid(5, 3);
+    const DisplayDescription grid = *DisplayDescription::grid(5, 3);
     struct Case {
         const char* what;
         PressModifiers modifiers;
@@ -208,8 +208,8 @@ TEST(GridEdits, PressesFollowTheRowAndColumnRules) {
 
 // The window names its three displays; no other description is one of them.
 TEST(WindowDisplays, OnlyTheirOwnDescriptionsNameThem) {
-    EXPECT_EQ(windowDisplayOf(*DisplaySpec::segments(SegmentSet::Seven, 4)), std::nullopt);
-    EXPECT_EQ(windowDisplayOf(DisplaySpec::matrix8x8()), DisplayKind::Matrix);
+    EXPECT_EQ(windowDisplayOf(*DisplayDescription::segments(SegmentSet::Seven, 4)), std::nullopt);
+    EXPECT_EQ(windowDisplayOf(DisplayDescription::matrix8x8()), DisplayKind::Matrix);
 }
 
 }  // namespace

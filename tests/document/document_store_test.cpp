@@ -147,8 +147,8 @@ TEST_F(DocumentStoreTest, AnUnreadableSetIsLeftOutAndKeptAsideWhenItIsNextWritte
         "CREATE TRIGGER refuse BEFORE INSERT ON tblPreferences WHEN NEW.key='MTSETUNREADABLE' "
         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     QSignalSpy problems(store.get(), &DocumentStore::problem);
-    quorvane::PatternSet frames(quorvane::DisplaySpec::matrix8x8());
-    ASSERT_TRUE(frames.add(quorvane::Pattern(quorvane::DisplaySpec::matrix8x8()), "blank"));
+    quorvane::PatternSet frames(quorvane::DisplayDescription::matrix8x8());
+    ASSERT_TRUE(frames.add(quorvane::Pattern(quorvane::DisplayDescription::matrix8x8()), "blank"));
     ASSERT_TRUE(document->setSet(Document::kMatrix, frames));
     ASSERT_EQ(problems.count(), 1);
     EXPECT_TRUE(problems.at(0).at(0).toString().startsWith(

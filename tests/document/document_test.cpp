@@ -9,7 +9,7 @@
 namespace {
 
 using quorvane::BitPattern;
-using quorvane::DisplaySpec;
+using quorvane::DisplayDescription;
 
 // Every patternChanged the document sent, as (display, elements).
 struct PatternSpy {
@@ -205,8 +205,8 @@ TEST_F(DocumentTest, WiringsSetsAndCodeSettingsAreAnnouncedOnlyWhenTheyChange) {
     EXPECT_EQ(document.storedText(Document::kDigit1), "1");
     EXPECT_EQ(document.codeSheet().wirings.digit1, SegmentWiring::reversed(SegmentSet::Seven));
 
-    quorvane::PatternSet set(quorvane::DisplaySpec::matrix8x8());
-    ASSERT_TRUE(set.add(quorvane::Pattern(quorvane::DisplaySpec::matrix8x8()), "blank"));
+    quorvane::PatternSet set(quorvane::DisplayDescription::matrix8x8());
+    ASSERT_TRUE(set.add(quorvane::Pattern(quorvane::DisplayDescription::matrix8x8()), "blank"));
     EXPECT_FALSE(document.setSet(Document::kDigit1, set));
     ASSERT_TRUE(document.setSet(Document::kMatrix, set));
     ASSERT_TRUE(document.setSet(Document::kMatrix, set));
@@ -228,9 +228,10 @@ TEST_F(DocumentTest, WiringsSetsAndCodeSettingsAreAnnouncedOnlyWhenTheyChange) {
 
 TEST(DocumentDisplays, NewSizesWorkWithoutTheWindow) {
     Document document;
-    const auto clock = document.addDisplay(QStringLiteral("clock"),
-                                           *DisplaySpec::segments(quorvane::SegmentSet::Seven, 4));
-    const auto banner = document.addDisplay(QStringLiteral("banner"), *DisplaySpec::grid(32, 8));
+    const auto clock = document.addDisplay(
+        QStringLiteral("clock"), *DisplayDescription::segments(quorvane::SegmentSet::Seven, 4));
+    const auto banner =
+        document.addDisplay(QStringLiteral("banner"), *DisplayDescription::grid(32, 8));
     ASSERT_TRUE(clock.index && banner.index);
     const int c = *clock.index;
     const int b = *banner.index;
@@ -306,12 +307,12 @@ TEST(DocumentDisplays, NewSizesWorkWithoutTheWindow) {
 
 TEST(DocumentDisplays, DisplaysThatCannotBeAddedAreRefusedWithAReason) {
     Document document;
-    ASSERT_TRUE(document.addDisplay(QStringLiteral("a"), *DisplaySpec::grid(2, 2)).index);
+    ASSERT_TRUE(document.addDisplay(QStringLiteral("a"), *DisplayDescription::grid(2, 2)).index);
     const Document::Added cases[] = {
-        document.addDisplay(QStringLiteral("a"), *DisplaySpec::grid(3, 3)),
-        document.addDisplay(QString(), *DisplaySpec::grid(3, 3)),
+        document.addDisplay(QStringLiteral("a"), *DisplayDescription::grid(3, 3)),
+        document.addDisplay(QString(), *DisplayDescription::grid(3, 3)),
         document.addDisplay(QStringLiteral("b"),
-                            *DisplaySpec::segments(quorvane::SegmentSet::Sixteen, 2)),
+                            *DisplayDescription::segments(quorvane::SegmentSet::Sixteen, 2)),
     };
     for (const Document::Added& added : cases) {
         EXPECT_FALSE(added.index);

@@ -21,7 +21,7 @@ using test::mentions;
 
 const std::string kMono = QUORVANE_DEJAVU_DIR "/DejaVuSansMono.ttf";
 const std::string kSans = QUORVANE_DEJAVU_DIR "/DejaVuSans.ttf";
-const DisplaySpec kCell = *DisplaySpec::grid(5, 8);
+const DisplayDescription kCell = *DisplayDescription::grid(5, 8);
 
 std::string writeFile(const std::string& name, const std::string& bytes) {
     return test::writeScratchFile(name, bytes);
@@ -92,7 +92,7 @@ TEST(FontImport, GlyphsThatDoNotFitAreNamedWithTheSizeThatWould) {
 }
 
 TEST(FontImport, ThresholdAndAlignment) {
-    const DisplaySpec wide = *DisplaySpec::grid(8, 8);
+    const DisplayDescription wide = *DisplayDescription::grid(8, 8);
     const FontImportResult strict = importFontFile(kSans, wide, {.threshold = 200});
     const FontImportResult loose = importFontFile(kSans, wide, {.threshold = 20});
     ASSERT_TRUE(strict.ok() && loose.ok());
@@ -253,8 +253,8 @@ class BadFont : public ::testing::TestWithParam<BadFontCase> {};
 
 TEST_P(BadFont, RefusedWithAReason) {
     const BadFontCase& c = GetParam();
-    const FontImportResult result =
-        importFontFile(c.path, c.segments ? DisplaySpec::sevenSegmentDigit() : kCell, c.options);
+    const FontImportResult result = importFontFile(
+        c.path, c.segments ? DisplayDescription::sevenSegmentDigit() : kCell, c.options);
     EXPECT_FALSE(result.ok());
     EXPECT_NE(result.error.find(c.message), std::string::npos) << result.error;
     EXPECT_TRUE(result.entries.empty());

@@ -19,7 +19,7 @@ using test::GifWriter;
 using test::gridArt;
 using test::mentions;
 
-const DisplaySpec kGrid4 = *DisplaySpec::grid(4, 4);
+const DisplayDescription kGrid4 = *DisplayDescription::grid(4, 4);
 const std::vector<std::array<std::uint8_t, 3>> kBlackWhite = {{0, 0, 0}, {255, 255, 255}};
 
 std::vector<std::uint8_t> indices(const std::vector<std::string_view>& art) {
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ImageImport, DitheringShowsGreyThatAThresholdLoses) {
     QImage grey(16, 16, QImage::Format_RGB32);
     grey.fill(qRgb(100, 100, 100));
-    const DisplaySpec grid = *DisplaySpec::grid(16, 16);
+    const DisplayDescription grid = *DisplayDescription::grid(16, 16);
     const std::string png = encoded(grey, "png");
     const ImageImportResult flat = importImageData(png, grid, {});
     const ImageImportResult dithered =
@@ -243,8 +243,9 @@ TEST(ImageImport, FilesAndSettingsThatCannotBeUsed) {
               std::string::npos);
     EXPECT_NE(importImageFile("/tmp", kGrid4, {}).error.find("is a folder"), std::string::npos);
     const std::string gif = twoFrameGif();
-    EXPECT_NE(importImageData(gif, DisplaySpec::sevenSegmentDigit(), {}).error.find("grids only"),
-              std::string::npos);
+    EXPECT_NE(
+        importImageData(gif, DisplayDescription::sevenSegmentDigit(), {}).error.find("grids only"),
+        std::string::npos);
     EXPECT_NE(importImageData(gif, kGrid4, {ImageScaling::Fit, {ToneMethod::Threshold, -1, false}})
                   .error.find("between 0 and 255"),
               std::string::npos);

@@ -76,7 +76,7 @@ void writeGifs(const std::string& folder) {
 }
 
 // Fit on a 64 × 64 grid: the left half lit.
-bool leftHalfLit(const BitPattern& p, const DisplaySpec& grid) {
+bool leftHalfLit(const BitPattern& p, const DisplayDescription& grid) {
     for (int e = 0; e < p.size(); ++e) {
         if (p.test(e) != (grid.columnOf(e) < 32)) {
             return false;
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     const std::string which = argv[1];
     const std::string folder = argv[2];
     const long limitKiB = std::atol(argv[3]) * 1024;
-    const DisplaySpec grid = *DisplaySpec::grid(64, 64);
+    const DisplayDescription grid = *DisplayDescription::grid(64, 64);
     bool expected = false;
     std::string said;
     if (which == "nothing") {

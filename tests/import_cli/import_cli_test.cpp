@@ -17,7 +17,7 @@
 
 namespace {
 
-using quorvane::DisplaySpec;
+using quorvane::DisplayDescription;
 
 QProcessEnvironment headless(const QString& home) {
     QProcessEnvironment environment = headlessEnvironment(home);
@@ -27,7 +27,7 @@ QProcessEnvironment headless(const QString& home) {
 }
 
 // A grid row as the module's default wiring gives it: column 0 the most significant bit.
-unsigned rowValue(const quorvane::BitPattern& pattern, const DisplaySpec& grid, int row) {
+unsigned rowValue(const quorvane::BitPattern& pattern, const DisplayDescription& grid, int row) {
     unsigned value = 0;
     for (int column = 0; column < grid.columns(); ++column) {
         value = value << 1 | (pattern.test(row * grid.columns() + column) ? 1u : 0u);
@@ -105,7 +105,7 @@ TEST_F(ImportCommandLine, FontCompilesToTheLibrarysGlyphsAndMatchesTheDocument) 
     EXPECT_TRUE(code.contains("},  // A\n")) << code.toStdString();
 
     // The same inputs through the import library and a document as the program builds it.
-    const DisplaySpec grid = *DisplaySpec::grid(5, 8);
+    const DisplayDescription grid = *DisplayDescription::grid(5, 8);
     quorvane::FontImportOptions options;
     options.pixelSize = 8;
     const quorvane::FontImportResult glyphs =

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "description_fixtures.h"
 #include "element_names.h"
 #include "segment_test_util.h"
-#include "spec_fixtures.h"
 
 namespace quorvane {
 namespace {
@@ -63,7 +63,7 @@ TEST(BuiltinDigit1, LightsTheStandardSegments) {
         {"P", "abefg"},  {"U", "bcdef"},  {"\xC2\xB0", "abfg"},
     };
     const PatternSet set = builtinDigit1Set();
-    EXPECT_EQ(set.spec(), DisplaySpec::sevenSegmentDigit());
+    EXPECT_EQ(set.desc(), DisplayDescription::sevenSegmentDigit());
     EXPECT_EQ(set.size(), std::size(glyphs));
     for (const auto& [name, letters] : glyphs) {
         SCOPED_TRACE(name);
@@ -97,7 +97,7 @@ TEST(BuiltinDigit2, GlyphsAndCoverage) {
         {"V", "e f j k"},         {"X", "h j k m"},        {"Z", "a d j k"},
     };
     const PatternSet set = builtinDigit2Set();
-    EXPECT_EQ(set.spec(), DisplaySpec::fifteenElementDigit());
+    EXPECT_EQ(set.desc(), DisplayDescription::fifteenElementDigit());
     for (const auto& [name, letters] : glyphs) {
         SCOPED_TRACE(name);
         const PatternEntry* e = entryNamed(set, name);
@@ -122,7 +122,7 @@ TEST(BuiltinDigit2, GlyphsAndCoverage) {
 
 TEST(BuiltinMatrix, ReadableDigitsInsideTheGrid) {
     const PatternSet set = builtinMatrixSet();
-    EXPECT_EQ(set.spec(), DisplaySpec::matrix8x8());
+    EXPECT_EQ(set.desc(), DisplayDescription::matrix8x8());
     ASSERT_NE(entryNamed(set, "blank"), nullptr);
     EXPECT_TRUE(entryNamed(set, "blank")->pattern.isBlank());
     std::set<std::uint64_t> seen;
@@ -151,11 +151,11 @@ TEST(BuiltinMatrix, ReadableDigitsInsideTheGrid) {
 }
 
 TEST(BuiltinSets, ByDisplayAndStoredFormRoundTrip) {
-    for (const DisplaySpec& display :
-         {DisplaySpec::sevenSegmentDigit(), DisplaySpec::fifteenElementDigit(),
-          DisplaySpec::matrix8x8()}) {
+    for (const DisplayDescription& display :
+         {DisplayDescription::sevenSegmentDigit(), DisplayDescription::fifteenElementDigit(),
+          DisplayDescription::matrix8x8()}) {
         const PatternSet set = builtinSet(display);
-        EXPECT_EQ(set.spec(), display);
+        EXPECT_EQ(set.desc(), display);
         EXPECT_EQ(set.get(0)->name, "blank");
         EXPECT_EQ(decodePatternSet(encodePatternSet(set), display).set, set);
     }
@@ -189,14 +189,14 @@ TEST(BuiltinSegments, FourteenAndSixteenSegmentGlyphs) {
         {SegmentSet::Sixteen, "L", "d1 d2 e f"},
     };
     for (const Case& c : cases) {
-        const PatternSet set = builtinSet(*DisplaySpec::segments(c.set));
+        const PatternSet set = builtinSet(*DisplayDescription::segments(c.set));
         const auto index = set.findCharacter(c.name);
         ASSERT_TRUE(index) << c.name;
         EXPECT_EQ(set.get(*index)->name, c.name);
         EXPECT_EQ(set.get(*index)->pattern.bits(), litByName(c.set, c.letters)) << c.name;
     }
     for (const SegmentSet segments : {SegmentSet::Fourteen, SegmentSet::Sixteen}) {
-        const PatternSet set = builtinSet(*DisplaySpec::segments(segments));
+        const PatternSet set = builtinSet(*DisplayDescription::segments(segments));
         ASSERT_EQ(set.size(), 37u);  // blank, 0-9, A-Z
         EXPECT_EQ(set.get(36)->name, "Z");
         std::set<std::vector<std::uint64_t>> shapes;
@@ -211,30 +211,30 @@ TEST(BuiltinSegments, FourteenAndSixteenSegmentGlyphs) {
 
 TEST(BuiltinSets, OtherDescriptions) {
     // Several digits and grids too small for the 6 x 7 box have no built-in set.
-    for (const DisplaySpec& spec : {test::kFourDigitSeven, test::kSixteenDigitSixteen,
-                                    test::kGrid5x8, *DisplaySpec::grid(6, 6)}) {
-        const PatternSet set = builtinSet(spec);
+    for (const DisplayDescription& desc : {test::kFourDigitSeven, test::kSixteenDigitSixteen,
+                                           test::kGrid5x8, *DisplayDescription::grid(6, 6)}) {
+        const PatternSet set = builtinSet(desc);
         EXPECT_TRUE(set.empty());
-        EXPECT_EQ(set.spec(), spec);
+        EXPECT_EQ(set.desc(), desc);
     }
     // A one-digit seven-segment display is the window's digit.
-    EXPECT_EQ(builtinSet(*DisplaySpec::segments(SegmentSet::Seven, 1)), builtinDigit1Set());
+    EXPECT_EQ(builtinSet(*DisplayDescription::segments(SegmentSet::Seven, 1)), builtinDigit1Set());
 
     // Larger grids: the matrix digits moved to the centre of the grid, nothing else lit.
     struct Case {
-        DisplaySpec spec;
+        DisplayDescription desc;
         int right;  // columns the 8 x 8 glyph moves to the right
         int down;
     };
     const Case cases[] = {
-        {*DisplaySpec::grid(6, 7), -1, 0},
+        {*DisplayDescription::grid(6, 7), -1, 0},
         {test::kGrid32x8, 12, 0},
         {test::kGrid64x64, 28, 28},
-        {*DisplaySpec::grid(7, 10), -1, 1},
+        {*DisplayDescription::grid(7, 10), -1, 1},
     };
     const PatternSet matrix = builtinMatrixSet();
     for (const Case& c : cases) {
-        const PatternSet set = builtinSet(c.spec);
+        const PatternSet set = builtinSet(c.desc);
         ASSERT_EQ(set.size(), matrix.size());
         for (std::size_t k = 0; k < set.size(); ++k) {
             const Pattern& glyph = matrix.get(k)->pattern;
@@ -243,8 +243,9 @@ TEST(BuiltinSets, OtherDescriptions) {
             EXPECT_EQ(moved.litCount(), glyph.litCount()) << set.get(k)->name;
             for (int e = 0; e < 64; ++e) {
                 if (glyph.lit(e)) {
-                    const int at = c.spec.element(DisplaySpec::matrix8x8().columnOf(e) + c.right,
-                                                  DisplaySpec::matrix8x8().rowOf(e) + c.down);
+                    const int at =
+                        c.desc.element(DisplayDescription::matrix8x8().columnOf(e) + c.right,
+                                       DisplayDescription::matrix8x8().rowOf(e) + c.down);
                     EXPECT_TRUE(moved.lit(at)) << set.get(k)->name << " element " << e;
                 }
             }

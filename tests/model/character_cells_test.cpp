@@ -8,7 +8,7 @@
 namespace quorvane {
 namespace {
 
-const DisplaySpec kCell = *DisplaySpec::grid(5, 8);
+const DisplayDescription kCell = *DisplayDescription::grid(5, 8);
 
 // A character from its rows, top first: '#' lit.
 Pattern drawn(const std::vector<std::string>& rows) {
@@ -91,12 +91,12 @@ TEST(CharacterCells, EightCharactersAreTheSixtyFourBytesOfTheCharacterRam) {
 TEST(CharacterCells, RefusesWhatTheCharacterRamCannotHold) {
     EXPECT_NE(cgramBytes(setOf(9)).error.find("holds 8"), std::string::npos);
     EXPECT_FALSE(cgramBytes(setOf(0)));
-    EXPECT_FALSE(cgramBytes(PatternSet(DisplaySpec::matrix8x8())));
+    EXPECT_FALSE(cgramBytes(PatternSet(DisplayDescription::matrix8x8())));
     EXPECT_EQ(cgramCode({}, "chars", setOf(9)), "");
 }
 
 TEST(CharacterCells, ARowOfCellsRoundTrips) {
-    const DisplaySpec three = *DisplaySpec::grid(15, 8);
+    const DisplayDescription three = *DisplayDescription::grid(15, 8);
     // The heart in cell 2, columns 5-9.
     BitPattern cells(three.elementCount());
     const Pattern heart = drawn(characters()[0].rows);
@@ -130,16 +130,16 @@ TEST(CharacterCells, ARowOfCellsRoundTrips) {
 }
 
 TEST(CharacterCells, OnlyRowsOfFiveByEightCells) {
-    for (const DisplaySpec& spec :
-         {*DisplaySpec::grid(8, 8), *DisplaySpec::grid(5, 7), *DisplaySpec::grid(45, 8),
-          *DisplaySpec::segments(SegmentSet::Seven, 5)}) {
-        EXPECT_FALSE(isCellGrid(spec));
-        EXPECT_TRUE(cellBytes(spec, BitPattern(spec.elementCount())).empty());
+    for (const DisplayDescription& desc :
+         {*DisplayDescription::grid(8, 8), *DisplayDescription::grid(5, 7),
+          *DisplayDescription::grid(45, 8), *DisplayDescription::segments(SegmentSet::Seven, 5)}) {
+        EXPECT_FALSE(isCellGrid(desc));
+        EXPECT_TRUE(cellBytes(desc, BitPattern(desc.elementCount())).empty());
         BitPattern kept;
-        EXPECT_FALSE(setCellBytes(spec, kept, std::vector<std::uint8_t>(8)));
-        EXPECT_FALSE(importCells(spec, kept, "0"));
+        EXPECT_FALSE(setCellBytes(desc, kept, std::vector<std::uint8_t>(8)));
+        EXPECT_FALSE(importCells(desc, kept, "0"));
     }
-    EXPECT_TRUE(isCellGrid(*DisplaySpec::grid(40, 8)));
+    EXPECT_TRUE(isCellGrid(*DisplayDescription::grid(40, 8)));
     EXPECT_TRUE(cellBytes(kCell, BitPattern(39)).empty());
 }
 
@@ -151,7 +151,7 @@ TEST(CharacterCells, CodeNamesEachCharacter) {
         << code;
     EXPECT_NE(cgramCode({}, "for", setOf(1)).find("custom_characters[1][8]"), std::string::npos);
 
-    const DisplaySpec two = *DisplaySpec::grid(10, 8);
+    const DisplayDescription two = *DisplayDescription::grid(10, 8);
     BitPattern full(two.elementCount());
     full.fill(true);
     const std::string cells =

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "code_text.h"
-#include "spec_fixtures.h"
+#include "description_fixtures.h"
 
 namespace quorvane {
 namespace {
@@ -218,17 +218,21 @@ TEST(CodePaste, ReadsTheCodeItWrites) {
                 EXPECT_TRUE(read.code) << code << "\n" << read.error;
                 return read.code.value_or(PastedCode{});
             };
-            EXPECT_EQ(values(digitCode(style, "s", DisplaySpec::sevenSegmentDigit(), 0x5B)).values,
-                      (Values{0x5B}));
             EXPECT_EQ(
-                values(digitCode(style, "s", DisplaySpec::fifteenElementDigit(), 0x2D00)).values,
+                values(digitCode(style, "s", DisplayDescription::sevenSegmentDigit(), 0x5B)).values,
+                (Values{0x5B}));
+            EXPECT_EQ(
+                values(digitCode(style, "s", DisplayDescription::fifteenElementDigit(), 0x2D00))
+                    .values,
                 (Values{0x2D00}));
             EXPECT_EQ(values(matrixCode(style, "m", arrow)).values, kArrow);
             EXPECT_EQ(
-                values(digitSetCode(style, "f", DisplaySpec::sevenSegmentDigit(), font)).values,
+                values(digitSetCode(style, "f", DisplayDescription::sevenSegmentDigit(), font))
+                    .values,
                 (Values{0x3F, 0x06, 0x5B}));
             EXPECT_EQ(
-                values(digitSetCode(style, "f", DisplaySpec::fifteenElementDigit(), wide)).values,
+                values(digitSetCode(style, "f", DisplayDescription::fifteenElementDigit(), wide))
+                    .values,
                 (Values{0x2D00, 0x7FFF}));
             const PastedCode set = values(matrixSetCode(style, "f", frames));
             if (language == CodeLanguage::Assembler) {
@@ -243,13 +247,13 @@ TEST(CodePaste, ReadsTheCodeItWrites) {
 
 TEST(CodePaste, FitsThePatternOrSaysWhy) {
     using U = PasteUse;
-    const DisplaySpec& D1 = DisplaySpec::sevenSegmentDigit();
-    const DisplaySpec& D2 = DisplaySpec::fifteenElementDigit();
-    const DisplaySpec& M = DisplaySpec::matrix8x8();
+    const DisplayDescription& D1 = DisplayDescription::sevenSegmentDigit();
+    const DisplayDescription& D2 = DisplayDescription::fifteenElementDigit();
+    const DisplayDescription& M = DisplayDescription::matrix8x8();
     using Numbers = std::vector<std::vector<std::uint64_t>>;
     struct Case {
         std::string text;
-        DisplaySpec display;
+        DisplayDescription display;
         PasteUse use;
         Numbers patterns;
         std::string error;
@@ -386,7 +390,7 @@ TEST(CodePaste, FitsAnyDescription) {
     const Groups sixteenFit = {{0x1FFFF, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}};
     struct Case {
         std::string text;
-        DisplaySpec spec;
+        DisplayDescription desc;
         MatrixLines lines;
         PasteUse use;
         Groups patterns;
@@ -458,7 +462,7 @@ TEST(CodePaste, FitsAnyDescription) {
          {},
          "entry 1: 0x20 (32) is out of range: the 5 \u00D7 8 matrix takes 0 to 0x1F"},
         {"1, 2, 3",
-         *DisplaySpec::grid(8, 16),
+         *DisplayDescription::grid(8, 16),
          R,
          U::Set,
          {},
@@ -471,7 +475,7 @@ TEST(CodePaste, FitsAnyDescription) {
          {},
          "entry 1 has 3 values; each entry for the 16-digit sixteen-segment display needs 16"},
         {"0x20000",
-         *DisplaySpec::segments(SegmentSet::Sixteen),
+         *DisplayDescription::segments(SegmentSet::Sixteen),
          R,
          U::Pattern,
          {},
@@ -485,14 +489,14 @@ TEST(CodePaste, FitsAnyDescription) {
          "found 2 values; the fourteen-segment digit needs 1"},
         {ones64, test::kGrid64x64, R, U::Pattern, {Values(64, ~std::uint64_t{0})}, ""},
         {"{0x18, 0x3C}",
-         *DisplaySpec::grid(1, 1),
+         *DisplayDescription::grid(1, 1),
          R,
          U::Pattern,
          {},
          "found 2 values; the 1 \u00D7 1 matrix needs 1"},
     };
     for (const Case& c : cases) {
-        const PasteFit fit = fitPaste(readPastedCode(c.text), c.spec, c.use, c.lines);
+        const PasteFit fit = fitPaste(readPastedCode(c.text), c.desc, c.use, c.lines);
         EXPECT_EQ(fit.error, c.error) << c.text;
         EXPECT_EQ(fit.patterns, c.patterns) << c.text;
     }

@@ -11,9 +11,9 @@
 namespace quorvane {
 namespace {
 
-const DisplaySpec& D1 = DisplaySpec::sevenSegmentDigit();
-const DisplaySpec& D2 = DisplaySpec::fifteenElementDigit();
-const DisplaySpec& M = DisplaySpec::matrix8x8();
+const DisplayDescription& D1 = DisplayDescription::sevenSegmentDigit();
+const DisplayDescription& D2 = DisplayDescription::fifteenElementDigit();
+const DisplayDescription& M = DisplayDescription::matrix8x8();
 constexpr std::array<std::uint8_t, 8> kArrow = {0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18};
 
 DisplayState arrowState() {
@@ -111,9 +111,9 @@ TEST(CodeSheet, PlansWherePastedValuesGo) {
     using T = PasteTarget;
     struct Case {
         const char* text;
-        std::optional<DisplaySpec> focused;
+        std::optional<DisplayDescription> focused;
         std::optional<T> target;
-        std::optional<DisplaySpec> digit;
+        std::optional<DisplayDescription> digit;
         std::size_t entries;
         std::string error;
     };

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "spec_fixtures.h"
+#include "description_fixtures.h"
 
 namespace quorvane {
 namespace {
 
-const DisplaySpec& D1 = DisplaySpec::sevenSegmentDigit();
-const DisplaySpec& D2 = DisplaySpec::fifteenElementDigit();
+const DisplayDescription& D1 = DisplayDescription::sevenSegmentDigit();
+const DisplayDescription& D2 = DisplayDescription::fifteenElementDigit();
 constexpr MatrixNumbers kArrow = {0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18};
 
 constexpr CodeStyle style(CodeLanguage language, Notation notation, bool progmem = false) {
@@ -242,13 +242,14 @@ TEST(CodeText, NameChecks) {
 TEST(CodeText, DefaultNamesAndLanguages) {
     EXPECT_EQ(defaultCodeName(D1), "seven_segment");
     EXPECT_EQ(defaultCodeName(D2), "fifteen_segment");
-    EXPECT_EQ(defaultCodeName(DisplaySpec::matrix8x8()), "matrix_rows");
-    EXPECT_EQ(defaultCodeName(DisplaySpec::matrix8x8(), MatrixLines::Columns), "matrix_columns");
+    EXPECT_EQ(defaultCodeName(DisplayDescription::matrix8x8()), "matrix_rows");
+    EXPECT_EQ(defaultCodeName(DisplayDescription::matrix8x8(), MatrixLines::Columns),
+              "matrix_columns");
     EXPECT_EQ(defaultSetCodeName(D1), "seven_segment_font");
-    EXPECT_EQ(defaultSetCodeName(DisplaySpec::matrix8x8(), MatrixLines::Columns),
+    EXPECT_EQ(defaultSetCodeName(DisplayDescription::matrix8x8(), MatrixLines::Columns),
               "matrix_column_frames");
     for (const CodeLanguage language : kCodeLanguages) {
-        for (const DisplaySpec& display : {D1, D2, DisplaySpec::matrix8x8()}) {
+        for (const DisplayDescription& display : {D1, D2, DisplayDescription::matrix8x8()}) {
             for (const MatrixLines lines : {MatrixLines::Rows, MatrixLines::Columns}) {
                 EXPECT_TRUE(isValidCodeName(language, defaultCodeName(display, lines)));
                 EXPECT_TRUE(isValidCodeName(language, defaultSetCodeName(display, lines)));
@@ -341,19 +342,19 @@ TEST(CodeText, PatternsOfAnyDescription) {
          "0b00000000, 0b00000000, 0b00000000, 0b00011111};\n"},
 
         // One value: a scalar, 17 bits in a 32-bit type.
-        {patternCode(style(L::C, N::Hex), "letter", *DisplaySpec::segments(SegmentSet::Sixteen),
-                     word),
+        {patternCode(style(L::C, N::Hex), "letter",
+                     *DisplayDescription::segments(SegmentSet::Sixteen), word),
          "const uint32_t letter = 0x0001FFFF;\n"},
-        {patternCode(style(L::Rust, N::Dec), "letter", *DisplaySpec::segments(SegmentSet::Sixteen),
-                     word),
+        {patternCode(style(L::Rust, N::Dec), "letter",
+                     *DisplayDescription::segments(SegmentSet::Sixteen), word),
          "const LETTER: u32 = 131071;\n"},
         {patternCode(style(L::Assembler, N::Hex), "letter",
-                     *DisplaySpec::segments(SegmentSet::Sixteen), word),
+                     *DisplayDescription::segments(SegmentSet::Sixteen), word),
          "letter:\n    .4byte 0x0001FFFF\n"},
         {patternCode(style(L::MicroPython, N::Hex), "letter", kOneDigitFourteen, {}),
          "letter = 0x0000\n"},
         // A 1 x 1 grid has one value too.
-        {patternCode(style(L::Python, N::Bin), "dot", *DisplaySpec::grid(1, 1), word),
+        {patternCode(style(L::Python, N::Bin), "dot", *DisplayDescription::grid(1, 1), word),
          "dot = 0b00000001\n"},
         // Refused names fall back to the description's generic name.
         {patternCode(style(L::Python, N::Hex), "for", kGrid5x8, {}),
@@ -411,8 +412,8 @@ TEST(CodeText, SetsOfAnyDescription) {
         // One value per entry: written like a digit set.
         {setCode(style(L::Rust, N::Hex), "font", kOneDigitFourteen, letters),
          "const FONT: [u16; 1] = [\n    0x2D00,  // x\n];\n"},
-        {setCode(style(L::MicroPython, N::Hex), "font", *DisplaySpec::segments(SegmentSet::Sixteen),
-                 letters),
+        {setCode(style(L::MicroPython, N::Hex), "font",
+                 *DisplayDescription::segments(SegmentSet::Sixteen), letters),
          "from array import array\nfont = array('I', (\n    0x00002D00,  # x\n))\n"},
         // Empty sets.
         {setCode(style(L::C, N::Hex), "", kSixteenDigitSixteen, {}),
@@ -420,8 +421,8 @@ TEST(CodeText, SetsOfAnyDescription) {
         {setCode(style(L::Rust, N::Hex), "frames", kGrid64x64, {}),
          "const FRAMES: [[u64; 64]; 0] = [];\n"},
         {setCode(style(L::MicroPython, N::Hex), "frames", kGrid32x8, {}), "frames = ()\n"},
-        {setCode(style(L::MicroPython, N::Hex), "font", *DisplaySpec::segments(SegmentSet::Sixteen),
-                 {}),
+        {setCode(style(L::MicroPython, N::Hex), "font",
+                 *DisplayDescription::segments(SegmentSet::Sixteen), {}),
          "from array import array\nfont = array('I', ())\n"},
     };
     expectCodes(cases);
@@ -429,7 +430,7 @@ TEST(CodeText, SetsOfAnyDescription) {
 
 TEST(CodeText, DefaultNamesOfAnyDescription) {
     struct Case {
-        DisplaySpec spec;
+        DisplayDescription desc;
         MatrixLines lines;
         std::string pattern;
         std::string set;
@@ -443,13 +444,14 @@ TEST(CodeText, DefaultNamesOfAnyDescription) {
         {kGrid32x8, MatrixLines::Rows, "matrix_32x8_rows", "matrix_32x8_row_frames"},
         {kGrid32x8, MatrixLines::Columns, "matrix_32x8_columns", "matrix_32x8_column_frames"},
         {kGrid64x64, MatrixLines::Rows, "matrix_64x64_rows", "matrix_64x64_row_frames"},
-        {DisplaySpec::matrix8x8(), MatrixLines::Columns, "matrix_columns", "matrix_column_frames"},
-        {DisplaySpec::fifteenElementDigit(), MatrixLines::Rows, "fifteen_segment",
+        {DisplayDescription::matrix8x8(), MatrixLines::Columns, "matrix_columns",
+         "matrix_column_frames"},
+        {DisplayDescription::fifteenElementDigit(), MatrixLines::Rows, "fifteen_segment",
          "fifteen_segment_font"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(defaultCodeName(c.spec, c.lines), c.pattern);
-        EXPECT_EQ(defaultSetCodeName(c.spec, c.lines), c.set);
+        EXPECT_EQ(defaultCodeName(c.desc, c.lines), c.pattern);
+        EXPECT_EQ(defaultSetCodeName(c.desc, c.lines), c.set);
         for (const CodeLanguage language : kCodeLanguages) {
             EXPECT_TRUE(isValidCodeName(language, c.pattern));
             EXPECT_TRUE(isValidCodeName(language, c.set));

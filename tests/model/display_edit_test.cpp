@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "description_fixtures.h"
+#include "description_test_util.h"
 #include "mask_text.h"
 #include "model_test_util.h"
-#include "spec_fixtures.h"
-#include "spec_test_util.h"
 
 namespace quorvane {
 namespace {
@@ -24,30 +24,30 @@ DisplayState mixedState() {
 
 TEST(FillDisplay, FillAndClearTouchOnlyTheirDisplay) {
     struct Case {
-        DisplaySpec display;
+        DisplayDescription display;
         std::int64_t value;
         const char* hex;
         const char* bin;
         const char* dec;
     };
     const Case cases[] = {
-        {DisplaySpec::sevenSegmentDigit(), 1, "0xFF", "0b11111111", "255"},
-        {DisplaySpec::sevenSegmentDigit(), 0, "0x00", "0b00000000", "0"},
-        {DisplaySpec::fifteenElementDigit(), 1, "0x7FFF", "0b0111111111111111", "32767"},
-        {DisplaySpec::fifteenElementDigit(), 0, "0x0000", "0b0000000000000000", "0"},
-        {DisplaySpec::matrix8x8(), 1, "0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF", nullptr,
-         nullptr},
-        {DisplaySpec::matrix8x8(), 0, "0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00", nullptr,
-         "0, 0, 0, 0, 0, 0, 0, 0"},
+        {DisplayDescription::sevenSegmentDigit(), 1, "0xFF", "0b11111111", "255"},
+        {DisplayDescription::sevenSegmentDigit(), 0, "0x00", "0b00000000", "0"},
+        {DisplayDescription::fifteenElementDigit(), 1, "0x7FFF", "0b0111111111111111", "32767"},
+        {DisplayDescription::fifteenElementDigit(), 0, "0x0000", "0b0000000000000000", "0"},
+        {DisplayDescription::matrix8x8(), 1, "0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF",
+         nullptr, nullptr},
+        {DisplayDescription::matrix8x8(), 0, "0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00",
+         nullptr, "0, 0, 0, 0, 0, 0, 0, 0"},
     };
     for (const Case& c : cases) {
         const DisplayState before = mixedState();
         DisplayState s = before;
         fillDisplay(s, c.display, c.value);
         auto text = [&](Notation n) {
-            return c.display == DisplaySpec::sevenSegmentDigit()     ? d1Text(s, n)
-                   : c.display == DisplaySpec::fifteenElementDigit() ? d2Text(s, n)
-                                                                     : mtText(s.mtbm, n);
+            return c.display == DisplayDescription::sevenSegmentDigit()     ? d1Text(s, n)
+                   : c.display == DisplayDescription::fifteenElementDigit() ? d2Text(s, n)
+                                                                            : mtText(s.mtbm, n);
         };
         EXPECT_EQ(text(Notation::Hex), c.hex);
         if (c.bin != nullptr) {
@@ -56,20 +56,21 @@ TEST(FillDisplay, FillAndClearTouchOnlyTheirDisplay) {
         if (c.dec != nullptr) {
             EXPECT_EQ(text(Notation::Dec), c.dec);
         }
-        if (c.display != DisplaySpec::sevenSegmentDigit()) {
+        if (c.display != DisplayDescription::sevenSegmentDigit()) {
             EXPECT_EQ(s.d1bm, before.d1bm);
         }
-        if (c.display != DisplaySpec::fifteenElementDigit()) {
+        if (c.display != DisplayDescription::fifteenElementDigit()) {
             EXPECT_EQ(s.d2bm, before.d2bm);
         }
-        if (c.display != DisplaySpec::matrix8x8()) {
+        if (c.display != DisplayDescription::matrix8x8()) {
             EXPECT_EQ(s.mtbm, before.mtbm);
         }
     }
 }
 
 TEST(FillDisplay, OtherDescriptionsChangeNothing) {
-    for (const DisplaySpec& which : {test::kFourDigitSeven, test::kGrid32x8, test::kGrid5x8}) {
+    for (const DisplayDescription& which :
+         {test::kFourDigitSeven, test::kGrid32x8, test::kGrid5x8}) {
         DisplayState s = mixedState();
         fillDisplay(s, which, 1);
         const DisplayState before = mixedState();
@@ -143,11 +144,11 @@ namespace {
 using test::patternWith;
 
 TEST(PressElement, RowsColumnsAndSingleOnAnyGrid) {
-    const DisplaySpec strip = *DisplaySpec::grid(32, 8);
-    const DisplaySpec narrow = *DisplaySpec::grid(5, 8);
+    const DisplayDescription strip = *DisplayDescription::grid(32, 8);
+    const DisplayDescription narrow = *DisplayDescription::grid(5, 8);
     struct Case {
         const char* name;
-        DisplaySpec spec;
+        DisplayDescription desc;
         std::vector<int> before;
         int column, row;
         PressModifiers modifiers;
@@ -180,19 +181,19 @@ TEST(PressElement, RowsColumnsAndSingleOnAnyGrid) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BitPattern p = patternWith(c.spec, c.before);
-        EXPECT_TRUE(pressElement(c.spec, p, c.spec.element(c.column, c.row), c.modifiers));
-        EXPECT_EQ(p, patternWith(c.spec, c.after));
+        BitPattern p = patternWith(c.desc, c.before);
+        EXPECT_TRUE(pressElement(c.desc, p, c.desc.element(c.column, c.row), c.modifiers));
+        EXPECT_EQ(p, patternWith(c.desc, c.after));
     }
 }
 
 TEST(PressElement, DigitsIgnoreModifiersAndBadPressesAreRefused) {
-    const DisplaySpec four = *DisplaySpec::segments(SegmentSet::Seven, 4);
+    const DisplayDescription four = *DisplayDescription::segments(SegmentSet::Seven, 4);
     BitPattern p(four.elementCount());
     EXPECT_TRUE(pressElement(four, p, 9, {true, true}));
     EXPECT_EQ(p, patternWith(four, {9}));
 
-    const DisplaySpec dot = *DisplaySpec::grid(1, 1);
+    const DisplayDescription dot = *DisplayDescription::grid(1, 1);
     BitPattern d(1);
     EXPECT_TRUE(pressElement(dot, d, 0, {true, false}));
     EXPECT_TRUE(d.test(0));
@@ -210,7 +211,7 @@ TEST(PressElement, DigitsIgnoreModifiersAndBadPressesAreRefused) {
 }
 
 TEST(FillPattern, SizedByTheDescription) {
-    const DisplaySpec big = *DisplaySpec::grid(64, 64);
+    const DisplayDescription big = *DisplayDescription::grid(64, 64);
     BitPattern p(3);
     fillPattern(big, p, true);
     EXPECT_EQ(p.size(), 4096);

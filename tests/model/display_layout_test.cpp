@@ -9,12 +9,12 @@
 #include <span>
 #include <vector>
 
+#include "display_description.h"
 #include "display_layout.h"
-#include "display_spec.h"
 
 namespace {
 
-using quorvane::DisplaySpec;
+using quorvane::DisplayDescription;
 using quorvane::ElementGeometry;
 using quorvane::ElementKind;
 using quorvane::LayoutBounds;
@@ -117,11 +117,13 @@ double overlap(const ElementGeometry& first, const ElementGeometry& second) {
 }
 
 TEST(DisplayLayout, TheWindowsDisplaysComeOutAsTheyHaveAlwaysBeenDrawn) {
-    EXPECT_EQ(quorvane::layoutElements(DisplaySpec::sevenSegmentDigit(), {.origin = {50, 50}}),
-              windowDigit1());
-    EXPECT_EQ(quorvane::layoutElements(DisplaySpec::fifteenElementDigit(), {.origin = {300, 50}}),
-              windowDigit2());
-    EXPECT_EQ(quorvane::layoutElements(DisplaySpec::matrix8x8(), {.origin = {550, 50}}),
+    EXPECT_EQ(
+        quorvane::layoutElements(DisplayDescription::sevenSegmentDigit(), {.origin = {50, 50}}),
+        windowDigit1());
+    EXPECT_EQ(
+        quorvane::layoutElements(DisplayDescription::fifteenElementDigit(), {.origin = {300, 50}}),
+        windowDigit2());
+    EXPECT_EQ(quorvane::layoutElements(DisplayDescription::matrix8x8(), {.origin = {550, 50}}),
               windowMatrix());
     // The constant tables are the same layouts.
     constexpr auto digit1 = quorvane::digitGeometry<8>(SegmentSet::Seven, {50, 50});
@@ -132,20 +134,20 @@ TEST(DisplayLayout, TheWindowsDisplaysComeOutAsTheyHaveAlwaysBeenDrawn) {
 
 TEST(DisplayLayout, BoundsAreTheTurnedRectanglesEdges) {
     struct Case {
-        const DisplaySpec& spec;
+        const DisplayDescription& desc;
         LayoutPoint origin;
         LayoutBounds expected;
     };
     const Case cases[] = {
         // From the upper left bar's left edge and the top bar's upper edge to the point's
         // right end and the bottom bar's lower edge.
-        {DisplaySpec::sevenSegmentDigit(), {50, 50}, {43, 43, 208, 297}},
-        {DisplaySpec::fifteenElementDigit(), {300, 50}, {293, 43, 458, 297}},
-        {DisplaySpec::matrix8x8(), {550, 50}, {540, 40, 798, 298}},
+        {DisplayDescription::sevenSegmentDigit(), {50, 50}, {43, 43, 208, 297}},
+        {DisplayDescription::fifteenElementDigit(), {300, 50}, {293, 43, 458, 297}},
+        {DisplayDescription::matrix8x8(), {550, 50}, {540, 40, 798, 298}},
     };
     for (const Case& c : cases) {
         const LayoutBounds got =
-            quorvane::layoutBounds(quorvane::layoutElements(c.spec, {.origin = c.origin}));
+            quorvane::layoutBounds(quorvane::layoutElements(c.desc, {.origin = c.origin}));
         // The bars' turn a hair short of pi/2 widens them by a few thousandths.
         EXPECT_NEAR(got.left, c.expected.left, 0.01);
         EXPECT_NEAR(got.top, c.expected.top, 0.01);
@@ -157,17 +159,17 @@ TEST(DisplayLayout, BoundsAreTheTurnedRectanglesEdges) {
 
 TEST(DisplayLayout, OtherSizesKeepTheirElementsApartAndInsideTheirBounds) {
     struct Case {
-        std::optional<DisplaySpec> spec;
+        std::optional<DisplayDescription> desc;
         int elements;
     };
     const Case cases[] = {
-        {DisplaySpec::segments(SegmentSet::Seven, 4), 32},
-        {DisplaySpec::segments(SegmentSet::Fourteen, 2), 30},
-        {DisplaySpec::segments(SegmentSet::Fifteen, 3), 45},
-        {DisplaySpec::segments(SegmentSet::Sixteen, 16), 272},
-        {DisplaySpec::grid(32, 8), 256},
-        {DisplaySpec::grid(64, 64), 4096},
-        {DisplaySpec::grid(1, 1), 1},
+        {DisplayDescription::segments(SegmentSet::Seven, 4), 32},
+        {DisplayDescription::segments(SegmentSet::Fourteen, 2), 30},
+        {DisplayDescription::segments(SegmentSet::Fifteen, 3), 45},
+        {DisplayDescription::segments(SegmentSet::Sixteen, 16), 272},
+        {DisplayDescription::grid(32, 8), 256},
+        {DisplayDescription::grid(64, 64), 4096},
+        {DisplayDescription::grid(1, 1), 1},
     };
     // The measure sees overlap: a bar shares half its area with itself moved half its length.
     const ElementGeometry probe{ElementKind::Bar, 0, 0, 14, 100, 0.0};
@@ -175,11 +177,11 @@ TEST(DisplayLayout, OtherSizesKeepTheirElementsApartAndInsideTheirBounds) {
 
     const LayoutPoint origin{50, 50};
     for (const Case& c : cases) {
-        ASSERT_TRUE(c.spec.has_value());
-        const DisplaySpec& spec = *c.spec;
+        ASSERT_TRUE(c.desc.has_value());
+        const DisplayDescription& desc = *c.desc;
         SCOPED_TRACE(testing::Message()
-                     << spec.digits() << " digits, " << spec.columns() << " x " << spec.rows());
-        const std::vector<ElementGeometry> all = quorvane::layoutElements(spec, {.origin = origin});
+                     << desc.digits() << " digits, " << desc.columns() << " x " << desc.rows());
+        const std::vector<ElementGeometry> all = quorvane::layoutElements(desc, {.origin = origin});
         ASSERT_EQ(static_cast<int>(all.size()), c.elements);
         const LayoutBounds bounds = quorvane::layoutBounds(all);
         for (const ElementGeometry& e : all) {
@@ -190,13 +192,13 @@ TEST(DisplayLayout, OtherSizesKeepTheirElementsApartAndInsideTheirBounds) {
                             corner.y >= bounds.top - 1e-9 && corner.y <= bounds.bottom + 1e-9);
             }
         }
-        if (spec.isGrid()) {
+        if (desc.isGrid()) {
             // Neighbours stand a pitch apart, so no two dots touch.
-            EXPECT_NEAR(bounds.width(), 34.0 * (spec.columns() - 1) + 20.0, 1e-9);
-            EXPECT_NEAR(bounds.height(), 34.0 * (spec.rows() - 1) + 20.0, 1e-9);
+            EXPECT_NEAR(bounds.width(), 34.0 * (desc.columns() - 1) + 20.0, 1e-9);
+            EXPECT_NEAR(bounds.height(), 34.0 * (desc.rows() - 1) + 20.0, 1e-9);
             continue;
         }
-        const int perDigit = spec.elementsPerDigit();
+        const int perDigit = desc.elementsPerDigit();
         const std::span<const ElementGeometry> elements(all);
         const std::span<const ElementGeometry> first =
             elements.first(static_cast<std::size_t>(perDigit));
@@ -205,7 +207,7 @@ TEST(DisplayLayout, OtherSizesKeepTheirElementsApartAndInsideTheirBounds) {
                 EXPECT_LT(overlap(first[a], first[b]), 1.0) << "elements " << a << " and " << b;
             }
         }
-        for (int digit = 0; digit < spec.digits(); ++digit) {
+        for (int digit = 0; digit < desc.digits(); ++digit) {
             const auto one = elements.subspan(static_cast<std::size_t>(digit * perDigit),
                                               static_cast<std::size_t>(perDigit));
             // Each digit is the first one moved along by the digit pitch.
@@ -225,11 +227,12 @@ TEST(DisplayLayout, OtherSizesKeepTheirElementsApartAndInsideTheirBounds) {
 }
 
 TEST(DisplayLayout, OutsideTheDisplayThereIsNoElement) {
-    const auto module = DisplaySpec::segments(SegmentSet::Sixteen, 2);
+    const auto module = DisplayDescription::segments(SegmentSet::Sixteen, 2);
     ASSERT_TRUE(module);
     for (const int bad : {-1, 34, 1000}) {
         EXPECT_EQ(quorvane::layoutElement(*module, bad), quorvane::kNoElement) << bad;
-        EXPECT_EQ(quorvane::layoutElement(DisplaySpec::matrix8x8(), bad * 2), quorvane::kNoElement);
+        EXPECT_EQ(quorvane::layoutElement(DisplayDescription::matrix8x8(), bad * 2),
+                  quorvane::kNoElement);
     }
     EXPECT_EQ(quorvane::segmentGeometry(SegmentSet::Seven, 8, {}), quorvane::kNoElement);
     EXPECT_EQ(quorvane::segmentGeometry(static_cast<SegmentSet>(9), 0, {}), quorvane::kNoElement);

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "display_spec.h"
+#include "display_description.h"
 #include "element_names.h"
 
 namespace quorvane {
@@ -44,8 +44,8 @@ TEST(ElementNavigation, SevenSegmentMoves) {
     };
     for (const Move& m : moves) {
         SCOPED_TRACE(std::string(m.from) + " -> " + m.to);
-        EXPECT_EQ(nextElement(DisplaySpec::sevenSegmentDigit(), indexOf(kDigit1Names, m.from),
-                              m.direction),
+        EXPECT_EQ(nextElement(DisplayDescription::sevenSegmentDigit(),
+                              indexOf(kDigit1Names, m.from), m.direction),
                   indexOf(kDigit1Names, m.to));
     }
 }
@@ -60,8 +60,8 @@ TEST(ElementNavigation, FifteenElementMoves) {
     };
     for (const Move& m : moves) {
         SCOPED_TRACE(std::string(m.from) + " -> " + m.to);
-        EXPECT_EQ(nextElement(DisplaySpec::fifteenElementDigit(), indexOf(kDigit2Names, m.from),
-                              m.direction),
+        EXPECT_EQ(nextElement(DisplayDescription::fifteenElementDigit(),
+                              indexOf(kDigit2Names, m.from), m.direction),
                   indexOf(kDigit2Names, m.to));
     }
 }
@@ -92,8 +92,8 @@ void expectEveryElementReached(const Display& display, int count) {
 }
 
 TEST(ElementNavigation, EveryDigitElementCanBeReached) {
-    for (const DisplaySpec& display :
-         {DisplaySpec::sevenSegmentDigit(), DisplaySpec::fifteenElementDigit()}) {
+    for (const DisplayDescription& display :
+         {DisplayDescription::sevenSegmentDigit(), DisplayDescription::fifteenElementDigit()}) {
         expectEveryElementReached(display, display.elementCount());
     }
 }
@@ -111,36 +111,37 @@ TEST(ElementNavigation, MatrixMovesOneLedAndStopsAtEdges) {
     };
     for (const MatrixMove& m : moves) {
         SCOPED_TRACE(testing::Message() << m.i << "," << m.j);
-        EXPECT_EQ(nextElement(DisplaySpec::matrix8x8(), matrixElement(m.i, m.j), m.direction),
-                  matrixElement(m.toI, m.toJ));
+        EXPECT_EQ(
+            nextElement(DisplayDescription::matrix8x8(), matrixElement(m.i, m.j), m.direction),
+            matrixElement(m.toI, m.toJ));
     }
 }
 
 TEST(ElementNavigation, FocusStartAndBadInput) {
-    EXPECT_EQ(firstElement(DisplaySpec::sevenSegmentDigit()), indexOf(kDigit1Names, "a"));
-    EXPECT_EQ(firstElement(DisplaySpec::fifteenElementDigit()), indexOf(kDigit2Names, "a"));
-    EXPECT_EQ(firstElement(DisplaySpec::matrix8x8()), matrixElement(0, 0));
+    EXPECT_EQ(firstElement(DisplayDescription::sevenSegmentDigit()), indexOf(kDigit1Names, "a"));
+    EXPECT_EQ(firstElement(DisplayDescription::fifteenElementDigit()), indexOf(kDigit2Names, "a"));
+    EXPECT_EQ(firstElement(DisplayDescription::matrix8x8()), matrixElement(0, 0));
     for (const int bad : {-1, 8, 1000}) {
-        EXPECT_EQ(nextElement(DisplaySpec::sevenSegmentDigit(), bad, R), 0);
+        EXPECT_EQ(nextElement(DisplayDescription::sevenSegmentDigit(), bad, R), 0);
     }
-    EXPECT_EQ(nextElement(DisplaySpec::fifteenElementDigit(), 15, D), 0);
-    EXPECT_EQ(nextElement(DisplaySpec::matrix8x8(), 64, U), 0);
-    EXPECT_EQ(nextElement(DisplaySpec::matrix8x8(), 10, static_cast<Direction>(7)), 10);
+    EXPECT_EQ(nextElement(DisplayDescription::fifteenElementDigit(), 15, D), 0);
+    EXPECT_EQ(nextElement(DisplayDescription::matrix8x8(), 64, U), 0);
+    EXPECT_EQ(nextElement(DisplayDescription::matrix8x8(), 10, static_cast<Direction>(7)), 10);
 }
 
-// Element `segment` (a letter of the set) of digit `digit` of `spec`.
-int elementOf(const DisplaySpec& spec, int digit, std::string_view segment) {
-    const auto names = segmentNames(spec.segmentSet());
+// Element `segment` (a letter of the set) of digit `digit` of `desc`.
+int elementOf(const DisplayDescription& desc, int digit, std::string_view segment) {
+    const auto names = segmentNames(desc.segmentSet());
     const auto at = std::find(names.begin(), names.end(), segment);
     if (at == names.end()) {
         ADD_FAILURE() << "no element " << segment;
         return -1;
     }
-    return spec.element(digit, static_cast<int>(at - names.begin()));
+    return desc.element(digit, static_cast<int>(at - names.begin()));
 }
 
 TEST(ElementNavigation, MovesGoOnAcrossTheDigitsOfAModule) {
-    const DisplaySpec module = *DisplaySpec::segments(SegmentSet::Seven, 4);
+    const DisplayDescription module = *DisplayDescription::segments(SegmentSet::Seven, 4);
     struct DigitMove {
         int digit;
         const char* from;
@@ -176,8 +177,8 @@ TEST(ElementNavigation, MovesGoOnAcrossTheDigitsOfAModule) {
     // A one-digit description moves as the window's digit does.
     for (int e = 0; e < 8; ++e) {
         for (const Direction d : {U, D, L, R}) {
-            EXPECT_EQ(nextElement(*DisplaySpec::segments(SegmentSet::Seven), e, d),
-                      nextElement(DisplaySpec::sevenSegmentDigit(), e, d));
+            EXPECT_EQ(nextElement(*DisplayDescription::segments(SegmentSet::Seven), e, d),
+                      nextElement(DisplayDescription::sevenSegmentDigit(), e, d));
         }
     }
 }
@@ -187,14 +188,14 @@ TEST(ElementNavigation, EveryElementOfEverySetAndModuleCanBeReached) {
          {SegmentSet::Seven, SegmentSet::Fourteen, SegmentSet::Fifteen, SegmentSet::Sixteen}) {
         for (const int digits : {1, 4, 16}) {
             SCOPED_TRACE(testing::Message() << static_cast<int>(set) << " x " << digits);
-            const DisplaySpec spec = *DisplaySpec::segments(set, digits);
-            expectEveryElementReached(spec, spec.elementCount());
+            const DisplayDescription desc = *DisplayDescription::segments(set, digits);
+            expectEveryElementReached(desc, desc.elementCount());
         }
     }
 }
 
 TEST(ElementNavigation, AWideGridMovesOneLedAndStopsAtItsEdges) {
-    const DisplaySpec grid = *DisplaySpec::grid(32, 8);
+    const DisplayDescription grid = *DisplayDescription::grid(32, 8);
     struct GridMove {
         int column, row;
         Direction direction;
@@ -211,7 +212,7 @@ TEST(ElementNavigation, AWideGridMovesOneLedAndStopsAtItsEdges) {
     }
     EXPECT_EQ(nextElement(grid, 256, L), firstElement(grid));
     EXPECT_EQ(nextElement(grid, -1, R), firstElement(grid));
-    const DisplaySpec single = *DisplaySpec::grid(1, 1);
+    const DisplayDescription single = *DisplayDescription::grid(1, 1);
     for (const Direction d : {U, D, L, R}) {
         EXPECT_EQ(nextElement(single, 0, d), 0);
     }

@@ -76,7 +76,7 @@ TEST(Font5x8, EveryPrintableCharacter) {
 TEST(Font5x8, AsASetOfCells) {
     const PatternSet set = font5x8Set();
     ASSERT_EQ(set.size(), 95u);
-    EXPECT_EQ(set.spec(), *DisplaySpec::grid(5, 8));
+    EXPECT_EQ(set.desc(), *DisplayDescription::grid(5, 8));
     EXPECT_EQ(set.get(0)->name, "blank");
     EXPECT_EQ(set.get(94)->name, "~");
     const auto found = set.findCharacter("g");

@@ -67,7 +67,7 @@ class Place : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(Place, OnTheCell) {
     const PlaceCase& c = GetParam();
-    const DisplaySpec grid = *DisplaySpec::grid(5, 4);
+    const DisplayDescription grid = *DisplayDescription::grid(5, 4);
     const PlacedGlyph placed = placeGlyph(c.glyph, grid, c.baseline, 127, c.alignment);
     EXPECT_EQ(gridArt(placed.pattern, grid), gridArt(c.expected));
     EXPECT_EQ(placed.clipped, c.clipped);
@@ -165,10 +165,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Place, ShortCoverageAndSegmentDisplaysAreSafe) {
     GlyphBitmap broken = glyph({"##"}, 0, 1);
     broken.height = 3;  // more rows than coverage: the missing pixels are dark
-    const DisplaySpec grid = *DisplaySpec::grid(5, 4);
+    const DisplayDescription grid = *DisplayDescription::grid(5, 4);
     EXPECT_EQ(gridArt(placeGlyph(broken, grid, 1, 127, GlyphAlignment::Left).pattern, grid),
               gridArt({"##...", ".....", ".....", "....."}));
-    EXPECT_EQ(placeGlyph(kC, DisplaySpec::sevenSegmentDigit(), 3, 127, GlyphAlignment::Left)
+    EXPECT_EQ(placeGlyph(kC, DisplayDescription::sevenSegmentDigit(), 3, 127, GlyphAlignment::Left)
                   .pattern.size(),
               0);
 }

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "bit_pattern.h"
-#include "display_spec.h"
+#include "display_description.h"
 #include "grey_image.h"
 
 namespace quorvane::test {
 
 // A grid pattern as text, one line per row, '#' lit and '.' dark: failures show the picture.
-inline std::string gridArt(const BitPattern& pattern, const DisplaySpec& grid) {
+inline std::string gridArt(const BitPattern& pattern, const DisplayDescription& grid) {
     std::string out;
     for (int row = 0; row < grid.rows(); ++row) {
         for (int column = 0; column < grid.columns(); ++column) {

@@ -21,8 +21,8 @@ class Tone : public ::testing::TestWithParam<ToneCase> {};
 
 TEST_P(Tone, Pattern) {
     const ToneCase& c = GetParam();
-    const DisplaySpec grid = *DisplaySpec::grid(static_cast<int>(c.expected.front().size()),
-                                                static_cast<int>(c.expected.size()));
+    const DisplayDescription grid = *DisplayDescription::grid(
+        static_cast<int>(c.expected.front().size()), static_cast<int>(c.expected.size()));
     EXPECT_EQ(gridArt(toneToPattern(greyImage(c.image), grid, c.tone), grid), gridArt(c.expected));
 }
 
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Tone, DiffusionKeepsTheMeanBrightness) {
     // Over a larger area the share of lit LEDs follows the grey level.
-    const DisplaySpec grid = *DisplaySpec::grid(32, 32);
+    const DisplayDescription grid = *DisplayDescription::grid(32, 32);
     for (const int level : {32, 64, 128, 192}) {
         GreyImage image(32, 32);
         for (int y = 0; y < 32; ++y) {
@@ -71,8 +71,9 @@ TEST(Tone, DiffusionKeepsTheMeanBrightness) {
 }
 
 TEST(Tone, NoGridNoPattern) {
-    EXPECT_EQ(toneToPattern(GreyImage(2, 2), DisplaySpec::sevenSegmentDigit(), kThreshold).size(),
-              0);
+    EXPECT_EQ(
+        toneToPattern(GreyImage(2, 2), DisplayDescription::sevenSegmentDigit(), kThreshold).size(),
+        0);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "description_test_util.h"
 #include "model_test_util.h"
-#include "spec_test_util.h"
 
 namespace quorvane {
 namespace {
@@ -169,16 +169,16 @@ namespace {
 using test::patternWith;
 using test::repeated;
 
-const DisplaySpec kFourDigits = *DisplaySpec::segments(SegmentSet::Seven, 4);
-const DisplaySpec kSixteenDigits = *DisplaySpec::segments(SegmentSet::Sixteen, 16);
-const DisplaySpec kStrip = *DisplaySpec::grid(32, 8);
-const DisplaySpec kDot = *DisplaySpec::grid(1, 1);
-const DisplaySpec kBig = *DisplaySpec::grid(64, 64);
-const DisplaySpec kNarrow = *DisplaySpec::grid(5, 8);
+const DisplayDescription kFourDigits = *DisplayDescription::segments(SegmentSet::Seven, 4);
+const DisplayDescription kSixteenDigits = *DisplayDescription::segments(SegmentSet::Sixteen, 16);
+const DisplayDescription kStrip = *DisplayDescription::grid(32, 8);
+const DisplayDescription kDot = *DisplayDescription::grid(1, 1);
+const DisplayDescription kBig = *DisplayDescription::grid(64, 64);
+const DisplayDescription kNarrow = *DisplayDescription::grid(5, 8);
 
 TEST(PatternText, ValuesOfEverySize) {
     struct Case {
-        DisplaySpec spec;
+        DisplayDescription desc;
         std::vector<int> lit;
         std::string hex;
         std::string dec;
@@ -204,10 +204,10 @@ TEST(PatternText, ValuesOfEverySize) {
          "16, 0, 0, 0, 0, 0, 0, 1"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(test::specName(c.spec));
-        const BitPattern p = patternWith(c.spec, c.lit);
-        EXPECT_EQ(patternText(c.spec, p, Notation::Hex), c.hex);
-        EXPECT_EQ(patternText(c.spec, p, Notation::Dec), c.dec);
+        SCOPED_TRACE(test::descriptionName(c.desc));
+        const BitPattern p = patternWith(c.desc, c.lit);
+        EXPECT_EQ(patternText(c.desc, p, Notation::Hex), c.hex);
+        EXPECT_EQ(patternText(c.desc, p, Notation::Dec), c.dec);
     }
     EXPECT_EQ(patternText(kDot, BitPattern(1), Notation::Bin), "0b00000000");
     EXPECT_EQ(patternText(kNarrow, patternWith(kNarrow, {1}), Notation::Bin).substr(0, 12),
@@ -236,20 +236,20 @@ TEST(PatternText, SixtyFourBitRows) {
 }
 
 TEST(PatternValues, RoundTripAndElementByElement) {
-    for (const DisplaySpec& spec : test::unusualSpecs()) {
-        SCOPED_TRACE(test::specName(spec));
-        for (const BitPattern& p : test::samplePatterns(spec, 20, 7)) {
-            const std::vector<std::uint64_t> values = patternValues(spec, p);
-            ASSERT_EQ(values.size(), static_cast<std::size_t>(spec.valueCount()));
-            for (int v = 0; v < spec.valueCount(); ++v) {
+    for (const DisplayDescription& desc : test::unusualDescriptions()) {
+        SCOPED_TRACE(test::descriptionName(desc));
+        for (const BitPattern& p : test::samplePatterns(desc, 20, 7)) {
+            const std::vector<std::uint64_t> values = patternValues(desc, p);
+            ASSERT_EQ(values.size(), static_cast<std::size_t>(desc.valueCount()));
+            for (int v = 0; v < desc.valueCount(); ++v) {
                 for (int bit = 0; bit < 64; ++bit) {
                     const bool set = ((values[static_cast<std::size_t>(v)] >> bit) & 1u) != 0;
                     // Bits beyond the value's width are never set.
-                    ASSERT_EQ(set, bit < spec.valueBits() && p.test(valueElement(spec, v, bit)))
+                    ASSERT_EQ(set, bit < desc.valueBits() && p.test(valueElement(desc, v, bit)))
                         << "value " << v << " bit " << bit;
                 }
             }
-            ASSERT_EQ(patternFromValues(spec, values), p);
+            ASSERT_EQ(patternFromValues(desc, values), p);
         }
     }
 }

@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "description_test_util.h"
 #include "mask_text.h"
 #include "matrix_transforms.h"
-#include "spec_test_util.h"
 
 namespace quorvane {
 namespace {
@@ -68,16 +68,16 @@ TEST(MatrixChain, TopRightLedOfAStripOfFour) {
 // A single module checked against the grid's own turns: the registers of a module mounted a
 // quarter turn clockwise hold the picture turned back counter-clockwise.
 TEST(MatrixChain, MountingUndoesTheModulesTurn) {
-    const DisplaySpec& spec = DisplaySpec::matrix8x8();
-    for (const BitPattern& picture : test::samplePatterns(spec, 6, 19)) {
+    const DisplayDescription& desc = DisplayDescription::matrix8x8();
+    for (const BitPattern& picture : test::samplePatterns(desc, 6, 19)) {
         for (int quarter = 0; quarter < 4; ++quarter) {
             MatrixChain chain = chainOf(8, 8);
             chain.setModule(0, {static_cast<ModuleRotation>(quarter), false});
             BitPattern unturned = picture;
             for (int k = 0; k < quarter; ++k) {
-                transformPattern(spec, unturned, GridTransform::RotateCounterClockwise);
+                transformPattern(desc, unturned, GridTransform::RotateCounterClockwise);
             }
-            const std::vector<std::uint64_t> rows = patternValues(spec, unturned);
+            const std::vector<std::uint64_t> rows = patternValues(desc, unturned);
             const ModuleBytes bytes = chainModuleBytes(chain, picture).at(0);
             for (int r = 0; r < 8; ++r) {
                 EXPECT_EQ(bytes[r], rows[r]) << "quarter " << quarter << " register " << r;

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "description_test_util.h"
 #include "model_test_util.h"
-#include "spec_test_util.h"
 
 namespace quorvane {
 namespace {
@@ -130,7 +130,7 @@ namespace {
 using test::patternWith;
 
 TEST(TransformPattern, ShiftsOnANonSquareGrid) {
-    const DisplaySpec narrow = *DisplaySpec::grid(5, 8);
+    const DisplayDescription narrow = *DisplayDescription::grid(5, 8);
     const auto at = [&](int c, int r) { return narrow.element(c, r); };
     struct Case {
         GridTransform transform;
@@ -159,17 +159,18 @@ TEST(TransformPattern, ShiftsOnANonSquareGrid) {
 }
 
 TEST(TransformPattern, TurnsOnlySquareGrids) {
-    for (const DisplaySpec& spec : {*DisplaySpec::grid(5, 8), *DisplaySpec::grid(32, 8),
-                                    *DisplaySpec::segments(SegmentSet::Seven, 4)}) {
-        BitPattern p = patternWith(spec, {0, 3});
+    for (const DisplayDescription& desc :
+         {*DisplayDescription::grid(5, 8), *DisplayDescription::grid(32, 8),
+          *DisplayDescription::segments(SegmentSet::Seven, 4)}) {
+        BitPattern p = patternWith(desc, {0, 3});
         const BitPattern before = p;
-        EXPECT_FALSE(canTransform(spec, GridTransform::RotateClockwise));
-        EXPECT_FALSE(transformPattern(spec, p, GridTransform::RotateClockwise));
-        EXPECT_FALSE(transformPattern(spec, p, GridTransform::RotateCounterClockwise));
-        EXPECT_EQ(transformSource(spec, GridTransform::RotateClockwise, 0), -1);
+        EXPECT_FALSE(canTransform(desc, GridTransform::RotateClockwise));
+        EXPECT_FALSE(transformPattern(desc, p, GridTransform::RotateClockwise));
+        EXPECT_FALSE(transformPattern(desc, p, GridTransform::RotateCounterClockwise));
+        EXPECT_EQ(transformSource(desc, GridTransform::RotateClockwise, 0), -1);
         EXPECT_EQ(p, before);
     }
-    const DisplaySpec four = *DisplaySpec::segments(SegmentSet::Seven, 4);
+    const DisplayDescription four = *DisplayDescription::segments(SegmentSet::Seven, 4);
     BitPattern digits = patternWith(four, {0});
     EXPECT_FALSE(transformPattern(four, digits, GridTransform::ShiftLeft));
     EXPECT_TRUE(invertPattern(four, digits));
@@ -177,12 +178,13 @@ TEST(TransformPattern, TurnsOnlySquareGrids) {
     EXPECT_FALSE(digits.test(0));
     BitPattern wrongSize(7);
     EXPECT_FALSE(invertPattern(four, wrongSize));
-    EXPECT_FALSE(transformPattern(DisplaySpec::matrix8x8(), wrongSize, GridTransform::ShiftUp));
+    EXPECT_FALSE(
+        transformPattern(DisplayDescription::matrix8x8(), wrongSize, GridTransform::ShiftUp));
     EXPECT_EQ(wrongSize, BitPattern(7));
 }
 
 TEST(TransformPattern, TurnsOfLargeAndTinyGrids) {
-    const DisplaySpec big = *DisplaySpec::grid(64, 64);
+    const DisplayDescription big = *DisplayDescription::grid(64, 64);
     // Clockwise: the top left goes to the top right, the top right to the bottom right.
     BitPattern p = patternWith(big, {big.element(0, 0), big.element(63, 0)});
     ASSERT_TRUE(transformPattern(big, p, GridTransform::RotateClockwise));
@@ -195,7 +197,7 @@ TEST(TransformPattern, TurnsOfLargeAndTinyGrids) {
         transformPattern(big, p, GridTransform::RotateCounterClockwise);
         EXPECT_EQ(p == start, n == 3);
     }
-    const DisplaySpec dot = *DisplaySpec::grid(1, 1);
+    const DisplayDescription dot = *DisplayDescription::grid(1, 1);
     BitPattern d = patternWith(dot, {0});
     EXPECT_TRUE(transformPattern(dot, d, GridTransform::RotateClockwise));
     EXPECT_TRUE(d.test(0));

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "description_fixtures.h"
 #include "mask_text.h"
 #include "model_test_util.h"
-#include "spec_fixtures.h"
 
 namespace quorvane {
 namespace {
@@ -33,9 +33,9 @@ DisplayState sampleState() {
 
 TEST(Pattern, TakesAndRestoresOnlyItsDisplay) {
     const DisplayState source = sampleState();
-    for (const DisplaySpec& display :
-         {DisplaySpec::sevenSegmentDigit(), DisplaySpec::fifteenElementDigit(),
-          DisplaySpec::matrix8x8()}) {
+    for (const DisplayDescription& display :
+         {DisplayDescription::sevenSegmentDigit(), DisplayDescription::fifteenElementDigit(),
+          DisplayDescription::matrix8x8()}) {
         const Pattern p = Pattern::fromState(source, display);
         DisplayState target;
         target.d1bm.fill(1);
@@ -45,19 +45,20 @@ TEST(Pattern, TakesAndRestoresOnlyItsDisplay) {
         }
         const DisplayState untouched = target;
         p.applyTo(target);
-        EXPECT_EQ(d1Mask(target),
-                  display == DisplaySpec::sevenSegmentDigit() ? d1Mask(source) : d1Mask(untouched));
-        EXPECT_EQ(d2Mask(target), display == DisplaySpec::fifteenElementDigit()
+        EXPECT_EQ(d1Mask(target), display == DisplayDescription::sevenSegmentDigit()
+                                      ? d1Mask(source)
+                                      : d1Mask(untouched));
+        EXPECT_EQ(d2Mask(target), display == DisplayDescription::fifteenElementDigit()
                                       ? d2Mask(source)
                                       : d2Mask(untouched));
-        EXPECT_EQ(rowMasks(target.mtbm), display == DisplaySpec::matrix8x8()
+        EXPECT_EQ(rowMasks(target.mtbm), display == DisplayDescription::matrix8x8()
                                              ? rowMasks(source.mtbm)
                                              : rowMasks(untouched.mtbm));
     }
 }
 
 TEST(Pattern, ElementNumberingAndPackedRange) {
-    const Pattern m = Pattern::fromState(sampleState(), DisplaySpec::matrix8x8());
+    const Pattern m = Pattern::fromState(sampleState(), DisplayDescription::matrix8x8());
     EXPECT_EQ(m.packed(), 0x183C7EFF18181818u);  // the arrow's rows, top row first
     EXPECT_TRUE(m.lit(matrixElement(3, 0)));     // 0x18 in the top row: columns 3 and 4
     EXPECT_FALSE(m.lit(matrixElement(2, 0)));
@@ -67,16 +68,16 @@ TEST(Pattern, ElementNumberingAndPackedRange) {
     EXPECT_FALSE(m.lit(-1));
     EXPECT_EQ(m.litCount(), 2 + 4 + 6 + 8 + 2 * 4);
 
-    const Pattern d2 = Pattern::fromState(sampleState(), DisplaySpec::fifteenElementDigit());
+    const Pattern d2 = Pattern::fromState(sampleState(), DisplayDescription::fifteenElementDigit());
     EXPECT_EQ(d2.digit2Mask(), (1u << 1) | (1u << 8) | (1u << 14));
     EXPECT_EQ(d2.digit1Mask(), 0);
 
     EXPECT_EQ(Pattern::digit2(0xFFFF).digit2Mask(), 0x7FFF);
-    EXPECT_TRUE(Pattern::fromPacked(DisplaySpec::sevenSegmentDigit(), 0xFF));
-    EXPECT_FALSE(Pattern::fromPacked(DisplaySpec::sevenSegmentDigit(), 0x100));
-    EXPECT_TRUE(Pattern::fromPacked(DisplaySpec::fifteenElementDigit(), 0x7FFF));
-    EXPECT_FALSE(Pattern::fromPacked(DisplaySpec::fifteenElementDigit(), 0x8000));
-    EXPECT_TRUE(Pattern::fromPacked(DisplaySpec::matrix8x8(), ~0ull));
+    EXPECT_TRUE(Pattern::fromPacked(DisplayDescription::sevenSegmentDigit(), 0xFF));
+    EXPECT_FALSE(Pattern::fromPacked(DisplayDescription::sevenSegmentDigit(), 0x100));
+    EXPECT_TRUE(Pattern::fromPacked(DisplayDescription::fifteenElementDigit(), 0x7FFF));
+    EXPECT_FALSE(Pattern::fromPacked(DisplayDescription::fifteenElementDigit(), 0x8000));
+    EXPECT_TRUE(Pattern::fromPacked(DisplayDescription::matrix8x8(), ~0ull));
 }
 
 TEST(EntryName, CleaningRules) {
@@ -122,7 +123,7 @@ TEST(EntryName, CleaningRules) {
 }
 
 TEST(PatternSet, EditsKeepOrderNamesAndPatterns) {
-    PatternSet set(DisplaySpec::sevenSegmentDigit());
+    PatternSet set(DisplayDescription::sevenSegmentDigit());
     DisplayState s;
     s.d1bm = test::litElements<8>({1, 2});
     EXPECT_EQ(set.add(s).index, 0u);
@@ -155,7 +156,7 @@ TEST(PatternSet, EditsKeepOrderNamesAndPatterns) {
 }
 
 TEST(PatternSet, RefusalsLeaveTheSetUnchanged) {
-    PatternSet set(DisplaySpec::matrix8x8());
+    PatternSet set(DisplayDescription::matrix8x8());
     ASSERT_TRUE(set.add(DisplayState{}, "one"));
     ASSERT_TRUE(set.add(sampleState(), "two"));
     const PatternSet before = set;
@@ -193,7 +194,7 @@ TEST(PatternSet, RefusalsLeaveTheSetUnchanged) {
 }
 
 TEST(PatternSet, HoldsAtMost256Entries) {
-    PatternSet set(DisplaySpec::fifteenElementDigit());
+    PatternSet set(DisplayDescription::fifteenElementDigit());
     for (int k = 0; k < 256; ++k) {
         ASSERT_TRUE(set.add(Pattern::digit2(static_cast<std::uint16_t>(k))));
     }
@@ -208,7 +209,7 @@ TEST(PatternSet, HoldsAtMost256Entries) {
 }
 
 TEST(PatternSet, FindCharacterPrefersExactCase) {
-    PatternSet set(DisplaySpec::sevenSegmentDigit());
+    PatternSet set(DisplayDescription::sevenSegmentDigit());
     for (const char* name : {"blank", "b", "C", "B", "-", "\xC2\xB0", "10"}) {
         ASSERT_TRUE(set.add(Pattern::digit1(0), name));
     }
@@ -234,7 +235,7 @@ TEST(PatternSet, FindCharacterPrefersExactCase) {
     EXPECT_EQ(set.findCharacter("B"), 1u);
 }
 
-PatternSet oddlyNamedWindowSet(const DisplaySpec& display) {
+PatternSet oddlyNamedWindowSet(const DisplayDescription& display) {
     PatternSet set(display);
     const char* names[] = {"plain", "a|b",         "100%",
                            "%7C",   "x:y",         "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
@@ -242,59 +243,62 @@ PatternSet oddlyNamedWindowSet(const DisplaySpec& display) {
     std::uint64_t value = 0x0123456789ABCDEFull;
     for (const char* name : names) {
         value = value * 6364136223846793005ull + 1442695040888963407ull;
-        const std::uint64_t bits = display == DisplaySpec::sevenSegmentDigit()     ? value & 0xFF
-                                   : display == DisplaySpec::fifteenElementDigit() ? value & 0x7FFF
-                                                                                   : value;
+        const std::uint64_t bits = display == DisplayDescription::sevenSegmentDigit() ? value & 0xFF
+                                   : display == DisplayDescription::fifteenElementDigit()
+                                       ? value & 0x7FFF
+                                       : value;
         EXPECT_TRUE(set.add(*Pattern::fromPacked(display, bits), name));
     }
     return set;
 }
 
 TEST(SetText, RoundTripsEveryDisplayAndName) {
-    for (const DisplaySpec& display :
-         {DisplaySpec::sevenSegmentDigit(), DisplaySpec::fifteenElementDigit(),
-          DisplaySpec::matrix8x8()}) {
+    for (const DisplayDescription& display :
+         {DisplayDescription::sevenSegmentDigit(), DisplayDescription::fifteenElementDigit(),
+          DisplayDescription::matrix8x8()}) {
         const PatternSet set = oddlyNamedWindowSet(display);
         const SetDecodeResult back = decodePatternSet(encodePatternSet(set), display);
         ASSERT_TRUE(back.set) << back.error;
         EXPECT_EQ(*back.set, set);
     }
-    const PatternSet empty(DisplaySpec::matrix8x8());
-    EXPECT_EQ(decodePatternSet(encodePatternSet(empty), DisplaySpec::matrix8x8()).set, empty);
+    const PatternSet empty(DisplayDescription::matrix8x8());
+    EXPECT_EQ(decodePatternSet(encodePatternSet(empty), DisplayDescription::matrix8x8()).set,
+              empty);
 
-    PatternSet full(DisplaySpec::matrix8x8());
+    PatternSet full(DisplayDescription::matrix8x8());
     for (int k = 0; k < 256; ++k) {
         ASSERT_TRUE(
             full.add(Pattern::matrix({0xFF, 0, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(k)})));
     }
-    EXPECT_EQ(decodePatternSet(encodePatternSet(full), DisplaySpec::matrix8x8()).set, full);
+    EXPECT_EQ(decodePatternSet(encodePatternSet(full), DisplayDescription::matrix8x8()).set, full);
 }
 
 TEST(SetText, StoredForm) {
     // The stored form is what earlier runs wrote: it must not drift.
-    PatternSet d1(DisplaySpec::sevenSegmentDigit());
+    PatternSet d1(DisplayDescription::sevenSegmentDigit());
     ASSERT_TRUE(d1.add(Pattern::digit1(0x3F), "0"));
     ASSERT_TRUE(d1.add(Pattern::digit1(0x80), "a|b%"));
     EXPECT_EQ(encodePatternSet(d1), "QVSET1|d1|2|3F:0|80:a%7Cb%25|");
-    PatternSet mt(DisplaySpec::matrix8x8());
+    PatternSet mt(DisplayDescription::matrix8x8());
     ASSERT_TRUE(mt.add(sampleState(), "arrow"));
     EXPECT_EQ(encodePatternSet(mt), "QVSET1|mt|1|183C7EFF18181818:arrow|");
-    PatternSet d2(DisplaySpec::fifteenElementDigit());
+    PatternSet d2(DisplayDescription::fifteenElementDigit());
     ASSERT_TRUE(d2.add(Pattern::digit2(0x7FFF), "all"));
     EXPECT_EQ(encodePatternSet(d2), "QVSET1|d2|1|7FFF:all|");
     // Lower-case hex is read as well.
-    EXPECT_EQ(decodePatternSet("QVSET1|d2|1|7fff:all|", DisplaySpec::fifteenElementDigit()).set,
-              d2);
+    EXPECT_EQ(
+        decodePatternSet("QVSET1|d2|1|7fff:all|", DisplayDescription::fifteenElementDigit()).set,
+        d2);
 }
 
 TEST(SetText, DamagedTextsLoadNothing) {
     struct Case {
         std::string text;
-        DisplaySpec expected;
+        DisplayDescription expected;
         const char* reason;
     };
-    const auto d1 = DisplaySpec::sevenSegmentDigit();
-    const auto d2 = DisplaySpec::fifteenElementDigit();
+    const auto d1 = DisplayDescription::sevenSegmentDigit();
+    const auto d2 = DisplayDescription::fifteenElementDigit();
     const Case cases[] = {
         {"", d1, "empty text"},
         {"hello", d1, "not a pattern set"},
@@ -336,10 +340,10 @@ TEST(SetText, DamagedTextsLoadNothing) {
 
 TEST(SetText, EveryCutShortTextIsRefused) {
     const std::string text =
-        encodePatternSet(oddlyNamedWindowSet(DisplaySpec::fifteenElementDigit()));
+        encodePatternSet(oddlyNamedWindowSet(DisplayDescription::fifteenElementDigit()));
     for (std::size_t length = 0; length < text.size(); ++length) {
         const SetDecodeResult r =
-            decodePatternSet(text.substr(0, length), DisplaySpec::fifteenElementDigit());
+            decodePatternSet(text.substr(0, length), DisplayDescription::fifteenElementDigit());
         EXPECT_FALSE(r.set) << "length " << length;
         EXPECT_FALSE(r.error.empty());
     }
@@ -376,7 +380,7 @@ TEST(Pattern, ValuesOfAnyDescription) {
     EXPECT_FALSE(narrow->lit(test::kGrid5x8.element(4, 7)));
 
     struct Refused {
-        DisplaySpec spec;
+        DisplayDescription desc;
         std::vector<std::uint64_t> values;
     };
     const Refused refused[] = {
@@ -387,12 +391,12 @@ TEST(Pattern, ValuesOfAnyDescription) {
         {test::kGrid32x8, std::vector<std::uint64_t>(8, 0x100000000)},
     };
     for (const Refused& r : refused) {
-        EXPECT_FALSE(Pattern::fromValues(r.spec, r.values));
+        EXPECT_FALSE(Pattern::fromValues(r.desc, r.values));
     }
     EXPECT_FALSE(Pattern::fromBits(test::kGrid5x8, BitPattern(41)));
     EXPECT_TRUE(Pattern::fromBits(test::kGrid5x8, BitPattern(40)));
     // The window's three keep their own form and no other description has one.
-    EXPECT_EQ(Pattern::digit2(0x2D00).spec(), DisplaySpec::fifteenElementDigit());
+    EXPECT_EQ(Pattern::digit2(0x2D00).desc(), DisplayDescription::fifteenElementDigit());
     EXPECT_EQ(clock.packed(), 0u);
 }
 
@@ -411,14 +415,14 @@ TEST(PatternSet, KeepsToItsDescription) {
     EXPECT_FALSE(set.replace(1, edge));
 }
 
-// A set of `spec` with every name of oddlyNamedSet and pseudo-random patterns.
-PatternSet oddlyNamedSet(const DisplaySpec& spec) {
-    PatternSet set(spec);
+// A set of `desc` with every name of oddlyNamedSet and pseudo-random patterns.
+PatternSet oddlyNamedSet(const DisplayDescription& desc) {
+    PatternSet set(desc);
     std::uint64_t seed = 0x0123456789ABCDEFull;
-    const PatternSet names = oddlyNamedWindowSet(DisplaySpec::sevenSegmentDigit());
+    const PatternSet names = oddlyNamedWindowSet(DisplayDescription::sevenSegmentDigit());
     for (const PatternEntry& named : names.entries()) {
-        Pattern pattern(spec);
-        for (int e = 0; e < spec.elementCount(); ++e) {
+        Pattern pattern(desc);
+        for (int e = 0; e < desc.elementCount(); ++e) {
             seed = seed * 6364136223846793005ull + 1442695040888963407ull;
             pattern.set(e, (seed >> 62) == 0);
         }
@@ -428,26 +432,31 @@ PatternSet oddlyNamedSet(const DisplaySpec& spec) {
 }
 
 TEST(SetText, RoundTripsAnyDescription) {
-    const DisplaySpec specs[] = {
-        test::kFourDigitSeven, test::kSixteenDigitSixteen, test::kOneDigitFourteen, test::kGrid32x8,
-        test::kGrid5x8,        test::kGrid64x64,           *DisplaySpec::grid(1, 1)};
-    for (const DisplaySpec& spec : specs) {
-        const PatternSet set = oddlyNamedSet(spec);
+    const DisplayDescription descs[] = {test::kFourDigitSeven,
+                                        test::kSixteenDigitSixteen,
+                                        test::kOneDigitFourteen,
+                                        test::kGrid32x8,
+                                        test::kGrid5x8,
+                                        test::kGrid64x64,
+                                        *DisplayDescription::grid(1, 1)};
+    for (const DisplayDescription& desc : descs) {
+        const PatternSet set = oddlyNamedSet(desc);
         const std::string text = encodePatternSet(set);
-        const SetDecodeResult back = decodePatternSet(text, spec);
+        const SetDecodeResult back = decodePatternSet(text, desc);
         ASSERT_TRUE(back.set) << text << ": " << back.error;
         EXPECT_EQ(*back.set, set);
         // Every other description refuses it.
-        for (const DisplaySpec& other : specs) {
-            if (other != spec) {
+        for (const DisplayDescription& other : descs) {
+            if (other != desc) {
                 EXPECT_EQ(decodePatternSet(text, other).error, "set of another display") << text;
             }
         }
-        EXPECT_EQ(decodePatternSet(text, DisplaySpec::matrix8x8()).error, "set of another display");
-        EXPECT_EQ(
-            decodePatternSet(encodePatternSet(PatternSet(DisplaySpec::sevenSegmentDigit())), spec)
-                .error,
-            "set of another display");
+        EXPECT_EQ(decodePatternSet(text, DisplayDescription::matrix8x8()).error,
+                  "set of another display");
+        EXPECT_EQ(decodePatternSet(
+                      encodePatternSet(PatternSet(DisplayDescription::sevenSegmentDigit())), desc)
+                      .error,
+                  "set of another display");
     }
 }
 
@@ -465,20 +474,20 @@ TEST(SetText, StoredFormOfAnyDescription) {
                    "a|b"));
     EXPECT_EQ(encodePatternSet(narrow), "QVSET1|g5x8|1|1F01020304050610:a%7Cb|");
 
-    PatternSet letter(*DisplaySpec::segments(SegmentSet::Sixteen));
-    ASSERT_TRUE(letter.add(*Pattern::fromValues(*DisplaySpec::segments(SegmentSet::Sixteen),
+    PatternSet letter(*DisplayDescription::segments(SegmentSet::Sixteen));
+    ASSERT_TRUE(letter.add(*Pattern::fromValues(*DisplayDescription::segments(SegmentSet::Sixteen),
                                                 std::vector<std::uint64_t>{0x1FFFF}),
                            "all"));
     EXPECT_EQ(encodePatternSet(letter), "QVSET1|s16x1|1|1FFFF:all|");
     EXPECT_EQ(setDescriptionCode(test::kGrid64x64), "g64x64");
     EXPECT_EQ(setDescriptionCode(test::kOneDigitFourteen), "s14x1");
-    EXPECT_EQ(setDescriptionCode(DisplaySpec::fifteenElementDigit()), "d2");
+    EXPECT_EQ(setDescriptionCode(DisplayDescription::fifteenElementDigit()), "d2");
 
-    const DisplaySpec four = test::kFourDigitSeven;
-    const DisplaySpec one = *DisplaySpec::segments(SegmentSet::Sixteen);
+    const DisplayDescription four = test::kFourDigitSeven;
+    const DisplayDescription one = *DisplayDescription::segments(SegmentSet::Sixteen);
     struct Case {
         std::string text;
-        DisplaySpec expected;
+        DisplayDescription expected;
         std::string error;
     };
     const Case cases[] = {

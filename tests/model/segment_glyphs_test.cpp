@@ -54,7 +54,7 @@ TEST(SegmentCharacters, PrintableAsciiOnAlphanumericDigits) {
          {SegmentSet::Fourteen, SegmentSet::Fifteen, SegmentSet::Sixteen}) {
         SCOPED_TRACE(std::string(segmentSetWord(segments)));
         const PatternSet set = segmentCharacterSet(segments);
-        const PatternSet builtin = builtinSet(*DisplaySpec::segments(segments));
+        const PatternSet builtin = builtinSet(*DisplayDescription::segments(segments));
         ASSERT_EQ(set.size(), 95u);
         const int point = static_cast<int>(segmentNames(segments).size()) - 1;
         std::map<std::vector<std::uint64_t>, std::string> shapes;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bit_pattern.h"
-#include "display_spec.h"
+#include "display_description.h"
 
 namespace quorvane::test {
 

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "builtin_sets.h"
-#include "spec_fixtures.h"
+#include "description_fixtures.h"
 
 namespace quorvane {
 namespace {
 
 PatternSet digitSet(std::initializer_list<std::pair<const char*, std::uint8_t>> entries) {
-    PatternSet set(DisplaySpec::sevenSegmentDigit());
+    PatternSet set(DisplayDescription::sevenSegmentDigit());
     for (const auto& [name, mask] : entries) {
         EXPECT_TRUE(set.add(Pattern::digit1(mask), name));
     }
@@ -40,7 +40,7 @@ TEST(AddMissingEntries, AppendsOnlyNamesNotThereAndKeepsTheUsersPatterns) {
 }
 
 TEST(AddMissingEntries, StopsAtTheCapacityAndRefusesAnotherDisplay) {
-    PatternSet nearlyFull(DisplaySpec::sevenSegmentDigit());
+    PatternSet nearlyFull(DisplayDescription::sevenSegmentDigit());
     for (std::size_t k = 0; k + 2 < kMaxSetEntries; ++k) {
         std::string name = "n";
         name += std::to_string(k);
@@ -52,7 +52,7 @@ TEST(AddMissingEntries, StopsAtTheCapacityAndRefusesAnotherDisplay) {
     EXPECT_EQ(nearlyFull.size(), kMaxSetEntries);
     EXPECT_EQ(nearlyFull.entries().back(), builtin.entries()[1]);
 
-    PatternSet matrix(DisplaySpec::matrix8x8());
+    PatternSet matrix(DisplayDescription::matrix8x8());
     EXPECT_EQ(addMissingEntries(matrix, builtin), MergeResult{});
     EXPECT_TRUE(matrix.empty());
 }
@@ -63,32 +63,32 @@ TEST(SetMessages, Sentences) {
         std::string expected;
     };
     const Case cases[] = {
-        {mergeMessage(DisplaySpec::sevenSegmentDigit(), {27, 0, 0}),
+        {mergeMessage(DisplayDescription::sevenSegmentDigit(), {27, 0, 0}),
          "Added 27 entries of the built-in seven-segment set."},
-        {mergeMessage(DisplaySpec::fifteenElementDigit(), {1, 36, 0}),
+        {mergeMessage(DisplayDescription::fifteenElementDigit(), {1, 36, 0}),
          "Added 1 entry of the built-in fifteen-segment set; 36 were there already."},
-        {mergeMessage(DisplaySpec::matrix8x8(), {2, 1, 8}),
+        {mergeMessage(DisplayDescription::matrix8x8(), {2, 1, 8}),
          "Added 2 entries of the built-in matrix set; 1 was there already; 8 did not fit (at "
          "most 256)."},
-        {mergeMessage(DisplaySpec::matrix8x8(), {0, 11, 0}),
+        {mergeMessage(DisplayDescription::matrix8x8(), {0, 11, 0}),
          "The matrix set already has every entry of the built-in set."},
-        {mergeMessage(DisplaySpec::sevenSegmentDigit(), {0, 3, 1}),
+        {mergeMessage(DisplayDescription::sevenSegmentDigit(), {0, 3, 1}),
          "The seven-segment set is full: none of the 1 entry missing from it fit."},
-        {noEntryMessage(DisplaySpec::sevenSegmentDigit(), "Q"),
+        {noEntryMessage(DisplayDescription::sevenSegmentDigit(), "Q"),
          "The seven-segment set has no entry for \u201CQ\u201D."},
-        {noEntryMessage(DisplaySpec::fifteenElementDigit(), " "),
+        {noEntryMessage(DisplayDescription::fifteenElementDigit(), " "),
          "The fifteen-segment set has no entry for a space."},
-        {unreadableSetsMessage(std::vector<std::pair<DisplaySpec, std::string>>{}), ""},
-        {unreadableSetsMessage({{DisplaySpec::matrix8x8(), "bad value in entry 3"}}),
+        {unreadableSetsMessage(std::vector<std::pair<DisplayDescription, std::string>>{}), ""},
+        {unreadableSetsMessage({{DisplayDescription::matrix8x8(), "bad value in entry 3"}}),
          "The stored matrix set is unreadable (bad value in entry 3) and was left out."},
-        {unreadableSetsMessage({{DisplaySpec::fifteenElementDigit(), ""}}),
+        {unreadableSetsMessage({{DisplayDescription::fifteenElementDigit(), ""}}),
          "The stored fifteen-segment set is unreadable and was left out."},
-        {unreadableSetsMessage(
-             {{DisplaySpec::sevenSegmentDigit(), "a"}, {DisplaySpec::matrix8x8(), "b"}}),
+        {unreadableSetsMessage({{DisplayDescription::sevenSegmentDigit(), "a"},
+                                {DisplayDescription::matrix8x8(), "b"}}),
          "The stored seven-segment and matrix sets are unreadable and were left out."},
-        {unreadableSetsMessage({{DisplaySpec::sevenSegmentDigit(), "a"},
-                                {DisplaySpec::fifteenElementDigit(), "b"},
-                                {DisplaySpec::matrix8x8(), "c"}}),
+        {unreadableSetsMessage({{DisplayDescription::sevenSegmentDigit(), "a"},
+                                {DisplayDescription::fifteenElementDigit(), "b"},
+                                {DisplayDescription::matrix8x8(), "c"}}),
          "The stored seven-segment, fifteen-segment and matrix sets are unreadable and were left "
          "out."},
     };
@@ -98,17 +98,17 @@ TEST(SetMessages, Sentences) {
 }
 
 TEST(SetCommands, OtherDescriptions) {
-    const std::pair<DisplaySpec, std::string> nouns[] = {
+    const std::pair<DisplayDescription, std::string> nouns[] = {
         {test::kFourDigitSeven, "4-digit seven-segment"},
         {test::kSixteenDigitSixteen, "16-digit sixteen-segment"},
         {test::kOneDigitFourteen, "fourteen-segment"},
         {test::kGrid32x8, "32 \u00D7 8 matrix"},
         {test::kGrid64x64, "64 \u00D7 64 matrix"},
-        {DisplaySpec::matrix8x8(), "matrix"},
-        {DisplaySpec::fifteenElementDigit(), "fifteen-segment"},
+        {DisplayDescription::matrix8x8(), "matrix"},
+        {DisplayDescription::fifteenElementDigit(), "fifteen-segment"},
     };
-    for (const auto& [spec, noun] : nouns) {
-        EXPECT_EQ(setNoun(spec), noun);
+    for (const auto& [desc, noun] : nouns) {
+        EXPECT_EQ(setNoun(desc), noun);
     }
     EXPECT_EQ(displayPhrase(test::kFourDigitSeven), "the 4-digit seven-segment display");
     EXPECT_EQ(displayPhrase(test::kOneDigitFourteen), "the fourteen-segment digit");
@@ -119,16 +119,18 @@ TEST(SetCommands, OtherDescriptions) {
     EXPECT_EQ(article("matrix"), "a");
 
     // Merging needs the same description, not only the same kind of display.
-    PatternSet narrow(*DisplaySpec::grid(6, 7));
-    EXPECT_EQ(addMissingEntries(narrow, builtinSet(*DisplaySpec::grid(7, 7))), MergeResult{});
-    EXPECT_EQ(addMissingEntries(narrow, builtinSet(*DisplaySpec::grid(6, 7))).added, 11u);
+    PatternSet narrow(*DisplayDescription::grid(6, 7));
+    EXPECT_EQ(addMissingEntries(narrow, builtinSet(*DisplayDescription::grid(7, 7))),
+              MergeResult{});
+    EXPECT_EQ(addMissingEntries(narrow, builtinSet(*DisplayDescription::grid(6, 7))).added, 11u);
     EXPECT_EQ(mergeMessage(test::kGrid32x8, {3, 1, 0}),
               "Added 3 entries of the built-in 32 \u00D7 8 matrix set; 1 was there already.");
     EXPECT_EQ(noEntryMessage(test::kFourDigitSeven, "Q"),
               "The 4-digit seven-segment set has no entry for \u201CQ\u201D.");
-    EXPECT_EQ(unreadableSetsMessage(std::vector<std::pair<DisplaySpec, std::string>>{
-                  {test::kGrid32x8, "bad value in entry 2"}, {DisplaySpec::matrix8x8(), ""}}),
-              "The stored 32 \u00D7 8 matrix and matrix sets are unreadable and were left out.");
+    EXPECT_EQ(
+        unreadableSetsMessage(std::vector<std::pair<DisplayDescription, std::string>>{
+            {test::kGrid32x8, "bad value in entry 2"}, {DisplayDescription::matrix8x8(), ""}}),
+        "The stored 32 \u00D7 8 matrix and matrix sets are unreadable and were left out.");
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include <limits>
 #include <vector>
 
+#include "description_test_util.h"
 #include "mask_text.h"
 #include "model_test_util.h"
-#include "spec_test_util.h"
 
 namespace quorvane {
 namespace {
@@ -25,21 +25,21 @@ DisplayState withMatrix(const std::array<unsigned, kMatrixSize>& rows) {
 }
 
 void expectOtherDisplaysUntouched(const DisplayState& s, const DisplayState& before,
-                                  const DisplaySpec& painted) {
-    if (painted != DisplaySpec::sevenSegmentDigit()) {
+                                  const DisplayDescription& painted) {
+    if (painted != DisplayDescription::sevenSegmentDigit()) {
         EXPECT_EQ(s.d1bm, before.d1bm);
     }
-    if (painted != DisplaySpec::fifteenElementDigit()) {
+    if (painted != DisplayDescription::fifteenElementDigit()) {
         EXPECT_EQ(s.d2bm, before.d2bm);
     }
-    if (painted != DisplaySpec::matrix8x8()) {
+    if (painted != DisplayDescription::matrix8x8()) {
         EXPECT_EQ(s.mtbm, before.mtbm);
     }
 }
 
 TEST(Stroke, DigitStrokesPaintTheFirstElementsNewState) {
     struct Case {
-        DisplaySpec display;
+        DisplayDescription display;
         int start;
         std::vector<int> entered;
         std::uint16_t expectedMask;
@@ -47,11 +47,11 @@ TEST(Stroke, DigitStrokesPaintTheFirstElementsNewState) {
     // Digit 1 starts with a and d lit; digit 2 with f and i.
     const Case cases[] = {
         // Starting on a dark element lights; lit elements entered stay lit.
-        {DisplaySpec::sevenSegmentDigit(), 1, {2, 3, 6}, 0b01001111},
+        {DisplayDescription::sevenSegmentDigit(), 1, {2, 3, 6}, 0b01001111},
         // Starting on a lit element darkens; dark ones entered stay dark.
-        {DisplaySpec::sevenSegmentDigit(), 0, {1, 3, 0}, 0},
-        {DisplaySpec::fifteenElementDigit(), 0, {8, 9, 10, 14}, 0b100011100100001},
-        {DisplaySpec::fifteenElementDigit(), 9, {5, 6, 9}, 0},
+        {DisplayDescription::sevenSegmentDigit(), 0, {1, 3, 0}, 0},
+        {DisplayDescription::fifteenElementDigit(), 0, {8, 9, 10, 14}, 0b100011100100001},
+        {DisplayDescription::fifteenElementDigit(), 9, {5, 6, 9}, 0},
     };
     for (const Case& c : cases) {
         const DisplayState before = withMatrix(test::kArrow);
@@ -59,11 +59,11 @@ TEST(Stroke, DigitStrokesPaintTheFirstElementsNewState) {
         Stroke stroke;
         EXPECT_TRUE(stroke.begin(c.display, c.start, {}, s));
         EXPECT_TRUE(stroke.active());
-        EXPECT_EQ(stroke.spec(), c.display);
+        EXPECT_EQ(stroke.desc(), c.display);
         for (const int e : c.entered) {
             stroke.enter(e, s);
         }
-        EXPECT_EQ(c.display == DisplaySpec::sevenSegmentDigit() ? d1Mask(s) : d2Mask(s),
+        EXPECT_EQ(c.display == DisplayDescription::sevenSegmentDigit() ? d1Mask(s) : d2Mask(s),
                   c.expectedMask);
         expectOtherDisplaysUntouched(s, before, c.display);
         EXPECT_EQ(stroke.stateBefore().d1bm, before.d1bm);
@@ -74,8 +74,8 @@ TEST(Stroke, DigitStrokesPaintTheFirstElementsNewState) {
 TEST(Stroke, EnterReportsChangesAndStaysOnItsDisplay) {
     DisplayState s = withMatrix(test::kArrow);
     Stroke stroke;
-    EXPECT_FALSE(stroke.enter(2, s));                                       // no stroke yet
-    ASSERT_TRUE(stroke.begin(DisplaySpec::sevenSegmentDigit(), 1, {}, s));  // b lights
+    EXPECT_FALSE(stroke.enter(2, s));                                              // no stroke yet
+    ASSERT_TRUE(stroke.begin(DisplayDescription::sevenSegmentDigit(), 1, {}, s));  // b lights
     EXPECT_EQ(stroke.target(), 1);
     EXPECT_TRUE(stroke.enter(2, s));   // c was dark
     EXPECT_FALSE(stroke.enter(2, s));  // entering again changes nothing
@@ -83,15 +83,15 @@ TEST(Stroke, EnterReportsChangesAndStaysOnItsDisplay) {
     EXPECT_FALSE(stroke.enter(8, s));
     EXPECT_FALSE(stroke.enter(-1, s));
     const DisplayState painted = s;
-    EXPECT_FALSE(stroke.enter(DisplaySpec::fifteenElementDigit(), 0, s));
-    EXPECT_FALSE(stroke.enter(DisplaySpec::matrix8x8(), 0, s));
+    EXPECT_FALSE(stroke.enter(DisplayDescription::fifteenElementDigit(), 0, s));
+    EXPECT_FALSE(stroke.enter(DisplayDescription::matrix8x8(), 0, s));
     EXPECT_EQ(s.d2bm, painted.d2bm);
     EXPECT_EQ(s.mtbm, painted.mtbm);
-    EXPECT_TRUE(stroke.enter(DisplaySpec::sevenSegmentDigit(), 4, s));
+    EXPECT_TRUE(stroke.enter(DisplayDescription::sevenSegmentDigit(), 4, s));
     EXPECT_EQ(d1Mask(s), 0b00011111);
     stroke.end();
     EXPECT_FALSE(stroke.enter(5, s));
-    EXPECT_FALSE(stroke.begin(DisplaySpec::matrix8x8(), 64, {}, s));
+    EXPECT_FALSE(stroke.begin(DisplayDescription::matrix8x8(), 64, {}, s));
     EXPECT_FALSE(stroke.active());
 }
 
@@ -144,13 +144,13 @@ TEST(Stroke, MatrixLedRowAndColumnStrokes) {
         const DisplayState before = withMatrix(arrow);
         DisplayState s = before;
         Stroke stroke;
-        ASSERT_TRUE(stroke.begin(DisplaySpec::matrix8x8(), matrixElement(c.startI, c.startJ),
+        ASSERT_TRUE(stroke.begin(DisplayDescription::matrix8x8(), matrixElement(c.startI, c.startJ),
                                  c.modifiers, s));
         for (const auto& [i, j] : c.entered) {
-            stroke.enter(DisplaySpec::matrix8x8(), matrixElement(i, j), s);
+            stroke.enter(DisplayDescription::matrix8x8(), matrixElement(i, j), s);
         }
         EXPECT_EQ(rowsOf(s.mtbm), c.expected);
-        expectOtherDisplaysUntouched(s, before, DisplaySpec::matrix8x8());
+        expectOtherDisplaysUntouched(s, before, DisplayDescription::matrix8x8());
     }
 }
 
@@ -212,7 +212,7 @@ TEST(SegmentWalk, FastDragPaintsEveryLedInBetween) {
     DisplayState s;
     Stroke stroke;
     const Point press{5, 5};
-    ASSERT_TRUE(stroke.begin(DisplaySpec::matrix8x8(), hit(press), {}, s));
+    ASSERT_TRUE(stroke.begin(DisplayDescription::matrix8x8(), hit(press), {}, s));
     for (const Point p : segmentWalk(press, {155, 95})) {
         if (hit(p) >= 0) {
             stroke.enter(hit(p), s);
@@ -243,7 +243,7 @@ namespace {
 using test::patternWith;
 
 TEST(PatternStroke, RowStrokeOnAWideGrid) {
-    const DisplaySpec strip = *DisplaySpec::grid(32, 8);
+    const DisplayDescription strip = *DisplayDescription::grid(32, 8);
     std::vector<int> rows25;
     for (int c = 0; c < 32; ++c) {
         rows25.push_back(strip.element(c, 2));
@@ -254,7 +254,7 @@ TEST(PatternStroke, RowStrokeOnAWideGrid) {
     PatternStroke stroke;
     ASSERT_TRUE(stroke.begin(strip, strip.element(3, 2), {true, false}, p));
     EXPECT_TRUE(stroke.target());
-    EXPECT_EQ(stroke.spec(), strip);
+    EXPECT_EQ(stroke.desc(), strip);
     EXPECT_TRUE(stroke.enter(strip.element(30, 5), p));
     EXPECT_FALSE(stroke.enter(strip.element(0, 5), p));  // that row is lit already
     EXPECT_FALSE(stroke.enter(strip.elementCount(), p));
@@ -265,7 +265,7 @@ TEST(PatternStroke, RowStrokeOnAWideGrid) {
 }
 
 TEST(PatternStroke, DarkeningAcrossTheDigitsOfAModule) {
-    const DisplaySpec four = *DisplaySpec::segments(SegmentSet::Seven, 4);
+    const DisplayDescription four = *DisplayDescription::segments(SegmentSet::Seven, 4);
     BitPattern p = patternWith(four, {0, 8, 17, 30});
     PatternStroke stroke;
     // Control means nothing on digits: the stroke paints single segments.
@@ -277,7 +277,7 @@ TEST(PatternStroke, DarkeningAcrossTheDigitsOfAModule) {
 }
 
 TEST(PatternStroke, RefusedStartsLeaveNoStroke) {
-    const DisplaySpec narrow = *DisplaySpec::grid(5, 8);
+    const DisplayDescription narrow = *DisplayDescription::grid(5, 8);
     PatternStroke stroke;
     BitPattern p(narrow.elementCount());
     ASSERT_TRUE(stroke.begin(narrow, 0, {}, p));

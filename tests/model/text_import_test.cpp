@@ -7,9 +7,9 @@
 #include <random>
 #include <string>
 
+#include "description_test_util.h"
 #include "mask_text.h"
 #include "model_test_util.h"
-#include "spec_test_util.h"
 
 namespace quorvane {
 namespace {
@@ -491,14 +491,14 @@ std::string listOf(const std::string& field, int count) {
 }
 
 TEST(ImportPattern, AcceptedOnEverySize) {
-    const DisplaySpec four = *DisplaySpec::segments(SegmentSet::Seven, 4);
-    const DisplaySpec sixteen = *DisplaySpec::segments(SegmentSet::Sixteen, 16);
-    const DisplaySpec strip = *DisplaySpec::grid(32, 8);
-    const DisplaySpec dot = *DisplaySpec::grid(1, 1);
-    const DisplaySpec big = *DisplaySpec::grid(64, 64);
-    const DisplaySpec narrow = *DisplaySpec::grid(5, 8);
+    const DisplayDescription four = *DisplayDescription::segments(SegmentSet::Seven, 4);
+    const DisplayDescription sixteen = *DisplayDescription::segments(SegmentSet::Sixteen, 16);
+    const DisplayDescription strip = *DisplayDescription::grid(32, 8);
+    const DisplayDescription dot = *DisplayDescription::grid(1, 1);
+    const DisplayDescription big = *DisplayDescription::grid(64, 64);
+    const DisplayDescription narrow = *DisplayDescription::grid(5, 8);
     struct Case {
-        DisplaySpec spec;
+        DisplayDescription desc;
         std::string text;
         Values values;
     };
@@ -510,57 +510,58 @@ TEST(ImportPattern, AcceptedOnEverySize) {
         {four, "1,2,3,", {1, 2, 3, 0}},
         // 17 bits a digit.
         {sixteen, "131071, 131072" + std::string(14, ','), valuesOf({0x1FFFF, 0x1FFFF}, 16)},
-        {strip, "0x80000001,0,0,0,0,0,0,4294967296", valuesOf({0x80000001, 0, 0, 0, 0, 0, 0,
-                                                               0xFFFFFFFF}, 8)},
+        {strip, "0x80000001,0,0,0,0,0,0,4294967296",
+         valuesOf({0x80000001, 0, 0, 0, 0, 0, 0, 0xFFFFFFFF}, 8)},
         // One value: every text is accepted, as for a digit; the comma ends the number.
         {dot, "5", {1}},
         {dot, "1,2", {1}},
         {dot, "-3", {0}},
         {dot, "", {0}},
         // 64 bits read back whole, and beyond them saturate.
-        {big, "0xFFFFFFFFFFFFFFFF, 18446744073709551615, 99999999999999999999, -1" +
-                  std::string(60, ','),
+        {big,
+         "0xFFFFFFFFFFFFFFFF, 18446744073709551615, 99999999999999999999, -1" +
+             std::string(60, ','),
          valuesOf({kAll, kAll, kAll, 0}, 64)},
         {big, "[" + listOf("0x8000000000000000", 64) + "]", Values(64, std::uint64_t{1} << 63)},
         {narrow, "31, 32, 0b10101, 7, 0, 0, 0, 1", {31, 31, 21, 7, 0, 0, 0, 1}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(test::specName(c.spec) + ": " + c.text.substr(0, 60));
-        BitPattern p = test::patternWith(c.spec, {0});
-        const ImportResult result = importPattern(c.spec, p, c.text);
+        SCOPED_TRACE(test::descriptionName(c.desc) + ": " + c.text.substr(0, 60));
+        BitPattern p = test::patternWith(c.desc, {0});
+        const ImportResult result = importPattern(c.desc, p, c.text);
         EXPECT_TRUE(result.accepted()) << result.error;
-        EXPECT_EQ(p.size(), c.spec.elementCount());
-        EXPECT_EQ(patternValues(c.spec, p), c.values);
+        EXPECT_EQ(p.size(), c.desc.elementCount());
+        EXPECT_EQ(patternValues(c.desc, p), c.values);
     }
 }
 
 TEST(ImportPattern, RejectionsNameTheCountAndChangeNothing) {
     struct Case {
-        DisplaySpec spec;
+        DisplayDescription desc;
         std::string text;
         std::string error;
     };
     const Case cases[] = {
-        {*DisplaySpec::segments(SegmentSet::Seven, 4), "1,2,3",
+        {*DisplayDescription::segments(SegmentSet::Seven, 4), "1,2,3",
          "ERROR - expecting an array of 4 values (separated by commas)"},
-        {*DisplaySpec::segments(SegmentSet::Seven, 4), "{1,2,3,4,}",
+        {*DisplayDescription::segments(SegmentSet::Seven, 4), "{1,2,3,4,}",
          "ERROR - expecting an array of 4 values (separated by commas)"},
-        {*DisplaySpec::segments(SegmentSet::Sixteen, 16), "",
+        {*DisplayDescription::segments(SegmentSet::Sixteen, 16), "",
          "ERROR - expecting an array of 16 values (separated by commas)"},
-        {*DisplaySpec::grid(64, 64), listOf("1", 65),
+        {*DisplayDescription::grid(64, 64), listOf("1", 65),
          "ERROR - expecting an array of 64 values (separated by commas)"},
-        {*DisplaySpec::grid(32, 8), "1 2 3 4 5 6 7 8", std::string(kMatrixImportError)},
-        {DisplaySpec::matrix8x8(), "1,2,3,4,5,6,7,8,9", std::string(kMatrixImportError)},
+        {*DisplayDescription::grid(32, 8), "1 2 3 4 5 6 7 8", std::string(kMatrixImportError)},
+        {DisplayDescription::matrix8x8(), "1,2,3,4,5,6,7,8,9", std::string(kMatrixImportError)},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(test::specName(c.spec) + ": " + c.text.substr(0, 60));
-        BitPattern p = test::samplePatterns(c.spec, 1, 3).back();
+        SCOPED_TRACE(test::descriptionName(c.desc) + ": " + c.text.substr(0, 60));
+        BitPattern p = test::samplePatterns(c.desc, 1, 3).back();
         const BitPattern before = p;
-        const ImportResult result = importPattern(c.spec, p, c.text);
+        const ImportResult result = importPattern(c.desc, p, c.text);
         EXPECT_FALSE(result);
         EXPECT_EQ(result.error, c.error);
         EXPECT_EQ(p, before);
-        EXPECT_FALSE(readImportValues(c.text, c.spec.valueCount(), c.spec.valueBits()));
+        EXPECT_FALSE(readImportValues(c.text, c.desc.valueCount(), c.desc.valueBits()));
     }
     EXPECT_EQ(listImportError(8), kMatrixImportError);
     EXPECT_FALSE(readImportValues("1", 0, 8));
@@ -568,12 +569,12 @@ TEST(ImportPattern, RejectionsNameTheCountAndChangeNothing) {
 }
 
 TEST(ImportPattern, TextsReadBackInEveryNotation) {
-    for (const DisplaySpec& spec : test::unusualSpecs()) {
-        SCOPED_TRACE(test::specName(spec));
-        for (const BitPattern& p : test::samplePatterns(spec, 10, 21)) {
+    for (const DisplayDescription& desc : test::unusualDescriptions()) {
+        SCOPED_TRACE(test::descriptionName(desc));
+        for (const BitPattern& p : test::samplePatterns(desc, 10, 21)) {
             for (const Notation notation : {Notation::Bin, Notation::Hex, Notation::Dec}) {
-                BitPattern back = test::patternWith(spec, {0, 1});
-                ASSERT_TRUE(importPattern(spec, back, patternText(spec, p, notation)));
+                BitPattern back = test::patternWith(desc, {0, 1});
+                ASSERT_TRUE(importPattern(desc, back, patternText(desc, p, notation)));
                 ASSERT_EQ(back, p);
             }
         }
@@ -603,8 +604,9 @@ TEST(ReadValueBits, ReadsAsTheDigitsDoUpToSixtyFourBits) {
         EXPECT_EQ(readValueBits(c.text, c.bits), c.value) << c.text << " in " << c.bits;
     }
     // Below 64 bits the reading is exactly the digits' one, readDigitValue then saturation.
-    const std::string texts[] = {"0x5B", "-0", "+12", "9223372036854775807", "0b1111'0000",
-                                 "  h1F", "99999999999999999999", "-5", "abc", ""};
+    const std::string texts[] = {
+        "0x5B", "-0",  "+12", "9223372036854775807", "0b1111'0000", "  h1F", "99999999999999999999",
+        "-5",   "abc", ""};
     for (const std::string& text : texts) {
         for (const int bits : {1, 5, 8, 17, 32, 63}) {
             EXPECT_EQ(readValueBits(text, bits), litBitsFromValue(readDigitValue(text), bits))

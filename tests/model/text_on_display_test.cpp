@@ -5,23 +5,23 @@
 #include <string>
 #include <vector>
 
+#include "description_fixtures.h"
 #include "font_5x8.h"
 #include "segment_glyphs.h"
-#include "spec_fixtures.h"
 #include "wiring.h"
 
 namespace quorvane {
 namespace {
 
 TEST(TextOnDisplay, FourDigitsShow1234InEitherDigitOrder) {
-    const DisplaySpec& spec = test::kFourDigitSeven;
+    const DisplayDescription& desc = test::kFourDigitSeven;
     const TextPattern shown =
-        segmentTextPattern(spec, segmentCharacterSet(SegmentSet::Seven), "1234");
+        segmentTextPattern(desc, segmentCharacterSet(SegmentSet::Seven), "1234");
     EXPECT_EQ(shown.message, "");
-    EXPECT_EQ(wiredNumbers(spec, shown.pattern.bits(), builtInWiring(spec)),
+    EXPECT_EQ(wiredNumbers(desc, shown.pattern.bits(), builtInWiring(desc)),
               (std::vector<std::uint64_t>{0x06, 0x5B, 0x4F, 0x66}));
     const SegmentWiring rightFirst = SegmentWiring().withDigitOrder(DigitOrder::RightFirst);
-    EXPECT_EQ(wiredNumbers(spec, shown.pattern.bits(), rightFirst),
+    EXPECT_EQ(wiredNumbers(desc, shown.pattern.bits(), rightFirst),
               (std::vector<std::uint64_t>{0x66, 0x4F, 0x5B, 0x06}));
 }
 
@@ -69,9 +69,9 @@ TEST(TextOnDisplay, PointsColonsAndWhatDoesNotFit) {
 }
 
 TEST(TextOnDisplay, AlphanumericDigitsAndWrongSets) {
-    const DisplaySpec spec = *DisplaySpec::segments(SegmentSet::Sixteen, 3);
+    const DisplayDescription desc = *DisplayDescription::segments(SegmentSet::Sixteen, 3);
     const PatternSet characters = segmentCharacterSet(SegmentSet::Sixteen);
-    const TextPattern shown = segmentTextPattern(spec, characters, "Ok.");
+    const TextPattern shown = segmentTextPattern(desc, characters, "Ok.");
     EXPECT_EQ(shown.message, "");
     const auto glyph = [&](const char* name) {
         return characters.get(*characters.findCharacter(name))->pattern.values()[0];
@@ -82,9 +82,10 @@ TEST(TextOnDisplay, AlphanumericDigitsAndWrongSets) {
     EXPECT_NE(glyph("k"), glyph("K"));
 
     // A set of another segment set, or of several digits, shows nothing and says so.
-    for (const PatternSet& wrong : {segmentCharacterSet(SegmentSet::Fourteen),
-                                    PatternSet(*DisplaySpec::segments(SegmentSet::Sixteen, 3))}) {
-        const TextPattern refused = segmentTextPattern(spec, wrong, "Ok");
+    for (const PatternSet& wrong :
+         {segmentCharacterSet(SegmentSet::Fourteen),
+          PatternSet(*DisplayDescription::segments(SegmentSet::Sixteen, 3))}) {
+        const TextPattern refused = segmentTextPattern(desc, wrong, "Ok");
         EXPECT_TRUE(refused.pattern.isBlank());
         EXPECT_FALSE(refused.message.empty());
     }
@@ -93,20 +94,20 @@ TEST(TextOnDisplay, AlphanumericDigitsAndWrongSets) {
 
 // The grid's rows as '#' and '.'.
 std::vector<std::string> art(const Pattern& pattern) {
-    const DisplaySpec& spec = pattern.spec();
-    std::vector<std::string> rows(static_cast<std::size_t>(spec.rows()),
-                                  std::string(static_cast<std::size_t>(spec.columns()), '.'));
-    for (int e = 0; e < spec.elementCount(); ++e) {
+    const DisplayDescription& desc = pattern.desc();
+    std::vector<std::string> rows(static_cast<std::size_t>(desc.rows()),
+                                  std::string(static_cast<std::size_t>(desc.columns()), '.'));
+    for (int e = 0; e < desc.elementCount(); ++e) {
         if (pattern.lit(e)) {
-            rows[static_cast<std::size_t>(spec.rowOf(e))]
-                [static_cast<std::size_t>(spec.columnOf(e))] = '#';
+            rows[static_cast<std::size_t>(desc.rowOf(e))]
+                [static_cast<std::size_t>(desc.columnOf(e))] = '#';
         }
     }
     return rows;
 }
 
 TEST(TextOnDisplay, GridTextInTheFont) {
-    const TextFrames text = gridTextFrames(*DisplaySpec::grid(13, 8), "Hi");
+    const TextFrames text = gridTextFrames(*DisplayDescription::grid(13, 8), "Hi");
     ASSERT_EQ(text.frames.size(), 1u);
     EXPECT_EQ(text.message, "");
     const std::vector<std::string> expected = {
@@ -123,15 +124,15 @@ TEST(TextOnDisplay, GridTextInTheFont) {
 
     // Moved down by two rows on a taller grid; on a shorter one the bottom is cut off.
     const TextFrames lower =
-        gridTextFrames(*DisplaySpec::grid(13, 12), "Hi", ScrollMode::Through, 2);
+        gridTextFrames(*DisplayDescription::grid(13, 12), "Hi", ScrollMode::Through, 2);
     std::vector<std::string> moved(12, ".............");
     std::copy(expected.begin(), expected.end(), moved.begin() + 2);
     EXPECT_EQ(art(lower.frames.at(0)), moved);
-    const TextFrames cut = gridTextFrames(*DisplaySpec::grid(13, 4), "Hi");
+    const TextFrames cut = gridTextFrames(*DisplayDescription::grid(13, 4), "Hi");
     EXPECT_EQ(art(cut.frames.at(0)),
               std::vector<std::string>(expected.begin(), expected.begin() + 4));
 
-    const TextFrames unknown = gridTextFrames(*DisplaySpec::grid(13, 8), "\xC3\xA9i");
+    const TextFrames unknown = gridTextFrames(*DisplayDescription::grid(13, 8), "\xC3\xA9i");
     EXPECT_EQ(unknown.message, "Not in the font: U+00E9.");
     EXPECT_EQ(art(unknown.frames.at(0))[6], ".......###...")
         << "the unknown character keeps its place";
@@ -139,8 +140,8 @@ TEST(TextOnDisplay, GridTextInTheFont) {
 }
 
 TEST(TextOnDisplay, LongTextsScrollAColumnAFrame) {
-    const DisplaySpec wide = *DisplaySpec::grid(17, 8);  // "ABC" exactly
-    const DisplaySpec spec = DisplaySpec::matrix8x8();
+    const DisplayDescription wide = *DisplayDescription::grid(17, 8);  // "ABC" exactly
+    const DisplayDescription desc = DisplayDescription::matrix8x8();
     const Pattern whole = gridTextFrames(wide, "ABC").frames.at(0);
     // Text column `c` of the whole text, as '#'/'.' from the top.
     const auto column = [&](int c) {
@@ -163,7 +164,7 @@ TEST(TextOnDisplay, LongTextsScrollAColumnAFrame) {
         int firstOffset;  // text column in grid column 0 of the first frame
     };
     for (const Case& c : {Case{ScrollMode::Within, 10, 0}, Case{ScrollMode::Through, 24, -7}}) {
-        const TextFrames scroll = gridTextFrames(spec, "ABC", c.mode);
+        const TextFrames scroll = gridTextFrames(desc, "ABC", c.mode);
         ASSERT_EQ(scroll.frames.size(), static_cast<std::size_t>(c.frames));
         EXPECT_EQ(scroll.message, "");
         for (int f = 0; f < c.frames; ++f) {
@@ -173,16 +174,16 @@ TEST(TextOnDisplay, LongTextsScrollAColumnAFrame) {
             }
         }
     }
-    const TextFrames longText = gridTextFrames(spec, std::string(100, 'W'));
+    const TextFrames longText = gridTextFrames(desc, std::string(100, 'W'));
     EXPECT_EQ(longText.frames.size(), kMaxScrollFrames);
     EXPECT_EQ(longText.message, "The scroll takes 606 frames; the first 256 are made.");
-    const TextFrames empty = gridTextFrames(spec, "");
+    const TextFrames empty = gridTextFrames(desc, "");
     ASSERT_EQ(empty.frames.size(), 1u);
     EXPECT_TRUE(empty.frames[0].isBlank());
 }
 
 TEST(TextOnDisplay, OneCharacterPerCell) {
-    const DisplaySpec three = *DisplaySpec::grid(15, 8);
+    const DisplayDescription three = *DisplayDescription::grid(15, 8);
     const TextPattern shown = cellTextPattern(three, "g!");
     EXPECT_EQ(shown.message, "");
     std::vector<std::uint64_t> expected(8, 0);
@@ -197,7 +198,7 @@ TEST(TextOnDisplay, OneCharacterPerCell) {
     EXPECT_EQ(dark.pattern.value(7), 0u);
     EXPECT_EQ(dark.pattern.value(6), (std::uint64_t{g[6]} * 0x421));
     EXPECT_EQ(dark.message, "The text needs 4 cells; the display has 3.");
-    EXPECT_FALSE(cellTextPattern(DisplaySpec::matrix8x8(), "g").message.empty());
+    EXPECT_FALSE(cellTextPattern(DisplayDescription::matrix8x8(), "g").message.empty());
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "description_test_util.h"
 #include "element_names.h"
 #include "mask_text.h"
 #include "model_test_util.h"
-#include "spec_test_util.h"
 #include "text_import.h"
 
 namespace quorvane {
@@ -134,7 +134,7 @@ TEST(DigitWiring, ActiveLowKeepsTheWidth) {
 
 TEST(DigitWiring, EveryMaskRoundTripsThroughEveryWiring) {
     for (const SegmentSet digit : {D1, D2}) {
-        const std::uint32_t count = 1u << DisplaySpec::segments(digit)->valueBits();
+        const std::uint32_t count = 1u << DisplayDescription::segments(digit)->valueBits();
         for (const SegmentWiring& wiring : digitWirings(digit)) {
             std::vector<bool> seen(count, false);
             for (std::uint32_t mask = 0; mask < count; ++mask) {
@@ -501,7 +501,7 @@ namespace {
 
 using Numbers = std::vector<std::uint64_t>;
 
-const DisplaySpec kFourDigits = *DisplaySpec::segments(SegmentSet::Seven, 4);
+const DisplayDescription kFourDigits = *DisplayDescription::segments(SegmentSet::Seven, 4);
 
 SegmentWiring customSegments(SegmentSet set, std::string_view names) {
     SegmentWiringResult result = SegmentWiring::custom(set, names);
@@ -511,24 +511,24 @@ SegmentWiring customSegments(SegmentSet set, std::string_view names) {
 
 // Every option of a description's wiring: for digits both built-in orders and a shuffled
 // custom one, each with either digit order and polarity; for grids all sixteen.
-std::vector<DisplayWiring> everyWiring(const DisplaySpec& spec) {
+std::vector<DisplayWiring> everyWiring(const DisplayDescription& desc) {
     std::vector<DisplayWiring> wirings;
-    if (spec.isGrid()) {
+    if (desc.isGrid()) {
         for (const MatrixWiring& wiring : matrixWirings()) {
             wirings.push_back(wiring);
         }
         return wirings;
     }
-    const auto names = segmentNames(spec.segmentSet());
+    const auto names = segmentNames(desc.segmentSet());
     std::vector<std::string_view> shuffled(names.begin(), names.end());
-    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(spec.elementsPerDigit()));
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(desc.elementsPerDigit()));
     std::string typed;
     for (const auto name : shuffled) {
         typed += std::string(name) + ",";
     }
-    const SegmentWiring orders[] = {SegmentWiring::builtIn(spec.segmentSet()),
-                                    SegmentWiring::reversed(spec.segmentSet()),
-                                    customSegments(spec.segmentSet(), typed)};
+    const SegmentWiring orders[] = {SegmentWiring::builtIn(desc.segmentSet()),
+                                    SegmentWiring::reversed(desc.segmentSet()),
+                                    customSegments(desc.segmentSet(), typed)};
     for (const SegmentWiring& order : orders) {
         for (const DigitOrder digits : {DigitOrder::LeftFirst, DigitOrder::RightFirst}) {
             for (const bool low : {false, true}) {
@@ -572,7 +572,7 @@ TEST(SegmentWiring, FourDigitModule) {
 }
 
 TEST(SegmentWiring, OrdersOfTheOtherSets) {
-    const DisplaySpec sixteen = *DisplaySpec::segments(SegmentSet::Sixteen, 2);
+    const DisplayDescription sixteen = *DisplayDescription::segments(SegmentSet::Sixteen, 2);
     const SegmentWiring reversed = SegmentWiring::reversed(SegmentSet::Sixteen);
     EXPECT_EQ(reversed.width(), 17);
     EXPECT_EQ(reversed.orderText(), "dp m l k j i h g2 g1 f e d2 d1 c b a2 a1");
@@ -595,7 +595,7 @@ TEST(SegmentWiring, StoredTexts) {
     EXPECT_FALSE(SegmentWiring().withDigitOrder(DigitOrder::RightFirst).isDefault());
     for (const SegmentSet set :
          {SegmentSet::Seven, SegmentSet::Fourteen, SegmentSet::Fifteen, SegmentSet::Sixteen}) {
-        for (const DisplayWiring& wiring : everyWiring(*DisplaySpec::segments(set, 2))) {
+        for (const DisplayWiring& wiring : everyWiring(*DisplayDescription::segments(set, 2))) {
             const auto& segments = std::get<SegmentWiring>(wiring);
             EXPECT_EQ(SegmentWiring::fromText(set, segments.toText()), segments)
                 << segments.toText();
@@ -611,7 +611,7 @@ TEST(SegmentWiring, StoredTexts) {
 
 // One LED in the top right corner of a 5 x 8 grid: rows have 5 bits, columns 8.
 TEST(GridWiring, NonSquareCorner) {
-    const DisplaySpec narrow = *DisplaySpec::grid(5, 8);
+    const DisplayDescription narrow = *DisplayDescription::grid(5, 8);
     const BitPattern p = test::patternWith(narrow, {narrow.element(4, 0)});
     struct Case {
         MatrixWiring wiring;
@@ -642,7 +642,7 @@ TEST(GridWiring, NonSquareCorner) {
     EXPECT_EQ(wiredText(narrow, p, columns, Notation::Hex), "0x00, 0x00, 0x00, 0x00, 0x80");
     EXPECT_EQ(wiredText(narrow, p, MatrixWiring{}, Notation::Bin).substr(0, 12), "0b00000001, ");
     // A 32 x 8 strip by columns: 32 values of 8 bits.
-    const DisplaySpec strip = *DisplaySpec::grid(32, 8);
+    const DisplayDescription strip = *DisplayDescription::grid(32, 8);
     BitPattern s(strip.elementCount());
     EXPECT_EQ(importWired(strip, s, columns, "1,2,3,4,5,6,7,8").error,
               "ERROR - expecting an array of 32 values (separated by commas)");
@@ -651,47 +651,47 @@ TEST(GridWiring, NonSquareCorner) {
 }
 
 TEST(DisplayWiring, RoundTripsThroughEveryOption) {
-    for (const DisplaySpec& spec : test::unusualSpecs()) {
-        SCOPED_TRACE(test::specName(spec));
-        const auto patterns = test::samplePatterns(spec, spec.elementCount() > 1000 ? 3 : 12, 9);
-        for (const DisplayWiring& wiring : everyWiring(spec)) {
+    for (const DisplayDescription& desc : test::unusualDescriptions()) {
+        SCOPED_TRACE(test::descriptionName(desc));
+        const auto patterns = test::samplePatterns(desc, desc.elementCount() > 1000 ? 3 : 12, 9);
+        for (const DisplayWiring& wiring : everyWiring(desc)) {
             SCOPED_TRACE(wiringDescription(wiring));
-            ASSERT_TRUE(wiringFits(spec, wiring));
-            const int count = wiredValueCount(spec, wiring);
-            const int bits = wiredValueBits(spec, wiring);
-            EXPECT_EQ(count * bits, spec.elementCount());
-            EXPECT_EQ(wiringFromText(spec, wiringText(wiring)), wiring);
+            ASSERT_TRUE(wiringFits(desc, wiring));
+            const int count = wiredValueCount(desc, wiring);
+            const int bits = wiredValueBits(desc, wiring);
+            EXPECT_EQ(count * bits, desc.elementCount());
+            EXPECT_EQ(wiringFromText(desc, wiringText(wiring)), wiring);
             for (const BitPattern& p : patterns) {
-                const Numbers numbers = wiredNumbers(spec, p, wiring);
+                const Numbers numbers = wiredNumbers(desc, p, wiring);
                 ASSERT_EQ(numbers.size(), static_cast<std::size_t>(count));
                 for (const std::uint64_t n : numbers) {
                     ASSERT_TRUE(bits == 64 || n >> bits == 0) << n;
                 }
-                BitPattern back(spec.elementCount());
-                ASSERT_TRUE(setWiredNumbers(spec, back, wiring, numbers));
+                BitPattern back(desc.elementCount());
+                ASSERT_TRUE(setWiredNumbers(desc, back, wiring, numbers));
                 ASSERT_EQ(back, p);
                 for (const Notation notation : {Notation::Bin, Notation::Hex, Notation::Dec}) {
-                    BitPattern imported = test::patternWith(spec, {0});
-                    const std::string text = wiredText(spec, p, wiring, notation);
-                    ASSERT_TRUE(importWired(spec, imported, wiring, text)) << text;
+                    BitPattern imported = test::patternWith(desc, {0});
+                    const std::string text = wiredText(desc, p, wiring, notation);
+                    ASSERT_TRUE(importWired(desc, imported, wiring, text)) << text;
                     ASSERT_EQ(imported, p) << text;
                 }
             }
         }
         // The built-in wiring is the built-in order.
         const BitPattern& p = patterns.back();
-        EXPECT_EQ(wiredNumbers(spec, p, builtInWiring(spec)), patternValues(spec, p));
-        EXPECT_EQ(wiredText(spec, p, builtInWiring(spec), Notation::Hex),
-                  patternText(spec, p, Notation::Hex));
-        EXPECT_TRUE(isDefaultWiring(builtInWiring(spec)));
+        EXPECT_EQ(wiredNumbers(desc, p, builtInWiring(desc)), patternValues(desc, p));
+        EXPECT_EQ(wiredText(desc, p, builtInWiring(desc), Notation::Hex),
+                  patternText(desc, p, Notation::Hex));
+        EXPECT_TRUE(isDefaultWiring(builtInWiring(desc)));
     }
 }
 
 TEST(DisplayWiring, AWiringOfAnotherDisplayIsRefused) {
-    const DisplaySpec sixteen = *DisplaySpec::segments(SegmentSet::Sixteen, 2);
-    const DisplaySpec grid = *DisplaySpec::grid(4, 4);
+    const DisplayDescription sixteen = *DisplayDescription::segments(SegmentSet::Sixteen, 2);
+    const DisplayDescription grid = *DisplayDescription::grid(4, 4);
     struct Case {
-        DisplaySpec spec;
+        DisplayDescription desc;
         DisplayWiring wiring;
     };
     const Case cases[] = {
@@ -700,16 +700,16 @@ TEST(DisplayWiring, AWiringOfAnotherDisplayIsRefused) {
         {grid, SegmentWiring()},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(test::specName(c.spec));
-        BitPattern p = test::patternWith(c.spec, {1, 3});
+        SCOPED_TRACE(test::descriptionName(c.desc));
+        BitPattern p = test::patternWith(c.desc, {1, 3});
         const BitPattern before = p;
-        EXPECT_FALSE(wiringFits(c.spec, c.wiring));
-        EXPECT_EQ(wiredValueCount(c.spec, c.wiring), 0);
-        EXPECT_TRUE(wiredNumbers(c.spec, p, c.wiring).empty());
-        EXPECT_EQ(wiredText(c.spec, p, c.wiring, Notation::Hex), "");
-        const Numbers numbers(static_cast<std::size_t>(c.spec.valueCount()), 1);
-        EXPECT_FALSE(setWiredNumbers(c.spec, p, c.wiring, numbers));
-        EXPECT_FALSE(importWired(c.spec, p, c.wiring, "1,1"));
+        EXPECT_FALSE(wiringFits(c.desc, c.wiring));
+        EXPECT_EQ(wiredValueCount(c.desc, c.wiring), 0);
+        EXPECT_TRUE(wiredNumbers(c.desc, p, c.wiring).empty());
+        EXPECT_EQ(wiredText(c.desc, p, c.wiring, Notation::Hex), "");
+        const Numbers numbers(static_cast<std::size_t>(c.desc.valueCount()), 1);
+        EXPECT_FALSE(setWiredNumbers(c.desc, p, c.wiring, numbers));
+        EXPECT_FALSE(importWired(c.desc, p, c.wiring, "1,1"));
         EXPECT_EQ(p, before);
     }
     BitPattern p(kFourDigits.elementCount());

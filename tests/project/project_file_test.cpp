@@ -24,7 +24,7 @@ void expectSameDocument(const Document& a, const Document& b) {
         const Document::Display& x = *a.display(k);
         const Document::Display& y = *b.display(k);
         EXPECT_EQ(x.id, y.id);
-        EXPECT_TRUE(x.spec == y.spec);
+        EXPECT_TRUE(x.desc == y.desc);
         EXPECT_TRUE(x.pattern == y.pattern);
         EXPECT_TRUE(x.wiring == y.wiring);
         EXPECT_EQ(x.codeName, y.codeName);

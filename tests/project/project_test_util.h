@@ -28,22 +28,22 @@ inline std::unique_ptr<Document> sampleDocument() {
     document->setWiring(Document::kDigit1, SegmentWiring::reversed(SegmentSet::Seven, true));
     document->setWiring(Document::kMatrix,
                         *MatrixWiring::fromText("columns msb-bottom right-to-left active-low"));
-    PatternSet digits(DisplaySpec::sevenSegmentDigit());
+    PatternSet digits(DisplayDescription::sevenSegmentDigit());
     digits.add(Pattern::digit1(0x3F), "0");
     digits.add(Pattern::digit1(0x06), "one \"quoted\" \\ name");
     document->setSet(Document::kDigit1, digits);
-    PatternSet frames(DisplaySpec::matrix8x8());
+    PatternSet frames(DisplayDescription::matrix8x8());
     frames.add(Pattern::matrix({1, 2, 4, 8, 16, 32, 64, 128}), "diagonal");
     document->setSet(Document::kMatrix, frames);
     document->setCodeName(Document::kDigit1, "digit_one");
 
     const int clock =
-        *document->addDisplay("clock", *DisplaySpec::segments(SegmentSet::Seven, 4)).index;
+        *document->addDisplay("clock", *DisplayDescription::segments(SegmentSet::Seven, 4)).index;
     document->restorePattern(clock, "6, 91, 79, 102");
     document->setCodeName(clock, "clock_digits");
-    const int wide = *document->addDisplay("wide", *DisplaySpec::grid(64, 3)).index;
+    const int wide = *document->addDisplay("wide", *DisplayDescription::grid(64, 3)).index;
     document->restorePattern(wide, "18446744073709551615, 9223372036854775809, 0");
-    const int tall = *document->addDisplay("tall", *DisplaySpec::grid(5, 7)).index;
+    const int tall = *document->addDisplay("tall", *DisplayDescription::grid(5, 7)).index;
     document->restorePattern(tall, "1, 2, 4, 8, 16, 31, 17");
     document->setWiring(tall, *MatrixWiring::fromText("columns msb-top left-to-right"));
     document->setCodeLanguage(CodeLanguage::C);

@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
     Document second;
     for (int k = 0; k < 400; ++k) {
         const QString id = QStringLiteral("grid%1").arg(k);
-        first.addDisplay(id, *quorvane::DisplaySpec::grid(64, 64));
-        second.addDisplay(id, *quorvane::DisplaySpec::grid(64, 64));
+        first.addDisplay(id, *quorvane::DisplayDescription::grid(64, 64));
+        second.addDisplay(id, *quorvane::DisplayDescription::grid(64, 64));
         second.fill(k, true);
     }
     for (unsigned round = 0;; ++round) {

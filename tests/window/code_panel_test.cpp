@@ -33,7 +33,7 @@ const QString kArrowDeclaration = QStringLiteral(
     "0x18, };");
 
 std::array<std::uint8_t, 8> rowsOf(const quorvane::DisplayState& state) {
-    return Pattern::fromState(state, quorvane::DisplaySpec::matrix8x8()).matrixRows();
+    return Pattern::fromState(state, quorvane::DisplayDescription::matrix8x8()).matrixRows();
 }
 
 // The window with its code panel open on the side, made as the window makes it when it has
@@ -639,11 +639,11 @@ TEST_F(CodePanelTest, GroupedPasteReplacesTheSetAfterAsking) {
 
 // The sets as arrays: each display's set through its wiring, entry names as comments.
 TEST_F(CodePanelTest, SetsExportWritesEachSetThroughItsWiring) {
-    PatternSet frames(quorvane::DisplaySpec::matrix8x8());
+    PatternSet frames(quorvane::DisplayDescription::matrix8x8());
     ASSERT_TRUE(frames.add(Pattern::matrix(kArrow), "arrow"));
     ASSERT_TRUE(frames.add(Pattern::matrix({0x80, 0, 0, 0, 0, 0, 0, 0}), "corner"));
     ASSERT_TRUE(sets->replaceSet(DisplayKind::Matrix, frames));
-    PatternSet font(quorvane::DisplaySpec::sevenSegmentDigit());
+    PatternSet font(quorvane::DisplayDescription::sevenSegmentDigit());
     ASSERT_TRUE(font.add(Pattern::digit1(0x06), "1"));
     ASSERT_TRUE(sets->replaceSet(DisplayKind::Digit1, font));
     selectNotation(1);
@@ -676,7 +676,7 @@ TEST_F(CodePanelTest, SetsExportWritesEachSetThroughItsWiring) {
 }
 
 TEST_F(CodePanelTest, ChoicesAreKeptBetweenRuns) {
-    PatternSet frames(quorvane::DisplaySpec::matrix8x8());
+    PatternSet frames(quorvane::DisplayDescription::matrix8x8());
     ASSERT_TRUE(frames.add(Pattern::matrix(kArrow), "up"));
     ASSERT_TRUE(sets->replaceSet(DisplayKind::Matrix, frames));
     choose(QStringLiteral("Seven-segment bit order"), QStringLiteral("Reversed"));

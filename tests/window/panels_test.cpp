@@ -71,7 +71,7 @@ TEST_F(PanelsTest, TheSetPanelShowsAndEditsTheDocumentsSets) {
     EXPECT_EQ(document->set(Document::kDigit1)->size(), digits.size() - 1);
 
     // Frames are previews of the document; an edit of the matrix stops them.
-    quorvane::PatternSet frames(quorvane::DisplaySpec::matrix8x8());
+    quorvane::PatternSet frames(quorvane::DisplayDescription::matrix8x8());
     ASSERT_TRUE(frames.add(quorvane::Pattern::matrix({0x81}), "a"));
     ASSERT_TRUE(frames.add(quorvane::Pattern::matrix({0x42}), "b"));
     ASSERT_TRUE(document->setSet(Document::kMatrix, frames));
@@ -103,7 +103,7 @@ TEST_F(PanelsTest, ACodePanelPastesIntoTheDocumentAndPanelsOutliveIt) {
     sets.play();
     EXPECT_FALSE(sets.playing());
     EXPECT_FALSE(sets.replaceSet(DisplayKind::Matrix,
-                                 quorvane::builtinSet(quorvane::DisplaySpec::matrix8x8())));
+                                 quorvane::builtinSet(quorvane::DisplayDescription::matrix8x8())));
     code.pasteCode();
     EXPECT_EQ(host.statuses.size(), said);
 }

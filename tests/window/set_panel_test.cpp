@@ -36,7 +36,7 @@ quorvane::MatrixState matrixOf(const std::array<std::uint8_t, 8>& rows) {
 }
 
 PatternSet matrixFrames(std::initializer_list<std::array<std::uint8_t, 8>> frames) {
-    PatternSet set(quorvane::DisplaySpec::matrix8x8());
+    PatternSet set(quorvane::DisplayDescription::matrix8x8());
     int n = 0;
     for (const auto& rows : frames) {
         EXPECT_TRUE(set.add(Pattern::matrix(rows), "frame " + std::to_string(++n)));
@@ -145,7 +145,7 @@ class SetPanelTest : public WindowTest {
     // What the store holds for the display, read back through the model's own reader.
     std::optional<PatternSet> storedSet(DisplayKind display) const {
         return quorvane::decodePatternSet(stored(SetPanel::storeKey(display)).toStdString(),
-                                          quorvane::specOf(display))
+                                          quorvane::descriptionOf(display))
             .set;
     }
 
@@ -251,7 +251,8 @@ TEST_F(SetPanelTest, EditsGoThroughTheSetAreStoredAndLeaveTheHistoryAlone) {
     press("Remove from matrix set");
     EXPECT_TRUE(panel->set(DisplayKind::Matrix).empty());
     EXPECT_FALSE(enabled("Remove from matrix set"));
-    EXPECT_EQ(storedSet(DisplayKind::Matrix), PatternSet(quorvane::DisplaySpec::matrix8x8()));
+    EXPECT_EQ(storedSet(DisplayKind::Matrix),
+              PatternSet(quorvane::DisplayDescription::matrix8x8()));
 
     EXPECT_EQ(window->history().undoCount(), stepsAfterAdding + 1)
         << "set edits are no steps of the displays' history (showMatrix(c) is)";
@@ -309,7 +310,7 @@ TEST_F(SetPanelTest, RenameInPlaceTakesCleanNamesAndRefusesBadOnes) {
 }
 
 TEST_F(SetPanelTest, ShowLoadsTheEntryAsOneUndoStepAndTouchesNoOtherDisplay) {
-    PatternSet digits(quorvane::DisplaySpec::sevenSegmentDigit());
+    PatternSet digits(quorvane::DisplayDescription::sevenSegmentDigit());
     ASSERT_TRUE(digits.add(Pattern::digit1(0x06), "1"));
     ASSERT_TRUE(digits.add(Pattern::digit1(0x5B), "2"));
     ASSERT_TRUE(panel->replaceSet(DisplayKind::Digit1, digits));
@@ -322,7 +323,7 @@ TEST_F(SetPanelTest, ShowLoadsTheEntryAsOneUndoStepAndTouchesNoOtherDisplay) {
     clickRow(DisplayKind::Digit1, 1);
     EXPECT_EQ(state().d1bm, before.d1bm) << "a click only selects";
     press("Show on seven-segment display");
-    EXPECT_EQ(Pattern::fromState(state(), quorvane::DisplaySpec::sevenSegmentDigit()),
+    EXPECT_EQ(Pattern::fromState(state(), quorvane::DisplayDescription::sevenSegmentDigit()),
               Pattern::digit1(0x5B));
     EXPECT_EQ(state().d2bm, before.d2bm);
     EXPECT_EQ(state().mtbm, before.mtbm);
@@ -332,14 +333,14 @@ TEST_F(SetPanelTest, ShowLoadsTheEntryAsOneUndoStepAndTouchesNoOtherDisplay) {
     // Return in the list, and a double click, show the selected entry too.
     clickRow(DisplayKind::Digit1, 0);
     QTest::keyClick(listOf(DisplayKind::Digit1), Qt::Key_Return);
-    EXPECT_EQ(Pattern::fromState(state(), quorvane::DisplaySpec::sevenSegmentDigit()),
+    EXPECT_EQ(Pattern::fromState(state(), quorvane::DisplayDescription::sevenSegmentDigit()),
               Pattern::digit1(0x06));
     EXPECT_EQ(window->history().undoCount(), steps + 2);
     QListView* view = listOf(DisplayKind::Digit1);
     const QPoint second = view->visualRect(view->model()->index(1, 0)).center();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, second);
-    EXPECT_EQ(Pattern::fromState(state(), quorvane::DisplaySpec::sevenSegmentDigit()),
+    EXPECT_EQ(Pattern::fromState(state(), quorvane::DisplayDescription::sevenSegmentDigit()),
               Pattern::digit1(0x5B));
     EXPECT_EQ(window->history().undoCount(), steps + 3);
 
@@ -350,10 +351,10 @@ TEST_F(SetPanelTest, ShowLoadsTheEntryAsOneUndoStepAndTouchesNoOtherDisplay) {
 }
 
 TEST_F(SetPanelTest, AFullSetRefusesTheNextEntryAndAnotherDisplaysSet) {
-    PatternSet full(quorvane::DisplaySpec::matrix8x8());
+    PatternSet full(quorvane::DisplayDescription::matrix8x8());
     for (std::size_t k = 0; k < quorvane::kMaxSetEntries; ++k) {
         ASSERT_TRUE(full.add(
-            *Pattern::fromPacked(quorvane::DisplaySpec::matrix8x8(), k * 0x0101010101ull)));
+            *Pattern::fromPacked(quorvane::DisplayDescription::matrix8x8(), k * 0x0101010101ull)));
     }
     ASSERT_TRUE(panel->replaceSet(DisplayKind::Matrix, full));
     choose(DisplayKind::Matrix);
@@ -394,7 +395,7 @@ TEST_F(SetPanelTest, BuiltInSetFillsAnEmptySetAndAsksBeforeTouchingAFilledOne) {
 
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.answer));
-        PatternSet mine(quorvane::DisplaySpec::sevenSegmentDigit());
+        PatternSet mine(quorvane::DisplayDescription::sevenSegmentDigit());
         ASSERT_TRUE(mine.add(Pattern::digit1(0x80), "7"));
         ASSERT_TRUE(panel->replaceSet(DisplayKind::Digit1, mine));
         asked = 0;
@@ -446,15 +447,16 @@ TEST_F(SetPanelTest, TypedCharacterShowsItsEntryOrSaysThereIsNone) {
         control<QLabel>("lStatus")->setText(QStringLiteral("old"));
         emit window->characterTyped(c.display, c.typed);
         if (c.shown) {
-            EXPECT_EQ(Pattern::fromState(state(), quorvane::specOf(display)), *c.shown);
+            EXPECT_EQ(Pattern::fromState(state(), quorvane::descriptionOf(display)), *c.shown);
             EXPECT_EQ(
                 window->history().undoCount(),
-                steps +
-                    (Pattern::fromState(before, quorvane::specOf(display)) == *c.shown ? 0 : 1));
+                steps + (Pattern::fromState(before, quorvane::descriptionOf(display)) == *c.shown
+                             ? 0
+                             : 1));
             EXPECT_EQ(status(), QString());
         } else {
-            EXPECT_EQ(Pattern::fromState(state(), quorvane::specOf(display)),
-                      Pattern::fromState(before, quorvane::specOf(display)));
+            EXPECT_EQ(Pattern::fromState(state(), quorvane::descriptionOf(display)),
+                      Pattern::fromState(before, quorvane::descriptionOf(display)));
             EXPECT_EQ(window->history().undoCount(), steps);
             EXPECT_EQ(status(), c.message);
         }
@@ -655,12 +657,12 @@ TEST_F(SetPanelTest, PicturesAreDrawnInTheBoardColoursAndFollowTheAppearance) {
 }
 
 TEST_F(SetPanelTest, AFullMatrixSetLoadsWithoutAVisibleDelay) {
-    PatternSet full(quorvane::DisplaySpec::matrix8x8());
+    PatternSet full(quorvane::DisplayDescription::matrix8x8());
     for (std::uint64_t k = 0; k < quorvane::kMaxSetEntries; ++k) {
         // Every frame differs, so no picture can be shared.
-        ASSERT_TRUE(full.add(
-            *Pattern::fromPacked(quorvane::DisplaySpec::matrix8x8(), k * 0x0102040810204081ull + k),
-            "frame with a fairly long name " + std::to_string(k)));
+        ASSERT_TRUE(full.add(*Pattern::fromPacked(quorvane::DisplayDescription::matrix8x8(),
+                                                  k * 0x0102040810204081ull + k),
+                             "frame with a fairly long name " + std::to_string(k)));
     }
     ASSERT_TRUE(panel->replaceSet(DisplayKind::Matrix, full));
     restartWithPanel();

@@ -49,7 +49,7 @@ bool isLitIn(const quorvane::DisplayState& state, std::int64_t display, int inde
 LedBoard::LedBoard(const Colours& colours) : colours_(colours) {
     for (const quorvane::board::BoardDisplay& display : quorvane::board::boardDisplays()) {
         const std::vector<ElementGeometry> layout =
-            quorvane::layoutElements(display.spec, {.origin = display.origin});
+            quorvane::layoutElements(display.desc, {.origin = display.origin});
         for (int index = 0; index < static_cast<int>(layout.size()); ++index) {
             const ElementGeometry& geometry = layout[static_cast<std::size_t>(index)];
             elements_.push_back({{display.selector, index},

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "display_description.h"
 #include "display_layout.h"
-#include "display_spec.h"
 #include "display_state.h"
 #include "window_displays.h"
 
@@ -33,16 +33,16 @@ inline constexpr int kMatrixPitch = quorvane::kGridPitch;
 // One of the window's displays: its selector, its description and where its layout starts.
 struct BoardDisplay {
     std::int64_t selector;
-    const DisplaySpec& spec;
+    const DisplayDescription& desc;
     LayoutPoint origin;
 };
 
 // Digit 1, digit 2 and the matrix, in the board's order.
 inline std::array<BoardDisplay, 3> boardDisplays() {
     return {{
-        {kDigit1, DisplaySpec::sevenSegmentDigit(), kDigit1Origin},
-        {kDigit2, DisplaySpec::fifteenElementDigit(), kDigit2Origin},
-        {kMatrix, DisplaySpec::matrix8x8(), kMatrixOrigin},
+        {kDigit1, DisplayDescription::sevenSegmentDigit(), kDigit1Origin},
+        {kDigit2, DisplayDescription::fifteenElementDigit(), kDigit2Origin},
+        {kMatrix, DisplayDescription::matrix8x8(), kMatrixOrigin},
     }};
 }
 
@@ -72,7 +72,7 @@ constexpr int elementCount(std::int64_t display) {
 inline ElementGeometry elementGeometry(std::int64_t display, int index) {
     for (const BoardDisplay& shown : boardDisplays()) {
         if (shown.selector == display) {
-            return layoutElement(shown.spec, index, {.origin = shown.origin});
+            return layoutElement(shown.desc, index, {.origin = shown.origin});
         }
     }
     return kNoElement;

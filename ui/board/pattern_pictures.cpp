@@ -14,7 +14,7 @@ QPixmap PatternPictures::picture(const quorvane::Pattern& pattern, qreal deviceP
         }
         cachedRatio_ = devicePixelRatio;
     }
-    const auto shown = quorvane::windowDisplayOf(pattern.spec());
+    const auto shown = quorvane::windowDisplayOf(pattern.desc());
     if (!shown) {
         return {};
     }

@@ -277,7 +277,7 @@ void CodePanel::showChoices() {
     // The fields keep what the user typed; the default name shows where none is given.
     for (const DisplayKind display : kDisplays) {
         names_[slot(display)]->setPlaceholderText(
-            toQString(quorvane::defaultSheetName(shown, quorvane::specOf(display))));
+            toQString(quorvane::defaultSheetName(shown, quorvane::descriptionOf(display))));
         showNameProblem(display);
     }
     view_->setLanguage(shown.style.language);
@@ -292,7 +292,7 @@ void CodePanel::showNameProblem(DisplayKind display) {
     if (!typed.isEmpty() && !quorvane::isValidCodeName(language, typed.toStdString())) {
         problem = QString::fromStdString(quorvane::nameProblem(language, typed.toStdString()));
         const QString used =
-            QString::fromStdString(quorvane::sheetName(shown, quorvane::specOf(display)));
+            QString::fromStdString(quorvane::sheetName(shown, quorvane::descriptionOf(display)));
         problem += typed == QString::fromStdString(shown.names[k])
                        ? QStringLiteral(" The code uses %1.").arg(quoted(used))
                        : QStringLiteral(" The code keeps %1.").arg(quoted(used));

@@ -40,7 +40,7 @@ quorvane::SegmentWiring CodePaster::digitWiring(DisplayKind digit) const {
     const auto* wired = wiring != nullptr ? std::get_if<quorvane::SegmentWiring>(wiring) : nullptr;
     return wired != nullptr
                ? *wired
-               : quorvane::SegmentWiring::builtIn(quorvane::specOf(digit).segmentSet());
+               : quorvane::SegmentWiring::builtIn(quorvane::descriptionOf(digit).segmentSet());
 }
 
 std::optional<DisplayKind> CodePaster::askDigit(const QString& question) {
@@ -60,9 +60,9 @@ void CodePaster::paste(const QString& text, std::optional<DisplayKind> focusedDi
         return;
     }
     const quorvane::PasteResult read = quorvane::readPastedCode(text.toStdString());
-    std::optional<quorvane::DisplaySpec> focused;
+    std::optional<quorvane::DisplayDescription> focused;
     if (focusedDigit) {
-        focused = quorvane::specOf(*focusedDigit);
+        focused = quorvane::descriptionOf(*focusedDigit);
     }
     const quorvane::PastePlan plan = quorvane::planPaste(read, focused);
     if (!plan.target) {
@@ -80,8 +80,8 @@ void CodePaster::paste(const QString& text, std::optional<DisplayKind> focusedDi
             if (!digit || !document_) {
                 return;
             }
-            const quorvane::PasteFit fit =
-                quorvane::fitPaste(read, quorvane::specOf(*digit), quorvane::PasteUse::Pattern);
+            const quorvane::PasteFit fit = quorvane::fitPaste(read, quorvane::descriptionOf(*digit),
+                                                              quorvane::PasteUse::Pattern);
             if (!fit.fits()) {
                 status(QString::fromStdString(fit.error));
                 return;
@@ -89,12 +89,12 @@ void CodePaster::paste(const QString& text, std::optional<DisplayKind> focusedDi
             document_->setNumbers(indexOf(*digit), {fit.patterns.front().front()});
             status(QStringLiteral("Pasted %1 into the %2 digit.")
                        .arg(numberText(fit.patterns.front().front()),
-                            toQString(quorvane::setNoun(quorvane::specOf(*digit)))));
+                            toQString(quorvane::setNoun(quorvane::descriptionOf(*digit)))));
             return;
         }
         case quorvane::PasteTarget::Matrix: {
             const quorvane::PasteFit fit = quorvane::fitPaste(
-                read, quorvane::DisplaySpec::matrix8x8(), quorvane::PasteUse::Pattern);
+                read, quorvane::DisplayDescription::matrix8x8(), quorvane::PasteUse::Pattern);
             if (!fit.fits()) {
                 status(QString::fromStdString(fit.error));
                 return;
@@ -128,7 +128,7 @@ void CodePaster::pasteSet(const quorvane::PasteResult& read, DisplayKind display
         return;
     }
     const quorvane::PasteFit fit =
-        quorvane::fitPaste(read, quorvane::specOf(display), quorvane::PasteUse::Set);
+        quorvane::fitPaste(read, quorvane::descriptionOf(display), quorvane::PasteUse::Set);
     if (!fit.fits()) {
         status(QString::fromStdString(fit.error));
         return;
@@ -142,7 +142,7 @@ void CodePaster::pasteSet(const quorvane::PasteResult& read, DisplayKind display
         status(QStringLiteral("A set holds at most %1 entries.").arg(quorvane::kMaxSetEntries));
         return;
     }
-    const QString noun = toQString(quorvane::setNoun(quorvane::specOf(display)));
+    const QString noun = toQString(quorvane::setNoun(quorvane::descriptionOf(display)));
     const std::size_t present = current->size();
     const QString found = set->size() == 1 ? QStringLiteral("1 entry")
                                            : QStringLiteral("%1 entries").arg(set->size());

@@ -17,7 +17,7 @@ std::size_t slot(quorvane::DisplayKind display) {
 }
 
 QString noun(quorvane::DisplayKind display) {
-    return toQString(quorvane::setNoun(quorvane::specOf(display)));
+    return toQString(quorvane::setNoun(quorvane::descriptionOf(display)));
 }
 
 QString title(quorvane::DisplayKind display) {

@@ -22,8 +22,8 @@ quorvane::PatternSet setOf(const Document* document, int display) {
         return *set;
     }
     const Document::Display* shown = document != nullptr ? document->display(display) : nullptr;
-    return quorvane::PatternSet(shown != nullptr ? shown->spec
-                                                 : quorvane::DisplaySpec::sevenSegmentDigit());
+    return quorvane::PatternSet(
+        shown != nullptr ? shown->desc : quorvane::DisplayDescription::sevenSegmentDigit());
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ QVariant SetListModel::data(const QModelIndex& index, int role) const {
         case Qt::AccessibleDescriptionRole:
             return QStringLiteral("%1 of %2 lit")
                 .arg(entry->pattern.litCount())
-                .arg(shown_.spec().elementCount());
+                .arg(shown_.desc().elementCount());
         default:
             return {};
     }

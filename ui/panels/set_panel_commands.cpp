@@ -33,7 +33,7 @@ std::optional<quorvane::Pattern> SetPanel::patternOnDisplay(DisplayKind display)
         return std::nullopt;
     }
     const Document::Display* shown = document_->display(indexOf(display));
-    return shown != nullptr ? quorvane::Pattern::fromBits(shown->spec, shown->pattern)
+    return shown != nullptr ? quorvane::Pattern::fromBits(shown->desc, shown->pattern)
                             : std::nullopt;
 }
 
@@ -149,7 +149,7 @@ void SetPanel::showEntry(DisplayKind display, std::size_t index) {
 
 void SetPanel::loadBuiltinSet() {
     const DisplayKind display = shownDisplay();
-    const quorvane::PatternSet builtin = quorvane::builtinSet(quorvane::specOf(display));
+    const quorvane::PatternSet builtin = quorvane::builtinSet(quorvane::descriptionOf(display));
     const quorvane::PatternSet& current = set(display);
     BuiltinChoice choice = BuiltinChoice::Replace;
     if (!current.empty()) {
@@ -175,8 +175,8 @@ void SetPanel::loadBuiltinSet() {
             return;
         case BuiltinChoice::AddMissing: {
             const quorvane::MergeResult result = model(display)->addMissing(builtin);
-            status(
-                QString::fromStdString(quorvane::mergeMessage(quorvane::specOf(display), result)));
+            status(QString::fromStdString(
+                quorvane::mergeMessage(quorvane::descriptionOf(display), result)));
             return;
         }
     }
@@ -195,7 +195,8 @@ void SetPanel::characterTyped(int display, const QString& text) {
     const std::string typed = text.toStdString();
     const std::optional<std::size_t> found = set(kind).findCharacter(typed);
     if (!found) {
-        status(QString::fromStdString(quorvane::noEntryMessage(quorvane::specOf(kind), typed)));
+        status(
+            QString::fromStdString(quorvane::noEntryMessage(quorvane::descriptionOf(kind), typed)));
         return;
     }
     status(QString());

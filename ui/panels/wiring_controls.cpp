@@ -120,7 +120,7 @@ quorvane::SegmentWiring WiringControls::digitWiring(DisplayKind digit) const {
     const auto* wired = wiring != nullptr ? std::get_if<quorvane::SegmentWiring>(wiring) : nullptr;
     return wired != nullptr
                ? *wired
-               : quorvane::SegmentWiring::builtIn(quorvane::specOf(digit).segmentSet());
+               : quorvane::SegmentWiring::builtIn(quorvane::descriptionOf(digit).segmentSet());
 }
 
 quorvane::MatrixWiring WiringControls::matrixWiring() const {
@@ -162,7 +162,7 @@ void WiringControls::showWiring(std::int64_t display) {
     if (!isCustom) {
         showProblem(orderProblems_[k], QString());
     }
-    const auto typed = quorvane::SegmentWiring::custom(quorvane::specOf(digit).segmentSet(),
+    const auto typed = quorvane::SegmentWiring::custom(quorvane::descriptionOf(digit).segmentSet(),
                                                        custom->text().toStdString());
     const bool sameOrder = typed.wiring && typed.wiring->orderText() == wiring.orderText();
     const bool refusedText = isCustom && !orderProblems_[k]->isHidden();
@@ -194,16 +194,16 @@ void WiringControls::bitOrderChosen(DisplayKind digit) {
     std::optional<quorvane::SegmentWiring> wiring;
     switch (order) {
         case quorvane::BitOrder::BuiltIn:
-            wiring =
-                quorvane::SegmentWiring::builtIn(quorvane::specOf(digit).segmentSet(), activeLow);
+            wiring = quorvane::SegmentWiring::builtIn(quorvane::descriptionOf(digit).segmentSet(),
+                                                      activeLow);
             break;
         case quorvane::BitOrder::Reversed:
-            wiring =
-                quorvane::SegmentWiring::reversed(quorvane::specOf(digit).segmentSet(), activeLow);
+            wiring = quorvane::SegmentWiring::reversed(quorvane::descriptionOf(digit).segmentSet(),
+                                                       activeLow);
             break;
         case quorvane::BitOrder::Custom:
             // A custom order starts from the order in force, written out to be edited.
-            wiring = quorvane::SegmentWiring::custom(quorvane::specOf(digit).segmentSet(),
+            wiring = quorvane::SegmentWiring::custom(quorvane::descriptionOf(digit).segmentSet(),
                                                      current.orderText(), activeLow)
                          .wiring;
             break;
@@ -225,7 +225,7 @@ void WiringControls::customOrderEdited(DisplayKind digit, const QString& text) {
     }
     const std::size_t k = slot(digit);
     const quorvane::SegmentWiring current = digitWiring(digit);
-    const auto result = quorvane::SegmentWiring::custom(quorvane::specOf(digit).segmentSet(),
+    const auto result = quorvane::SegmentWiring::custom(quorvane::descriptionOf(digit).segmentSet(),
                                                         text.toStdString(), current.activeLow());
     if (!result.wiring) {
         showProblem(orderProblems_[k],

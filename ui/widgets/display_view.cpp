@@ -9,15 +9,15 @@
 
 namespace {
 
-const quorvane::DisplaySpec& specOf(std::int64_t display) {
-    return quorvane::specOf(
+const quorvane::DisplayDescription& descriptionOf(std::int64_t display) {
+    return quorvane::descriptionOf(
         quorvane::displayKindOf(display).value_or(quorvane::DisplayKind::Digit1));
 }
 
 }  // namespace
 
 DisplayView::DisplayView(std::int64_t display, QWidget* parent)
-    : QWidget(parent), display_(display), marked_(quorvane::firstElement(specOf(display))) {
+    : QWidget(parent), display_(display), marked_(quorvane::firstElement(descriptionOf(display))) {
     // Presses go to the window underneath, which hit-tests the elements and hands the focus
     // here; Tab reaches the display like any control.
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -26,7 +26,7 @@ DisplayView::DisplayView(std::int64_t display, QWidget* parent)
 }
 
 void DisplayView::setMarkedElement(int element) {
-    if (element < 0 || element >= specOf(display_).elementCount() || element == marked_) {
+    if (element < 0 || element >= descriptionOf(display_).elementCount() || element == marked_) {
         return;
     }
     marked_ = element;
@@ -45,7 +45,7 @@ void DisplayView::keyPressEvent(QKeyEvent* event) {
     const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
     const bool control = event->modifiers().testFlag(Qt::ControlModifier);
     auto move = [this](quorvane::Direction direction) {
-        setMarkedElement(quorvane::nextElement(specOf(display_), marked_, direction));
+        setMarkedElement(quorvane::nextElement(descriptionOf(display_), marked_, direction));
     };
     switch (event->key()) {
         case Qt::Key_Left:

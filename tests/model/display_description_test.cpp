@@ -3,57 +3,60 @@
 #include <gtest/gtest.h>
 
 #include "bit_pattern.h"
-#include "display_spec.h"
+#include "display_description.h"
 
 namespace {
 
 using quorvane::BitPattern;
-using quorvane::DisplaySpec;
+using quorvane::DisplayDescription;
 using quorvane::SegmentSet;
 
-TEST(DisplaySpec, SizesOfEveryKind) {
+TEST(DisplayDescription, SizesOfEveryKind) {
     struct Case {
-        std::optional<DisplaySpec> spec;
+        std::optional<DisplayDescription> desc;
         int elements, values, valueBits, textBits;
     };
     const Case cases[] = {
-        {DisplaySpec::segments(SegmentSet::Seven), 8, 1, 8, 8},
-        {DisplaySpec::segments(SegmentSet::Fifteen), 15, 1, 15, 16},
-        {DisplaySpec::segments(SegmentSet::Fourteen, 4), 60, 4, 15, 16},
-        {DisplaySpec::segments(SegmentSet::Sixteen, 16), 272, 16, 17, 32},
-        {DisplaySpec::segments(SegmentSet::Seven, 8), 64, 8, 8, 8},
-        {DisplaySpec::grid(1, 1), 1, 1, 1, 8},
-        {DisplaySpec::grid(8, 8), 64, 8, 8, 8},
-        {DisplaySpec::grid(32, 8), 256, 8, 32, 32},
-        {DisplaySpec::grid(5, 8), 40, 8, 5, 8},
-        {DisplaySpec::grid(64, 64), 4096, 64, 64, 64},
-        {DisplaySpec::grid(33, 2), 66, 2, 33, 64},
+        {DisplayDescription::segments(SegmentSet::Seven), 8, 1, 8, 8},
+        {DisplayDescription::segments(SegmentSet::Fifteen), 15, 1, 15, 16},
+        {DisplayDescription::segments(SegmentSet::Fourteen, 4), 60, 4, 15, 16},
+        {DisplayDescription::segments(SegmentSet::Sixteen, 16), 272, 16, 17, 32},
+        {DisplayDescription::segments(SegmentSet::Seven, 8), 64, 8, 8, 8},
+        {DisplayDescription::grid(1, 1), 1, 1, 1, 8},
+        {DisplayDescription::grid(8, 8), 64, 8, 8, 8},
+        {DisplayDescription::grid(32, 8), 256, 8, 32, 32},
+        {DisplayDescription::grid(5, 8), 40, 8, 5, 8},
+        {DisplayDescription::grid(64, 64), 4096, 64, 64, 64},
+        {DisplayDescription::grid(33, 2), 66, 2, 33, 64},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(c.spec.has_value());
-        EXPECT_EQ(c.spec->elementCount(), c.elements);
-        EXPECT_EQ(c.spec->valueCount(), c.values);
-        EXPECT_EQ(c.spec->valueBits(), c.valueBits);
-        EXPECT_EQ(c.spec->valueTextBits(), c.textBits);
+        ASSERT_TRUE(c.desc.has_value());
+        EXPECT_EQ(c.desc->elementCount(), c.elements);
+        EXPECT_EQ(c.desc->valueCount(), c.values);
+        EXPECT_EQ(c.desc->valueBits(), c.valueBits);
+        EXPECT_EQ(c.desc->valueTextBits(), c.textBits);
     }
     for (const int bad : {0, -1, 17}) {
-        EXPECT_FALSE(DisplaySpec::segments(SegmentSet::Seven, bad)) << bad;
+        EXPECT_FALSE(DisplayDescription::segments(SegmentSet::Seven, bad)) << bad;
     }
     for (const auto& [c, r] : {std::pair{0, 8}, {8, 0}, {65, 8}, {8, 65}, {-3, 3}}) {
-        EXPECT_FALSE(DisplaySpec::grid(c, r)) << c << "x" << r;
+        EXPECT_FALSE(DisplayDescription::grid(c, r)) << c << "x" << r;
     }
 }
 
-TEST(DisplaySpec, TheWindowsDisplays) {
-    EXPECT_EQ(DisplaySpec::sevenSegmentDigit(), *DisplaySpec::segments(SegmentSet::Seven));
-    EXPECT_EQ(DisplaySpec::fifteenElementDigit(), *DisplaySpec::segments(SegmentSet::Fifteen));
-    EXPECT_EQ(DisplaySpec::matrix8x8(), *DisplaySpec::grid(8, 8));
-    EXPECT_NE(DisplaySpec::sevenSegmentDigit(), *DisplaySpec::segments(SegmentSet::Seven, 2));
-    EXPECT_NE(*DisplaySpec::grid(8, 4), *DisplaySpec::grid(4, 8));
+TEST(DisplayDescription, TheWindowsDisplays) {
+    EXPECT_EQ(DisplayDescription::sevenSegmentDigit(),
+              *DisplayDescription::segments(SegmentSet::Seven));
+    EXPECT_EQ(DisplayDescription::fifteenElementDigit(),
+              *DisplayDescription::segments(SegmentSet::Fifteen));
+    EXPECT_EQ(DisplayDescription::matrix8x8(), *DisplayDescription::grid(8, 8));
+    EXPECT_NE(DisplayDescription::sevenSegmentDigit(),
+              *DisplayDescription::segments(SegmentSet::Seven, 2));
+    EXPECT_NE(*DisplayDescription::grid(8, 4), *DisplayDescription::grid(4, 8));
 }
 
-TEST(DisplaySpec, NumberingAndNames) {
-    const DisplaySpec four = *DisplaySpec::segments(SegmentSet::Seven, 4);
+TEST(DisplayDescription, NumberingAndNames) {
+    const DisplayDescription four = *DisplayDescription::segments(SegmentSet::Seven, 4);
     EXPECT_EQ(four.element(2, 7), 23);
     EXPECT_EQ(four.digitOf(23), 2);
     EXPECT_EQ(four.segmentOf(23), 7);
@@ -64,12 +67,12 @@ TEST(DisplaySpec, NumberingAndNames) {
     EXPECT_EQ(four.columnOf(3), -1);
     EXPECT_EQ(four.elementName(32), "");
 
-    const DisplaySpec& one = DisplaySpec::fifteenElementDigit();
+    const DisplayDescription& one = DisplayDescription::fifteenElementDigit();
     EXPECT_EQ(one.spokenName(7), "segment g2");
     EXPECT_EQ(one.spokenName(14), "decimal point");
     EXPECT_EQ(one.elementName(9), "i");
 
-    const DisplaySpec strip = *DisplaySpec::grid(32, 8);
+    const DisplayDescription strip = *DisplayDescription::grid(32, 8);
     EXPECT_EQ(strip.element(31, 7), 255);
     EXPECT_EQ(strip.columnOf(40), 8);
     EXPECT_EQ(strip.rowOf(40), 1);

@@ -32,7 +32,7 @@ std::string_view segmentSetWord(SegmentSet set);
 // digit 0 at the left) or, on a grid, row by row (row * columns() + column, 0 the top left).
 // A display's pattern is a sequence of values: one per digit (its segment bits), or one per
 // row of the grid (column 0 the most significant bit), top row or left digit first.
-class DisplaySpec {
+class DisplayDescription {
   public:
     enum class Kind : std::uint8_t { Segments, Grid };
 
@@ -40,13 +40,13 @@ class DisplaySpec {
     static constexpr int kMaxGridSide = 64;
 
     // Nothing for a digit count outside 1-16 or a side outside 1-64.
-    static std::optional<DisplaySpec> segments(SegmentSet set, int digits = 1);
-    static std::optional<DisplaySpec> grid(int columns, int rows);
+    static std::optional<DisplayDescription> segments(SegmentSet set, int digits = 1);
+    static std::optional<DisplayDescription> grid(int columns, int rows);
 
     // The main window's three displays.
-    static const DisplaySpec& sevenSegmentDigit();
-    static const DisplaySpec& fifteenElementDigit();
-    static const DisplaySpec& matrix8x8();
+    static const DisplayDescription& sevenSegmentDigit();
+    static const DisplayDescription& fifteenElementDigit();
+    static const DisplayDescription& matrix8x8();
 
     Kind kind() const { return kind_; }
     bool isGrid() const { return kind_ == Kind::Grid; }
@@ -79,10 +79,10 @@ class DisplaySpec {
     int valueBits() const;
     int valueTextBits() const;
 
-    bool operator==(const DisplaySpec&) const = default;
+    bool operator==(const DisplayDescription&) const = default;
 
   private:
-    DisplaySpec() = default;
+    DisplayDescription() = default;
 
     Kind kind_ = Kind::Segments;
     SegmentSet set_ = SegmentSet::Seven;

@@ -1,4 +1,4 @@
-#include "module_spec.h"
+#include "module_description.h"
 
 #include "code_text.h"
 #include "display_layout.h"
@@ -49,7 +49,7 @@ std::string moduleNameProblem(std::string_view name) {
     return {};
 }
 
-ModuleResult ModuleSpec::named(ModuleSpec module, std::string_view name) {
+ModuleResult ModuleDescription::named(ModuleDescription module, std::string_view name) {
     std::string problem = moduleNameProblem(name);
     if (!problem.empty()) {
         return refused(std::move(problem));
@@ -58,64 +58,66 @@ ModuleResult ModuleSpec::named(ModuleSpec module, std::string_view name) {
     return {std::move(module), {}};
 }
 
-ModuleResult ModuleSpec::segmentDigits(std::string_view name, SegmentSet set, int digits,
-                                       bool colon) {
-    const std::optional<DisplaySpec> display = DisplaySpec::segments(set, digits);
+ModuleResult ModuleDescription::segmentDigits(std::string_view name, SegmentSet set, int digits,
+                                              bool colon) {
+    const std::optional<DisplayDescription> display = DisplayDescription::segments(set, digits);
     if (!display) {
-        return refused("A segment module has 1 to " + std::to_string(DisplaySpec::kMaxDigits) +
-                       " digits, not " + std::to_string(digits) + ".");
+        return refused("A segment module has 1 to " +
+                       std::to_string(DisplayDescription::kMaxDigits) + " digits, not " +
+                       std::to_string(digits) + ".");
     }
     if (colon && !clockColon(*display)) {
         return refused("Only a module of four seven-segment digits has the clock colon.");
     }
-    ModuleSpec module(*display);
+    ModuleDescription module(*display);
     module.kind_ = ModuleKind::SegmentDigits;
     module.colon_ = colon;
     return named(std::move(module), name);
 }
 
-ModuleResult ModuleSpec::dotMatrix(std::string_view name, int columns, int rows) {
-    const std::optional<DisplaySpec> display = DisplaySpec::grid(columns, rows);
+ModuleResult ModuleDescription::dotMatrix(std::string_view name, int columns, int rows) {
+    const std::optional<DisplayDescription> display = DisplayDescription::grid(columns, rows);
     if (!display) {
-        return refused("A dot matrix has 1 to " + std::to_string(DisplaySpec::kMaxGridSide) +
+        return refused("A dot matrix has 1 to " + std::to_string(DisplayDescription::kMaxGridSide) +
                        " columns and rows, not " + sizeText(columns, rows) + ".");
     }
-    ModuleSpec module(*display);
+    ModuleDescription module(*display);
     module.kind_ = ModuleKind::DotMatrix;
     return named(std::move(module), name);
 }
 
-ModuleResult ModuleSpec::chainedMatrix(std::string_view name, const MatrixChain& chain) {
-    ModuleSpec module(chain.display());
+ModuleResult ModuleDescription::chainedMatrix(std::string_view name, const MatrixChain& chain) {
+    ModuleDescription module(chain.display());
     module.kind_ = ModuleKind::DotMatrix;
     module.chain_ = chain;
     return named(std::move(module), name);
 }
 
-ModuleResult ModuleSpec::characterCells(std::string_view name, int cells, bool cursorRowDark) {
+ModuleResult ModuleDescription::characterCells(std::string_view name, int cells,
+                                               bool cursorRowDark) {
     if (cells < 1 || cells > kMaxCells) {
         return refused("A character LCD holds 1 to " + std::to_string(kMaxCells) +
                        " custom characters, not " + std::to_string(cells) + ".");
     }
-    ModuleSpec module(*DisplaySpec::grid(cells * kCellColumns, kCellRows));
+    ModuleDescription module(*DisplayDescription::grid(cells * kCellColumns, kCellRows));
     module.kind_ = ModuleKind::CharacterCells;
     module.cursorRowDark_ = cursorRowDark;
     return named(std::move(module), name);
 }
 
-int ModuleSpec::colonElement() const {
+int ModuleDescription::colonElement() const {
     return colon_ ? clockColon(display_)->element : -1;
 }
 
-bool ModuleSpec::alwaysDark(int element) const {
+bool ModuleDescription::alwaysDark(int element) const {
     return cursorRowDark_ && display_.rowOf(element) == kCellRows - 1;
 }
 
-ModuleResult ModuleSpec::renamed(std::string_view name) const {
+ModuleResult ModuleDescription::renamed(std::string_view name) const {
     return named(*this, name);
 }
 
-std::string ModuleSpec::spokenName(int element) const {
+std::string ModuleDescription::spokenName(int element) const {
     if (kind_ != ModuleKind::CharacterCells || element < 0 || element >= display_.elementCount()) {
         return display_.spokenName(element);
     }
@@ -125,7 +127,7 @@ std::string ModuleSpec::spokenName(int element) const {
            std::to_string(column % kCellColumns + 1);
 }
 
-std::string ModuleSpec::description() const {
+std::string ModuleDescription::description() const {
     switch (kind_) {
         case ModuleKind::SegmentDigits: {
             const int digits = display_.digits();

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "display_spec.h"
+#include "display_description.h"
 #include "matrix_chain.h"
 
 namespace quorvane {
@@ -35,10 +35,10 @@ struct ModuleResult;
 // A module's description: its name (the name of its array in code), its kind and size and the
 // options of the kind. A value; every one that exists is valid.
 //
-// The module's elements and pattern are those of display(): segment digits as DisplaySpec
+// The module's elements and pattern are those of display(): segment digits as DisplayDescription
 // numbers them; a dot matrix (chained or not) as its grid; character cells as one grid of
 // 5 * cells columns and 8 rows, cell c in columns 5c to 5c + 4.
-class ModuleSpec {
+class ModuleDescription {
   public:
     // Segment digits; the colon needs four seven-segment digits (clock modules light it with
     // digit 2's point bit).
@@ -54,7 +54,7 @@ class ModuleSpec {
 
     ModuleKind kind() const { return kind_; }
     const std::string& name() const { return name_; }
-    const DisplaySpec& display() const { return display_; }
+    const DisplayDescription& display() const { return display_; }
 
     bool hasColon() const { return colon_; }
     // The element that lights the colon (digit 2's point); -1 without a colon.
@@ -78,22 +78,22 @@ class ModuleSpec {
     // "8 character cells, 5 × 7".
     std::string description() const;
 
-    bool operator==(const ModuleSpec&) const = default;
+    bool operator==(const ModuleDescription&) const = default;
 
   private:
-    explicit ModuleSpec(const DisplaySpec& display) : display_(display) {}
-    static ModuleResult named(ModuleSpec module, std::string_view name);
+    explicit ModuleDescription(const DisplayDescription& display) : display_(display) {}
+    static ModuleResult named(ModuleDescription module, std::string_view name);
 
     ModuleKind kind_ = ModuleKind::SegmentDigits;
     std::string name_;
-    DisplaySpec display_;
+    DisplayDescription display_;
     bool colon_ = false;
     std::optional<MatrixChain> chain_;
     bool cursorRowDark_ = false;
 };
 
 struct ModuleResult {
-    std::optional<ModuleSpec> module;
+    std::optional<ModuleDescription> module;
     std::string error;  // empty when made
     explicit operator bool() const { return module.has_value(); }
 };

@@ -1,4 +1,4 @@
-#include "module_spec.h"
+#include "module_description.h"
 
 #include <gtest/gtest.h>
 
@@ -10,35 +10,37 @@
 namespace quorvane {
 namespace {
 
-TEST(ModuleSpec, EachKindAndItsDisplay) {
-    const ModuleResult clock = ModuleSpec::segmentDigits("clock", SegmentSet::Seven, 4, true);
+TEST(ModuleDescription, EachKindAndItsDisplay) {
+    const ModuleResult clock =
+        ModuleDescription::segmentDigits("clock", SegmentSet::Seven, 4, true);
     ASSERT_TRUE(clock) << clock.error;
     EXPECT_EQ(clock.module->kind(), ModuleKind::SegmentDigits);
-    EXPECT_EQ(clock.module->display(), *DisplaySpec::segments(SegmentSet::Seven, 4));
+    EXPECT_EQ(clock.module->display(), *DisplayDescription::segments(SegmentSet::Seven, 4));
     EXPECT_EQ(clock.module->colonElement(), 15);
     EXPECT_EQ(clock.module->description(), "4 seven-segment digits with colon");
     EXPECT_EQ(clock.module->chain(), nullptr);
 
-    const ModuleSpec word = *ModuleSpec::segmentDigits("word", SegmentSet::Fifteen, 1).module;
+    const ModuleDescription word =
+        *ModuleDescription::segmentDigits("word", SegmentSet::Fifteen, 1).module;
     EXPECT_EQ(word.colonElement(), -1);
     EXPECT_EQ(word.description(), "1 fifteen-element digit");
 
-    const ModuleSpec big = *ModuleSpec::dotMatrix("big", 64, 64).module;
-    EXPECT_EQ(big.display(), *DisplaySpec::grid(64, 64));
+    const ModuleDescription big = *ModuleDescription::dotMatrix("big", 64, 64).module;
+    EXPECT_EQ(big.display(), *DisplayDescription::grid(64, 64));
     EXPECT_EQ(big.chain(), nullptr);
     EXPECT_EQ(big.spokenName(64 + 16), "row 2, column 17");
 
     MatrixChain chain = *MatrixChain::make(32, 8, ChainStart::Right).chain;
     chain.setModule(2, {ModuleRotation::R90, true});
-    const ModuleSpec strip = *ModuleSpec::chainedMatrix("strip", chain).module;
+    const ModuleDescription strip = *ModuleDescription::chainedMatrix("strip", chain).module;
     EXPECT_EQ(strip.kind(), ModuleKind::DotMatrix);
-    EXPECT_EQ(strip.display(), *DisplaySpec::grid(32, 8));
+    EXPECT_EQ(strip.display(), *DisplayDescription::grid(32, 8));
     ASSERT_NE(strip.chain(), nullptr);
     EXPECT_EQ(*strip.chain(), chain);
     EXPECT_EQ(strip.description(), "32 × 8 dot matrix of 4 × 1 chained modules");
 
-    const ModuleSpec lcd = *ModuleSpec::characterCells("lcd", 8, true).module;
-    EXPECT_EQ(lcd.display(), *DisplaySpec::grid(40, 8));
+    const ModuleDescription lcd = *ModuleDescription::characterCells("lcd", 8, true).module;
+    EXPECT_EQ(lcd.display(), *DisplayDescription::grid(40, 8));
     EXPECT_EQ(lcd.cells(), 8);
     EXPECT_EQ(lcd.description(), "8 character cells, 5 × 7");
     // Cell 2, row 3, column 4 is grid column 8, row 2.
@@ -46,32 +48,33 @@ TEST(ModuleSpec, EachKindAndItsDisplay) {
     EXPECT_EQ(lcd.spokenName(40 * 8), "");
     EXPECT_TRUE(lcd.alwaysDark(7 * 40 + 39));
     EXPECT_FALSE(lcd.alwaysDark(6 * 40 + 39));
-    EXPECT_FALSE(ModuleSpec::characterCells("lcd", 1).module->alwaysDark(7 * 5));
-    EXPECT_EQ(ModuleSpec::characterCells("lcd", 1).module->description(),
+    EXPECT_FALSE(ModuleDescription::characterCells("lcd", 1).module->alwaysDark(7 * 5));
+    EXPECT_EQ(ModuleDescription::characterCells("lcd", 1).module->description(),
               "1 character cell, 5 × 8");
 }
 
-TEST(ModuleSpec, RefusesWithAReason) {
+TEST(ModuleDescription, RefusesWithAReason) {
     struct Case {
         ModuleResult result;
         std::string says;
     };
     const Case cases[] = {
-        {ModuleSpec::segmentDigits("d", SegmentSet::Seven, 0), "1 to 16 digits, not 0"},
-        {ModuleSpec::segmentDigits("d", SegmentSet::Sixteen, 17), "1 to 16 digits, not 17"},
-        {ModuleSpec::segmentDigits("d", SegmentSet::Seven, 3, true), "four seven-segment"},
-        {ModuleSpec::segmentDigits("d", SegmentSet::Fourteen, 4, true), "four seven-segment"},
-        {ModuleSpec::dotMatrix("m", 65, 8), "not 65 × 8"},
-        {ModuleSpec::dotMatrix("m", 8, 0), "not 8 × 0"},
-        {ModuleSpec::characterCells("c", 0), "1 to 8 custom characters, not 0"},
-        {ModuleSpec::characterCells("c", 9), "not 9"},
-        {ModuleSpec::dotMatrix("", 8, 8), "needs a name"},
-        {ModuleSpec::dotMatrix("2nd", 8, 8), "is not a name"},
-        {ModuleSpec::dotMatrix("my matrix", 8, 8), "is not a name"},
-        {ModuleSpec::dotMatrix("int", 8, 8), "keyword in C/C++"},
-        {ModuleSpec::dotMatrix("lambda", 8, 8), "keyword in Python"},
-        {ModuleSpec::dotMatrix("__x", 8, 8), "reserved"},
-        {ModuleSpec::dotMatrix("B101", 8, 8), "Arduino B literal"},
+        {ModuleDescription::segmentDigits("d", SegmentSet::Seven, 0), "1 to 16 digits, not 0"},
+        {ModuleDescription::segmentDigits("d", SegmentSet::Sixteen, 17), "1 to 16 digits, not 17"},
+        {ModuleDescription::segmentDigits("d", SegmentSet::Seven, 3, true), "four seven-segment"},
+        {ModuleDescription::segmentDigits("d", SegmentSet::Fourteen, 4, true),
+         "four seven-segment"},
+        {ModuleDescription::dotMatrix("m", 65, 8), "not 65 × 8"},
+        {ModuleDescription::dotMatrix("m", 8, 0), "not 8 × 0"},
+        {ModuleDescription::characterCells("c", 0), "1 to 8 custom characters, not 0"},
+        {ModuleDescription::characterCells("c", 9), "not 9"},
+        {ModuleDescription::dotMatrix("", 8, 8), "needs a name"},
+        {ModuleDescription::dotMatrix("2nd", 8, 8), "is not a name"},
+        {ModuleDescription::dotMatrix("my matrix", 8, 8), "is not a name"},
+        {ModuleDescription::dotMatrix("int", 8, 8), "keyword in C/C++"},
+        {ModuleDescription::dotMatrix("lambda", 8, 8), "keyword in Python"},
+        {ModuleDescription::dotMatrix("__x", 8, 8), "reserved"},
+        {ModuleDescription::dotMatrix("B101", 8, 8), "Arduino B literal"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(c.result) << c.says;
@@ -80,8 +83,8 @@ TEST(ModuleSpec, RefusesWithAReason) {
     EXPECT_EQ(moduleNameProblem("front_panel"), "");
 }
 
-TEST(ModuleSpec, RenamingKeepsTheRest) {
-    const ModuleSpec lcd = *ModuleSpec::characterCells("lcd", 3, true).module;
+TEST(ModuleDescription, RenamingKeepsTheRest) {
+    const ModuleDescription lcd = *ModuleDescription::characterCells("lcd", 3, true).module;
     const ModuleResult renamed = lcd.renamed("status");
     ASSERT_TRUE(renamed);
     EXPECT_EQ(renamed.module->name(), "status");
@@ -89,8 +92,8 @@ TEST(ModuleSpec, RenamingKeepsTheRest) {
     EXPECT_FALSE(lcd.renamed("while"));
 }
 
-TEST(ModuleSpec, ColonStandsBetweenTheSecondAndThirdDigits) {
-    const DisplaySpec four = *DisplaySpec::segments(SegmentSet::Seven, 4);
+TEST(ModuleDescription, ColonStandsBetweenTheSecondAndThirdDigits) {
+    const DisplayDescription four = *DisplayDescription::segments(SegmentSet::Seven, 4);
     for (const LayoutOptions& options : {LayoutOptions{}, LayoutOptions{{30, 40}, 200}}) {
         const std::optional<ClockColon> colon = clockColon(four, options);
         ASSERT_TRUE(colon);
@@ -111,9 +114,9 @@ TEST(ModuleSpec, ColonStandsBetweenTheSecondAndThirdDigits) {
         EXPECT_LT(colon->dots[0].y, colon->dots[1].y);
         EXPECT_EQ(colon->dots[0].x, colon->dots[1].x);
     }
-    EXPECT_FALSE(clockColon(*DisplaySpec::segments(SegmentSet::Seven, 6)));
-    EXPECT_FALSE(clockColon(*DisplaySpec::segments(SegmentSet::Sixteen, 4)));
-    EXPECT_FALSE(clockColon(DisplaySpec::matrix8x8()));
+    EXPECT_FALSE(clockColon(*DisplayDescription::segments(SegmentSet::Seven, 6)));
+    EXPECT_FALSE(clockColon(*DisplayDescription::segments(SegmentSet::Sixteen, 4)));
+    EXPECT_FALSE(clockColon(DisplayDescription::matrix8x8()));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "display_spec.h"
+#include "display_description.h"
 
 #include <array>
 
@@ -76,52 +76,52 @@ int textBitsFor(int bits) {
     return 64;
 }
 
-std::optional<DisplaySpec> DisplaySpec::segments(SegmentSet set, int digits) {
+std::optional<DisplayDescription> DisplayDescription::segments(SegmentSet set, int digits) {
     if (digits < 1 || digits > kMaxDigits || segmentNames(set).empty()) {
         return std::nullopt;
     }
-    DisplaySpec spec;
-    spec.kind_ = Kind::Segments;
-    spec.set_ = set;
-    spec.digits_ = digits;
-    return spec;
+    DisplayDescription desc;
+    desc.kind_ = Kind::Segments;
+    desc.set_ = set;
+    desc.digits_ = digits;
+    return desc;
 }
 
-std::optional<DisplaySpec> DisplaySpec::grid(int columns, int rows) {
+std::optional<DisplayDescription> DisplayDescription::grid(int columns, int rows) {
     if (columns < 1 || columns > kMaxGridSide || rows < 1 || rows > kMaxGridSide) {
         return std::nullopt;
     }
-    DisplaySpec spec;
-    spec.kind_ = Kind::Grid;
-    spec.columns_ = columns;
-    spec.rows_ = rows;
-    return spec;
+    DisplayDescription desc;
+    desc.kind_ = Kind::Grid;
+    desc.columns_ = columns;
+    desc.rows_ = rows;
+    return desc;
 }
 
-const DisplaySpec& DisplaySpec::sevenSegmentDigit() {
-    static const DisplaySpec spec = *segments(SegmentSet::Seven, 1);
-    return spec;
+const DisplayDescription& DisplayDescription::sevenSegmentDigit() {
+    static const DisplayDescription desc = *segments(SegmentSet::Seven, 1);
+    return desc;
 }
 
-const DisplaySpec& DisplaySpec::fifteenElementDigit() {
-    static const DisplaySpec spec = *segments(SegmentSet::Fifteen, 1);
-    return spec;
+const DisplayDescription& DisplayDescription::fifteenElementDigit() {
+    static const DisplayDescription desc = *segments(SegmentSet::Fifteen, 1);
+    return desc;
 }
 
-const DisplaySpec& DisplaySpec::matrix8x8() {
-    static const DisplaySpec spec = *grid(8, 8);
-    return spec;
+const DisplayDescription& DisplayDescription::matrix8x8() {
+    static const DisplayDescription desc = *grid(8, 8);
+    return desc;
 }
 
-int DisplaySpec::elementsPerDigit() const {
+int DisplayDescription::elementsPerDigit() const {
     return isGrid() ? 0 : static_cast<int>(segmentNames(set_).size());
 }
 
-int DisplaySpec::elementCount() const {
+int DisplayDescription::elementCount() const {
     return isGrid() ? columns_ * rows_ : digits_ * elementsPerDigit();
 }
 
-int DisplaySpec::element(int digitOrColumn, int segmentOrRow) const {
+int DisplayDescription::element(int digitOrColumn, int segmentOrRow) const {
     if (isGrid()) {
         if (digitOrColumn < 0 || digitOrColumn >= columns_ || segmentOrRow < 0 ||
             segmentOrRow >= rows_) {
@@ -137,35 +137,35 @@ int DisplaySpec::element(int digitOrColumn, int segmentOrRow) const {
     return digitOrColumn * perDigit + segmentOrRow;
 }
 
-int DisplaySpec::digitOf(int element) const {
+int DisplayDescription::digitOf(int element) const {
     if (isGrid() || element < 0 || element >= elementCount()) {
         return -1;
     }
     return element / elementsPerDigit();
 }
 
-int DisplaySpec::segmentOf(int element) const {
+int DisplayDescription::segmentOf(int element) const {
     if (isGrid() || element < 0 || element >= elementCount()) {
         return -1;
     }
     return element % elementsPerDigit();
 }
 
-int DisplaySpec::columnOf(int element) const {
+int DisplayDescription::columnOf(int element) const {
     if (!isGrid() || element < 0 || element >= elementCount()) {
         return -1;
     }
     return element % columns_;
 }
 
-int DisplaySpec::rowOf(int element) const {
+int DisplayDescription::rowOf(int element) const {
     if (!isGrid() || element < 0 || element >= elementCount()) {
         return -1;
     }
     return element / columns_;
 }
 
-std::string DisplaySpec::elementName(int element) const {
+std::string DisplayDescription::elementName(int element) const {
     if (element < 0 || element >= elementCount()) {
         return {};
     }
@@ -176,7 +176,7 @@ std::string DisplaySpec::elementName(int element) const {
     return std::string(segmentNames(set_)[static_cast<std::size_t>(segmentOf(element))]);
 }
 
-std::string DisplaySpec::spokenName(int element) const {
+std::string DisplayDescription::spokenName(int element) const {
     if (isGrid() || element < 0 || element >= elementCount()) {
         return elementName(element);
     }
@@ -187,15 +187,15 @@ std::string DisplaySpec::spokenName(int element) const {
     return spoken;
 }
 
-int DisplaySpec::valueCount() const {
+int DisplayDescription::valueCount() const {
     return isGrid() ? rows_ : digits_;
 }
 
-int DisplaySpec::valueBits() const {
+int DisplayDescription::valueBits() const {
     return isGrid() ? columns_ : elementsPerDigit();
 }
 
-int DisplaySpec::valueTextBits() const {
+int DisplayDescription::valueTextBits() const {
     return textBitsFor(valueBits());
 }
 
