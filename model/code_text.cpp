@@ -1,7 +1,6 @@
 #include "code_text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -92,37 +91,19 @@ constexpr std::uint64_t lowBits(int bits) {
     return bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
 }
 
-// `value` as 0b + `bits` binary digits, 0x + bits / 4 upper-case hex digits, or decimal.
-std::string numberText(std::uint64_t value, int bits, Notation notation) {
-    if (notation == Notation::Dec) {
-        return std::to_string(value);
-    }
-    const int base = notation == Notation::Bin ? 2 : 16;
-    const std::size_t width = static_cast<std::size_t>(base == 2 ? bits : (bits + 3) / 4);
-    char digits[64];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value, base).ptr;
-    std::string body(digits, end);
-    std::transform(body.begin(), body.end(), body.begin(),
-                   [](char c) { return c >= 'a' && c <= 'f' ? static_cast<char>(c - 32) : c; });
-    if (body.size() < width) {
-        body.insert(0, width - body.size(), '0');
-    }
-    return (base == 2 ? "0b" : "0x") + body;
-}
-
 std::string literal(CodeLanguage language, Notation notation, std::uint64_t value, int bits) {
     if (notation == Notation::Bin && language == CodeLanguage::ArduinoC) {
         if (bits > 8) {
-            return numberText(value, bits, Notation::Hex);
+            return valueText(value, bits, Notation::Hex);
         }
         // Arduino's B in place of 0b, appended: GCC 12 misreads replacing the front of the
         // string as an overlapping copy (-Wrestrict) in optimised builds.
-        const std::string binary = numberText(value, bits, Notation::Bin);
+        const std::string binary = valueText(value, bits, Notation::Bin);
         std::string out(1, 'B');
         out.append(binary, 2);
         return out;
     }
-    std::string out = numberText(value, bits, notation);
+    std::string out = valueText(value, bits, notation);
     // C gives an unsuffixed decimal a signed type: one above INT64_MAX needs the u.
     if (isCFamily(language) && notation == Notation::Dec &&
         value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
