@@ -26,10 +26,11 @@ void writeElements(const BitPattern& pattern, std::array<std::int64_t, N>& eleme
 // The state a step shows on one side: `before` for undo, `after` for redo.
 DisplayState sideOf(const HistoryStep& step, bool before) {
     std::array<BitPattern, 3> patterns;
-    for (const PatternChange& change : step) {
-        if (change.display >= 0 && change.display < 3) {
-            patterns[static_cast<std::size_t>(change.display)] =
-                before ? change.before : change.after;
+    for (const HistoryChange& each : step) {
+        const auto* change = std::get_if<PatternChange>(&each);
+        if (change != nullptr && change->display >= 0 && change->display < 3) {
+            patterns[static_cast<std::size_t>(change->display)] =
+                before ? change->before : change->after;
         }
     }
     return windowState(patterns);
@@ -74,7 +75,10 @@ bool sameLitElements(const DisplayState& a, const DisplayState& b) {
 History::History(std::size_t capacity) : capacity_(std::max<std::size_t>(capacity, 1)) {}
 
 bool History::record(HistoryStep step) {
-    std::erase_if(step, [](const PatternChange& change) { return change.before == change.after; });
+    std::erase_if(step, [](const HistoryChange& each) {
+        const auto* change = std::get_if<PatternChange>(&each);
+        return change != nullptr && change->before == change->after;
+    });
     if (step.empty()) {
         return false;
     }
@@ -91,7 +95,7 @@ bool History::record(const DisplayState& before, const DisplayState& after) {
     HistoryStep step;
     for (int display = 0; display < 3; ++display) {
         const auto k = static_cast<std::size_t>(display);
-        step.push_back({display, std::move(from[k]), std::move(to[k])});
+        step.emplace_back(PatternChange{display, std::move(from[k]), std::move(to[k])});
     }
     push(std::move(step));
     return true;

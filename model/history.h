@@ -3,8 +3,10 @@
 #include <array>
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <span>
+#include <variant>
 #include <vector>
 
 #include "bit_pattern.h"
@@ -20,8 +22,18 @@ struct PatternChange {
     bool operator==(const PatternChange&) const = default;
 };
 
-// One action: each display it touched, once.
-using HistoryStep = std::vector<PatternChange>;
+// A change of a document beyond a pattern: a display added, removed, moved or replaced. The
+// document that recorded it knows how to undo and redo it; the history only keeps it.
+class StructureChange {
+  public:
+    virtual ~StructureChange() = default;
+};
+
+using HistoryChange = std::variant<PatternChange, std::shared_ptr<const StructureChange>>;
+
+// One action: its changes in the order they were made (undo walks them backwards). Pattern
+// changes between two structure changes name each display once.
+using HistoryStep = std::vector<HistoryChange>;
 
 // Undo and redo over document states, kept in memory for the run. Each step holds the
 // displays one user action touched, before and after; beyond the capacity the oldest step is
@@ -33,9 +45,9 @@ class History {
     // A capacity of 0 is taken as 1.
     explicit History(std::size_t capacity = kDefaultCapacity);
 
-    // Records one action. Changes that leave their display as it was are dropped; a step with
-    // none left is no step: it returns false and leaves the redo list alone. Any other step
-    // clears the redo list.
+    // Records one action. Pattern changes that leave their display as it was are dropped; a
+    // step with none left is no step: it returns false and leaves the redo list alone. Any other
+    // step clears the redo list.
     bool record(HistoryStep step);
 
     // The latest step, now the latest undone one: the caller shows each display's `before`.
