@@ -20,6 +20,31 @@ QList<int> toList(const std::vector<int>& elements) {
     return QList<int>(elements.begin(), elements.end());
 }
 
+std::size_t patternBytes(const BitPattern& pattern) {
+    return static_cast<std::size_t>((pattern.size() + 63) / 64) * 8;
+}
+
+std::size_t entriesBytes(const std::vector<quorvane::PatternEntry>& entries) {
+    std::size_t bytes = entries.capacity() * sizeof(quorvane::PatternEntry);
+    for (const quorvane::PatternEntry& entry : entries) {
+        bytes += entry.name.capacity() + patternBytes(entry.pattern.bits());
+    }
+    return bytes;
+}
+
+std::size_t displayBytes(const std::optional<Document::Display>& shown) {
+    if (!shown) {
+        return 0;
+    }
+    std::size_t bytes = sizeof(Document::Display) + patternBytes(shown->pattern) +
+                        static_cast<std::size_t>(shown->id.capacity()) * 2 +
+                        shown->codeName.capacity();
+    if (shown->set) {
+        bytes += entriesBytes(shown->set->entries());
+    }
+    return bytes + (shown->unreadableSet ? shown->unreadableSet->capacity() : 0);
+}
+
 // A change of the list of displays or of one display beyond its pattern, as the history keeps
 // it: enough to do it again and to undo it.
 struct DisplayEdit final : quorvane::StructureChange {
@@ -30,11 +55,15 @@ struct DisplayEdit final : quorvane::StructureChange {
     // Insert and Remove: the display; Replace: the display before and after.
     std::optional<Document::Display> before;
     std::optional<Document::Display> after;
-    // Set: the set before and after.
-    std::optional<quorvane::PatternSet> setBefore;
-    std::optional<quorvane::PatternSet> setAfter;
+    // Set: the entries that changed, not the whole sets (which may hold 256 large frames).
+    quorvane::SetSplice set;
 
     DisplayEdit(Kind kind, int index) : kind(kind), index(index) {}
+
+    std::size_t bytes() const override {
+        return sizeof(DisplayEdit) + displayBytes(before) + displayBytes(after) +
+               entriesBytes(set.removed) + entriesBytes(set.inserted);
+    }
 };
 
 }  // namespace
@@ -252,9 +281,19 @@ void Document::restoreStructure(const quorvane::StructureChange& change, bool be
         case DisplayEdit::Kind::Replace:
             replaceDisplay(edit->index, before ? *edit->before : *edit->after);
             break;
-        case DisplayEdit::Kind::Set:
-            replaceSet(edit->index, before ? *edit->setBefore : *edit->setAfter);
+        case DisplayEdit::Kind::Set: {
+            const quorvane::PatternSet* now = set(edit->index);
+            const std::optional<quorvane::PatternSet> spliced =
+                now == nullptr ? std::nullopt
+                : before ? quorvane::splicedSet(*now, edit->set.first, edit->set.inserted.size(),
+                                                edit->set.removed)
+                         : quorvane::splicedSet(*now, edit->set.first, edit->set.removed.size(),
+                                                edit->set.inserted);
+            if (spliced) {
+                replaceSet(edit->index, *spliced);
+            }
             break;
+        }
     }
 }
 
@@ -344,10 +383,10 @@ bool Document::apply(int display, BitPattern next, bool record) {
             const bool seen = std::ranges::any_of(
                 collected_, [display](const auto& change) { return change.display == display; });
             if (!seen) {
-                collected_.push_back({display, before, {}});
+                collected_.push_back({display, before});
             }
         } else {
-            history_.record({quorvane::PatternChange{display, before, target->pattern}});
+            history_.record({quorvane::PatternChange(display, before, target->pattern)});
             emit historyChanged();
         }
     }
@@ -516,9 +555,9 @@ void Document::endStep() {
 }
 
 void Document::flushCollected() {
-    for (quorvane::PatternChange& change : collected_) {
-        change.after = pattern(change.display);
-        pending_.emplace_back(std::move(change));
+    for (const Collected& change : collected_) {
+        pending_.emplace_back(
+            quorvane::PatternChange(change.display, change.before, pattern(change.display)));
     }
     collected_.clear();
 }
@@ -568,7 +607,8 @@ void Document::restoreStep(const quorvane::HistoryStep& step, bool before) {
     // Undo walks the changes backwards, so that each finds the displays as it left them.
     const auto restore = [this, before](const quorvane::HistoryChange& each) {
         if (const auto* change = std::get_if<quorvane::PatternChange>(&each)) {
-            apply(change->display, before ? change->before : change->after, false);
+            const BitPattern& now = pattern(change->display());
+            apply(change->display(), before ? change->before(now) : change->after(now), false);
         } else if (const auto& structure =
                        std::get<std::shared_ptr<const quorvane::StructureChange>>(each)) {
             restoreStructure(*structure, before);
@@ -669,8 +709,7 @@ bool Document::setSet(int display, const quorvane::PatternSet& set, bool undoabl
     }
     beginStructure();
     auto edit = std::make_shared<DisplayEdit>(DisplayEdit::Kind::Set, display);
-    edit->setBefore = *target->set;
-    edit->setAfter = set;
+    edit->set = quorvane::setSplice(*target->set, set);
     replaceSet(display, set);
     recordStructure(std::move(edit));
     return true;

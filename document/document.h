@@ -281,11 +281,15 @@ class Document : public QObject {
     std::vector<Display> displays_;
     quorvane::History history_;
     int openSteps_ = 0;
-    // The open step: what is done so far, and the pattern changes since its last structure
-    // change (each display once, `after` filled in when the step closes or the structure
-    // changes).
+    // The open step: what is done so far, and the displays whose patterns changed since its
+    // last structure change (each once, with its pattern before), made into pattern changes when
+    // the step closes or the structure changes.
     quorvane::HistoryStep pending_;
-    std::vector<quorvane::PatternChange> collected_;
+    struct Collected {
+        int display;
+        quorvane::BitPattern before;
+    };
+    std::vector<Collected> collected_;
     quorvane::PatternStroke stroke_;
     int strokeDisplay_ = -1;
     std::vector<std::optional<quorvane::BitPattern>> previews_;

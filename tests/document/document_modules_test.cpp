@@ -4,6 +4,8 @@
 
 #include <QSignalSpy>
 
+#include <malloc.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -421,6 +423,47 @@ TEST(ModuleText, ShowTextPutsTheTextOnEachKindOfModule) {
     shown = document.showText(bare, "Hello");
     EXPECT_TRUE(shown.problem.contains(QStringLiteral("no set"))) << shown.problem.toStdString();
     EXPECT_FALSE(document.showText(99, "x").shown);
+}
+
+// The heap the history holds for 10,000 steps on a 64 x 64 grid, measured by the allocator: a
+// few MB, where whole patterns before and after took 11 MB (bench/history_bench prints both).
+TEST(ModuleHistory, TenThousandStepsOnALargeGridHoldAFewMegabytes) {
+    const auto heap = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    {
+        const std::size_t before = heap();
+        const std::vector<char> probe(1 << 20);
+        if (heap() < before + probe.size()) {
+            GTEST_SKIP() << "the allocator does not report its heap (a sanitizer build)";
+        }
+    }
+    struct Case {
+        const char* what;
+        std::function<void(Document&, int)> step;
+        std::size_t atMost;
+    };
+    const Case cases[] = {
+        {"presses", [](Document& d, int n) { d.press(0, (n * 37) % 4096); }, 3u << 20},
+        {"inversions", [](Document& d, int) { d.invert(0); }, 8u << 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Document document;
+        document.addModule(grid("big", 64, 64));
+        malloc_trim(0);
+        const std::size_t before = heap();
+        for (int n = 0; n < 10000; ++n) {
+            c.step(document, n);
+        }
+        EXPECT_EQ(document.history().undoCount(), 10000u);
+        EXPECT_LE(heap() - before, c.atMost);
+        // Undo walks all of it back.
+        while (document.undo()) {
+        }
+        EXPECT_EQ(document.pattern(0).count(), 0);
+    }
 }
 
 }  // namespace
