@@ -62,6 +62,32 @@ std::string codeNameFromText(std::string_view text) {
     return {};
 }
 
+std::string_view codeNotationKey(std::optional<Notation> notation) {
+    if (!notation) {
+        return "";
+    }
+    switch (*notation) {
+        case Notation::Bin:
+            return "bin";
+        case Notation::Hex:
+            return "hex";
+        case Notation::Dec:
+            return "dec";
+    }
+    return "";
+}
+
+std::optional<std::optional<Notation>> codeNotationFromKey(std::string_view key) {
+    for (const std::optional<Notation> notation :
+         {std::optional<Notation>{}, std::optional(Notation::Bin), std::optional(Notation::Hex),
+          std::optional(Notation::Dec)}) {
+        if (codeNotationKey(notation) == key) {
+            return notation;
+        }
+    }
+    return std::nullopt;
+}
+
 std::string_view flagText(bool value) {
     return value ? "1" : "0";
 }

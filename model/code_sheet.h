@@ -30,6 +30,11 @@ std::optional<CodeExport> codeExportFromKey(std::string_view key);
 // have changed since), else empty, which means the default name.
 std::string codeNameFromText(std::string_view text);
 
+// The code's own notation in the preferences file: "bin", "hex", "dec", or "" for none (the
+// window's); nothing for any other text.
+std::string_view codeNotationKey(std::optional<Notation> notation);
+std::optional<std::optional<Notation>> codeNotationFromKey(std::string_view key);
+
 // A yes/no choice in the preferences file: "1" or "0"; nothing for any other text.
 std::string_view flagText(bool value);
 std::optional<bool> flagFromText(std::string_view text);

@@ -105,6 +105,14 @@ class CodePanelTest : public WindowTest {
         ASSERT_EQ(combo->currentText(), item);
     }
 
+    // The earlier forms of the code: 0b literals in C and every array on one line.
+    void chooseOneLineGnuC() const {
+        choose(QStringLiteral("C standard"), QStringLiteral("GNU C, C23, C++"));
+        auto* wrap = named<QCheckBox>(QStringLiteral("Wrap arrays at 80 columns"));
+        ASSERT_NE(wrap, nullptr);
+        wrap->setChecked(false);
+    }
+
     void toggle(const QString& checkBoxName) const {
         auto* box = named<QCheckBox>(checkBoxName);
         ASSERT_NE(box, nullptr);
@@ -206,6 +214,7 @@ TEST_F(CodePanelTest, AccessibleNamesAreExactAndUnique) {
 }
 
 TEST_F(CodePanelTest, PanelClosedLeavesTheWindowAtItsOwnSize) {
+    chooseOneLineGnuC();
     EXPECT_EQ(window->width(), 900 + Main::kSidePanelWidth);
     EXPECT_TRUE(panel->isVisible());
     click("bCode");
@@ -263,6 +272,7 @@ TEST_F(CodePanelTest, ThePanelFollowsTheOpenersCheckedStateWithoutAClick) {
 // Both notations the languages write differently, in two languages, and live: a press, a
 // change of notation and the PROGMEM choice show at once.
 TEST_F(CodePanelTest, CodeFollowsPatternsLanguageAndNotation) {
+    chooseOneLineGnuC();
     quorvane::DisplayState s = state();
     Pattern::digit1(0x5B).applyTo(s);
     Pattern::digit2(0x2D00).applyTo(s);
@@ -367,6 +377,7 @@ TEST_F(CodePanelTest, HighlighterColoursKeywordsNumbersAndComments) {
 
 // A wiring chosen in the panel's controls rewrites the mask field and what its export copies.
 TEST_F(CodePanelTest, WiringChosenInThePanelDrivesTheFieldsAndExports) {
+    chooseOneLineGnuC();
     selectNotation(0);
     press(window->d1Position(0).x(), window->d1Position(0).y());  // element a
     ASSERT_EQ(text("d1Out"), QStringLiteral("0b00000001"));
@@ -654,7 +665,7 @@ TEST_F(CodePanelTest, SetsExportWritesEachSetThroughItsWiring) {
         QStringLiteral("const uint8_t seven_segment_font[1] = {\n"
                        "    0x06,  // 1\n"
                        "};\n\n"
-                       "// fifteen_segment_font: the set is empty, and C has no empty arrays.\n\n"
+                       // The empty fifteen-segment set is left out.
                        "const uint8_t matrix_row_frames[2][8] = {\n"
                        "    {0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18},  // arrow\n"
                        "    {0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // corner\n"
