@@ -503,7 +503,15 @@ Value value(const CodeStyle& style, std::uint64_t number, int bits) {
         out.append(hex, 2);
         return {out, {}};
     }
-    return {literal(style.language, style.notation, number, bits), {}};
+    std::string text = literal(style.language, style.notation, number, bits);
+    // Where long has 32 bits (AVR, ARM), C90 and C++98 give a larger decimal an unsigned type
+    // with a warning: the u says so.
+    if (isCFamily(style.language) && style.notation == Notation::Dec &&
+        number > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) &&
+        !text.ends_with('u')) {
+        text += 'u';
+    }
+    return {text, {}};
 }
 
 std::vector<Value> values(const CodeStyle& style, std::span<const std::uint64_t> numbers,

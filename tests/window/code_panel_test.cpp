@@ -660,16 +660,15 @@ TEST_F(CodePanelTest, SetsExportWritesEachSetThroughItsWiring) {
     selectNotation(1);
 
     choose(QStringLiteral("Code for current patterns or sets"), QStringLiteral("Sets"));
-    EXPECT_EQ(
-        code(),
-        QStringLiteral("const uint8_t seven_segment_font[1] = {\n"
-                       "    0x06,  // 1\n"
-                       "};\n\n"
-                       // The empty fifteen-segment set is left out.
-                       "const uint8_t matrix_row_frames[2][8] = {\n"
-                       "    {0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18},  // arrow\n"
-                       "    {0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // corner\n"
-                       "};\n"));
+    EXPECT_EQ(code(),
+              QStringLiteral("const uint8_t seven_segment_font[1] = {\n"
+                             "    0x06,  // 1\n"
+                             "};\n\n"
+                             // The empty fifteen-segment set is left out.
+                             "const uint8_t matrix_row_frames[2][8] = {\n"
+                             "    {0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18},  // arrow\n"
+                             "    {0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // corner\n"
+                             "};\n"));
     choose(QStringLiteral("Seven-segment bit order"), QStringLiteral("Reversed"));
     choose(QStringLiteral("Matrix values"), QStringLiteral("Columns"));
     EXPECT_TRUE(code().contains(QStringLiteral("    0x60,  // 1\n")));
