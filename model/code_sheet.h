@@ -60,7 +60,10 @@ struct CodeSheet {
 // what is exported and the matrix wiring's lines.
 std::string defaultSheetName(const CodeSheet& sheet, const DisplayDescription& display);
 // The user's name when the sheet's language accepts it, else the default name.
+// A name that another display's array has already (nameClash) gives way to the default name.
 std::string sheetName(const CodeSheet& sheet, const DisplayDescription& display);
+// The names of the three displays' arrays as the code writes them.
+std::array<std::string, 3> sheetNames(const CodeSheet& sheet);
 
 // The three current patterns of `state`.
 std::string patternsCode(const CodeSheet& sheet, const DisplayState& state);

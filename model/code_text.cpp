@@ -37,6 +37,14 @@ constexpr std::string_view kCKeywords[] = {
 // Words of the generated code itself.
 constexpr std::string_view kCCodeWords[] = {"uint8_t", "uint16_t", "uint32_t", "uint64_t",
                                             "PROGMEM"};
+// Names of the standard headers a firmware file includes beside the code, and the program's
+// entry point: an array of one of these names does not compile (or link) with them.
+constexpr std::string_view kCStandardNames[] = {
+    "int8_t",    "int16_t",  "int32_t",   "int64_t", "int_least8_t", "int_fast8_t", "intptr_t",
+    "uintptr_t", "intmax_t", "uintmax_t", "size_t",  "ptrdiff_t",    "NULL",        "main"};
+
+// What the generated MicroPython calls.
+constexpr std::string_view kMicroPythonCodeWords[] = {"bytes", "bytearray", "array"};
 
 constexpr std::string_view kPythonKeywords[] = {
     "False", "None",     "True",  "and",    "as",   "assert", "async",  "await",    "break",
@@ -377,6 +385,10 @@ std::string nameProblem(CodeLanguage language, std::string_view name) {
         if (contains(kCCodeWords, name)) {
             return quoted(name) + " is a word the code itself uses.";
         }
+        if (contains(kCStandardNames, name)) {
+            return quoted(name) + (name == "main" ? " is the program's entry point."
+                                                  : " is a standard name in C/C++.");
+        }
         if (language == CodeLanguage::ArduinoC && isArduinoBLiteral(name)) {
             return quoted(name) + " is an Arduino B literal.";
         }
@@ -384,8 +396,29 @@ std::string nameProblem(CodeLanguage language, std::string_view name) {
         if (contains(kPythonKeywords, name)) {
             return quoted(name) + " is a keyword in Python.";
         }
+        if (language == CodeLanguage::MicroPython && contains(kMicroPythonCodeWords, name)) {
+            return quoted(name) + " is a built-in the code itself calls.";
+        }
     } else if (language == CodeLanguage::Rust && name == "_") {
         return "'_' cannot name a Rust constant.";
+    } else if (language == CodeLanguage::Assembler && name == "main") {
+        return quoted(name) + " is the program's entry point.";
+    }
+    return {};
+}
+
+std::string nameClash(CodeLanguage language, std::span<const std::string> names,
+                      std::size_t index) {
+    if (index >= names.size()) {
+        return {};
+    }
+    const std::string mine = codeName(language, names[index]);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (k != index && codeName(language, names[k]) == mine) {
+            return quoted(mine) + " names another array too" +
+                   (isPython(language) ? ": the second would replace the first."
+                                       : ": the code cannot declare it twice.");
+        }
     }
     return {};
 }

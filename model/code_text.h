@@ -116,10 +116,15 @@ std::string defaultSetCodeName(const DisplayDescription& desc,
 // Why `name` cannot name the array in `language`, as a sentence, or empty when it can. A name
 // is an ASCII identifier (a letter or _, then letters, digits and _) that is not a keyword of
 // the language; C and ArduinoC also refuse reserved names (__x, _X) and the words the code
-// itself uses (uint8_t ... uint64_t, PROGMEM; Arduino's B0 ... B11111111). Rust writes the name
-// in upper case (constants are UPPER_CASE there), so no Rust keyword can clash.
+// itself uses (uint8_t ... uint64_t, PROGMEM; Arduino's B0 ... B11111111), the standard type
+// names beside it (int8_t, size_t, ...) and main; MicroPython refuses the built-ins its code
+// calls (bytes, bytearray, array); assembler refuses main. Rust writes the name in upper case
+// (constants are UPPER_CASE there), so no Rust keyword can clash.
 std::string nameProblem(CodeLanguage language, std::string_view name);
 bool isValidCodeName(CodeLanguage language, std::string_view name);
+// Why names[index] cannot stand beside the other names of one text, or empty: another one is
+// the same as the language writes it (Rust's upper case makes "font" and "FONT" one name).
+std::string nameClash(CodeLanguage language, std::span<const std::string> names, std::size_t index);
 // The name as the code writes it: upper case in Rust, as given elsewhere.
 std::string codeName(CodeLanguage language, std::string_view name);
 

@@ -427,6 +427,29 @@ TEST_F(CodePanelTest, WiringChosenInThePanelDrivesTheFieldsAndExports) {
     EXPECT_EQ(rowsOf(state()), (std::array<std::uint8_t, 8>{0x40, 0, 0, 0, 0, 0, 0, 0}));
 }
 
+// Two displays of one name: the problem shows under the field and is the field's accessible
+// description; the code keeps declaring each array once.
+TEST_F(CodePanelTest, ANameTakenByAnotherDisplayIsShownAndGivesWay) {
+    typeInto(QStringLiteral("Seven-segment array name"), QStringLiteral("digit"));
+    typeInto(QStringLiteral("Fifteen-segment array name"), QStringLiteral("digit"));
+    const QString shown = problem("codeNameProblemD2");
+    EXPECT_TRUE(shown.contains(QStringLiteral("names another array too"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("\u201Cfifteen_segment\u201D")));
+    auto* field = named<QLineEdit>(QStringLiteral("Fifteen-segment array name"));
+    EXPECT_TRUE(field->accessibleDescription().contains(QStringLiteral("names another array too")));
+    EXPECT_TRUE(code().contains(QStringLiteral("const uint8_t digit = ")));
+    EXPECT_TRUE(code().contains(QStringLiteral("const uint16_t fifteen_segment = ")));
+    // MicroPython's code calls bytes: the name is refused there only.
+    typeInto(QStringLiteral("Matrix array name"), QStringLiteral("bytes"));
+    EXPECT_EQ(problem("codeNameProblemMt"), QString());
+    choose(QStringLiteral("Language"), QStringLiteral("MicroPython"));
+    EXPECT_TRUE(problem("codeNameProblemMt").contains(QStringLiteral("a built-in the code")));
+    EXPECT_TRUE(code().contains(QStringLiteral("\nmatrix_rows = ")));
+    typeInto(QStringLiteral("Fifteen-segment array name"), QString());
+    EXPECT_EQ(problem("codeNameProblemD2"), QString());
+    EXPECT_EQ(field->accessibleDescription(), QString());
+}
+
 TEST_F(CodePanelTest, InvalidNamesAreRefusedAndTheLastValidOneKept) {
     typeInto(QStringLiteral("Seven-segment array name"), QStringLiteral("digit"));
     EXPECT_TRUE(code().startsWith(QStringLiteral("const uint8_t digit = ")));
@@ -683,6 +706,48 @@ TEST_F(CodePanelTest, SetsExportWritesEachSetThroughItsWiring) {
     const QString before = code();
     press(window->d1Position(0).x(), window->d1Position(0).y());
     EXPECT_EQ(code(), before);
+}
+
+// What the code holds and how it is written: the chosen displays only, the code's own
+// notation, C's hexadecimal for binary numbers, wrapped arrays; all kept between runs.
+TEST_F(CodePanelTest, TheCodeHoldsTheChosenDisplaysInTheChosenForm) {
+    quorvane::DisplayState s = state();
+    Pattern::digit1(0x5B).applyTo(s);
+    Pattern::matrix(kArrow).applyTo(s);
+    window->setDisplayState(s, quorvane::kAllDisplays);
+    selectNotation(0);
+    // The defaults: every display, ISO C's hexadecimal with the binary digits beside it.
+    EXPECT_TRUE(
+        code().startsWith(QStringLiteral("const uint8_t seven_segment = 0x5B;  // 0b01011011\n")))
+        << code().toStdString();
+    EXPECT_TRUE(code().contains(QStringLiteral("    0x3C,  // 0b00111100\n")));
+
+    toggle(QStringLiteral("Seven-segment in the code"));
+    toggle(QStringLiteral("Fifteen-segment in the code"));
+    choose(QStringLiteral("Language"), QStringLiteral("Python"));
+    EXPECT_EQ(code(), QStringLiteral("matrix_rows = [\n"
+                                     "    0b00011000, 0b00111100, 0b01111110, 0b11111111, "
+                                     "0b00011000, 0b00011000,\n"
+                                     "    0b00011000, 0b00011000,\n]\n"));
+    choose(QStringLiteral("Code notation"), QStringLiteral("Hexadecimal"));
+    EXPECT_EQ(code(),
+              QStringLiteral("matrix_rows = [0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18]\n"));
+    EXPECT_EQ(text("d1Out"), QStringLiteral("0b01011011"));  // the window keeps its own
+
+    restartWithPanel();
+    EXPECT_EQ(code(),
+              QStringLiteral("matrix_rows = [0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18]\n"));
+    EXPECT_FALSE(named<QCheckBox>(QStringLiteral("Seven-segment in the code"))->isChecked());
+    EXPECT_EQ(named<QComboBox>(QStringLiteral("Code notation"))->currentText(),
+              QStringLiteral("Hexadecimal"));
+
+    // No display chosen: nothing to copy, and the clipboard keeps what it held.
+    toggle(QStringLiteral("Matrix in the code"));
+    EXPECT_EQ(code(), QString());
+    setClipboard(QStringLiteral("kept"));
+    click("bCopyCode");
+    EXPECT_EQ(clipboard(), QStringLiteral("kept"));
+    EXPECT_EQ(status(), QStringLiteral("No code to copy: choose a display for the code."));
 }
 
 TEST_F(CodePanelTest, ChoicesAreKeptBetweenRuns) {

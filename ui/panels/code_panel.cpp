@@ -380,9 +380,16 @@ void CodePanel::showNameProblem(DisplayKind display) {
     const QString typed = names_[k]->text().trimmed();
     const quorvane::CodeSheet shown = sheet();
     const quorvane::CodeLanguage language = shown.style.language;
+    // The other arrays' names as the code writes them, this one as typed.
+    std::array<std::string, 3> names = quorvane::sheetNames(shown);
+    names[k] = typed.toStdString();
     QString problem;
     if (!typed.isEmpty() && !quorvane::isValidCodeName(language, typed.toStdString())) {
         problem = QString::fromStdString(quorvane::nameProblem(language, typed.toStdString()));
+    } else if (!typed.isEmpty()) {
+        problem = QString::fromStdString(quorvane::nameClash(language, names, k));
+    }
+    if (!problem.isEmpty()) {
         const QString used =
             QString::fromStdString(quorvane::sheetName(shown, quorvane::descriptionOf(display)));
         problem += typed == QString::fromStdString(shown.names[k])
@@ -390,6 +397,12 @@ void CodePanel::showNameProblem(DisplayKind display) {
                        : QStringLiteral(" The code keeps %1.").arg(quoted(used));
     }
     showProblem(nameProblems_[k], problem);
+    // The screen reader hears the problem with the field (the description changes with it)
+    // and finds it on the line under it.
+    if (names_[k]->accessibleDescription() != problem) {
+        names_[k]->setAccessibleDescription(problem);
+        nameProblems_[k]->setAccessibleDescription(problem);
+    }
 }
 
 void CodePanel::nameFinished(DisplayKind display, const QString& text) {
