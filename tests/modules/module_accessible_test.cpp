@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "led_element_accessible.h"
-#include "module_fixture.h"
+#include "module_view_fixture.h"
 
 namespace {
 

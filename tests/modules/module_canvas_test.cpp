@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 
 #include "module_canvas.h"
-#include "module_fixture.h"
+#include "module_view_fixture.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "element_navigation.h"
-#include "module_fixture.h"
+#include "module_view_fixture.h"
 
 namespace {
 

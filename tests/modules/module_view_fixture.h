@@ -7,17 +7,12 @@
 #include <QTest>
 
 #include <memory>
-#include <ostream>
 #include <string>
 
 #include "document.h"
 #include "module_description.h"
+#include "module_test_host.h"
 #include "module_view.h"
-
-// Failure messages show the text rather than its bytes.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace modules_test {
 
@@ -27,11 +22,13 @@ inline quorvane::ModuleDescription made(const quorvane::ModuleResult& result) {
                          : *quorvane::ModuleDescription::dotMatrix("fallback", 1, 1).module;
 }
 
-// A fresh application and document per test.
+// A fresh document per test, and an application of its own unless the run has one already.
 class ModuleTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        app = std::make_unique<QApplication>(argc, argv);
+        if (QApplication::instance() == nullptr) {
+            app = std::make_unique<QApplication>(argc, argv);
+        }
         document = std::make_unique<Document>();
     }
     void TearDown() override {
