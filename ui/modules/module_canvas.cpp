@@ -90,7 +90,7 @@ class ModuleCanvas::Item : public QFrame {
 ModuleCanvas::ModuleCanvas(Document* document, QWidget* parent)
     : QScrollArea(parent), document_(document) {
     setObjectName(QStringLiteral("moduleCanvas"));
-    setAccessibleName(QStringLiteral("Modules"));
+    setAccessibleName(QStringLiteral("Module canvas"));
     setWidgetResizable(true);
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     content_ = new QWidget;
