@@ -5,6 +5,9 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -14,6 +17,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -28,6 +32,7 @@
 #include "named_combo_box.h"
 #include "panel_form.h"
 #include "panel_host.h"
+#include "project_file.h"
 #include "stored_settings.h"
 #include "utf8_qstring.h"
 #include "wiring_controls.h"
@@ -237,12 +242,24 @@ void CodePanel::buildControls() {
     buttons->addWidget(caption(QStringLiteral("Code for"), this));
     buttons->addWidget(export_);
 
+    saveProject_ = new QPushButton(QStringLiteral("Save as project…"), this);
+    saveProject_->setObjectName(QStringLiteral("bSaveAsProject"));
+    saveProject_->setAccessibleName(QStringLiteral("Save as project"));
+    saveProject_->setToolTip(QStringLiteral(
+        "Write the three displays with their wirings and sets into a new project file"));
+    saveProject_->setAutoDefault(false);
+    connect(saveProject_, &QPushButton::clicked, this, &CodePanel::saveAsProject);
+    auto* projectRow = new QHBoxLayout;
+    projectRow->addStretch(1);
+    projectRow->addWidget(saveProject_);
+
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(6);
     column->addLayout(grid);
     column->addWidget(view_, 1);
     column->addLayout(buttons);
+    column->addLayout(projectRow);
 
     connect(choices_, &CodeChoices::languageChosen, this, &CodePanel::languageChosen);
     connect(notation_, &QComboBox::activated, this, [this](int index) {
@@ -441,4 +458,33 @@ void CodePanel::setDigitQuestion(DigitQuestion question) {
 
 void CodePanel::setSetQuestion(SetQuestion question) {
     paster_->setSetQuestion(std::move(question));
+}
+
+void CodePanel::setProjectFileQuestion(ProjectFileQuestion question) {
+    askProjectFile_ = std::move(question);
+}
+
+void CodePanel::saveAsProject() {
+    if (!document_) {
+        return;
+    }
+    const QString suggestion =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+            .filePath(QStringLiteral("displays.quorvane"));
+    QString path = askProjectFile_
+                       ? askProjectFile_(suggestion)
+                       : QFileDialog::getSaveFileName(
+                             this, QStringLiteral("Save as project"), suggestion,
+                             QStringLiteral("Quorvane projects (*.quorvane);;All files (*)"));
+    if (path.isEmpty() || !document_) {
+        return;
+    }
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += QStringLiteral(".quorvane");
+    }
+    if (const QString problem = quorvane::writeProjectFile(path, *document_); !problem.isEmpty()) {
+        status(QStringLiteral("The project was not saved: %1").arg(problem));
+        return;
+    }
+    status(QStringLiteral("Saved the three displays as %1.").arg(QFileInfo(path).fileName()));
 }

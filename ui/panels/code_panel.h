@@ -66,6 +66,12 @@ class CodePanel : public QWidget {
     void setDigitQuestion(DigitQuestion question);
     void setSetQuestion(SetQuestion question);
 
+    // "Save as project": the three displays with their wirings and sets written into a new
+    // project file, chosen by `question` (by default a file dialog; empty cancels).
+    using ProjectFileQuestion = std::function<QString(const QString& suggestion)>;
+    void saveAsProject();
+    void setProjectFileQuestion(ProjectFileQuestion question);
+
   signals:
     // After the text of the code changed.
     void codeChanged();
@@ -103,4 +109,6 @@ class CodePanel : public QWidget {
     CodeView* view_ = nullptr;
     QPushButton* copy_ = nullptr;
     QPushButton* paste_ = nullptr;
+    QPushButton* saveProject_ = nullptr;
+    ProjectFileQuestion askProjectFile_;
 };

@@ -280,6 +280,7 @@ class Main : public QWidget {
     // Openers of the side panel's pages, right of the Format row.
     QPushButton* bCode = nullptr;
     QPushButton* bSets = nullptr;
+    QPushButton* bModules = nullptr;
     QTabWidget* sidePanel_ = nullptr;
     void buildSidePanel();
     void restoreSidePage();
