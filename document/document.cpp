@@ -435,6 +435,13 @@ void Document::setCodeExport(quorvane::CodeExport exported) {
     }
 }
 
+void Document::setFrameDelaysExported(bool exported) {
+    if (delaysExported_ != exported) {
+        delaysExported_ = exported;
+        emit codeSettingsChanged();
+    }
+}
+
 bool Document::setCodeName(int display, const std::string& name) {
     Display* target = mutableDisplay(display);
     if (target == nullptr) {
@@ -510,7 +517,17 @@ std::string Document::moduleCode(int display, quorvane::CodeExport exported) con
                                                                      entry.pattern.bits())
                                                .values});
         }
-        return quorvane::setCode(style, name, shown->desc, entries, lines);
+        std::string code = quorvane::setCode(style, name, shown->desc, entries, lines);
+        if (delaysExported_ && !shown->set->empty() &&
+            (shown->desc.isGrid() || shown->set->hasDelays())) {
+            std::vector<quorvane::DelayCodeEntry> delays;
+            delays.reserve(shown->set->size());
+            for (const quorvane::PatternEntry& entry : shown->set->entries()) {
+                delays.push_back({entry.name, quorvane::frameDelayMs(entry, frameRate_)});
+            }
+            code += quorvane::frameDelayCode(style, name, shown->desc, delays);
+        }
+        return code;
     }
     return quorvane::patternCode(style, name, shown->desc, numbers(display).values, lines);
 }

@@ -150,13 +150,19 @@ class Document : public QObject {
     void setCodeLanguage(quorvane::CodeLanguage language);
     void setProgmem(bool progmem);
     void setCodeExport(quorvane::CodeExport exported);
+    // Whether an exported set of frames (a grid's set, or any set whose entries have delays of
+    // their own) is followed by the array of its frames' delays (frameDelayCode). Off by
+    // default; announced by codeSettingsChanged.
+    bool frameDelaysExported() const { return delaysExported_; }
+    void setFrameDelaysExported(bool exported);
     // An empty name means the default; a name no language accepts is refused (false).
     bool setCodeName(int display, const std::string& name);
     // The code of every display: the current patterns, or the sets when `exported` says so
     // (a display without a set gives its pattern).
     std::string code(quorvane::CodeExport exported) const;
     // The part of code() for a display other than the main window's three: its set when
-    // `exported` says so and it has one, else its pattern. Empty outside the document.
+    // `exported` says so and it has one (with its delays when frameDelaysExported), else its
+    // pattern. Empty outside the document.
     std::string moduleCode(int display, quorvane::CodeExport exported) const;
 
     quorvane::Notation notation() const { return notation_; }
@@ -166,7 +172,8 @@ class Document : public QObject {
     // shows none), empty when none is open.
     const QString& sidePage() const { return sidePage_; }
     void setSidePage(const QString& page);
-    // Frames per second of a set played on its display; a rate outside 1-30 is refused.
+    // Frames per second of a set played on its display, for the entries without a delay of
+    // their own; a rate outside 1-30 is refused.
     static constexpr int kMinFrameRate = 1;
     static constexpr int kMaxFrameRate = 30;
     static constexpr int kDefaultFrameRate = 5;
@@ -213,6 +220,7 @@ class Document : public QObject {
 
     quorvane::CodeStyle style_;
     quorvane::CodeExport exported_ = quorvane::CodeExport::Patterns;
+    bool delaysExported_ = false;
     quorvane::Notation notation_ = quorvane::Notation::Bin;
     QString sidePage_;
     QString setLoadProblem_;

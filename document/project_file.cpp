@@ -124,6 +124,10 @@ void appendModule(std::string& out, const Document::Display& shown) {
                 appendString(out, entry.name);
                 out += ", \"values\": ";
                 appendString(out, valuesText(entry.pattern.values()));
+                if (entry.delayMs) {
+                    out += ", \"delay\": ";
+                    out += std::to_string(*entry.delayMs);
+                }
                 out += '}';
             }
             out += "\n      ]";
@@ -290,7 +294,7 @@ bool ProjectReader::readCode(const QJsonObject& root, Document& document) {
         return fail(where, QStringLiteral("\u201Ccode\u201D must be an object"));
     }
     const QJsonObject code = value.toObject();
-    warnUnknown(where, code, {"language", "progmem", "notation", "export"});
+    warnUnknown(where, code, {"language", "progmem", "notation", "export", "delays"});
     const auto language = string(where, code, "language", false);
     const auto notation = string(where, code, "notation", false);
     const auto exported = string(where, code, "export", false);
@@ -332,6 +336,12 @@ bool ProjectReader::readCode(const QJsonObject& root, Document& document) {
             return fail(where, QStringLiteral("\u201Cprogmem\u201D must be true or false"));
         }
         document.setProgmem(progmem.toBool());
+    }
+    if (const QJsonValue delays = code.value(QLatin1String("delays")); !delays.isUndefined()) {
+        if (!delays.isBool()) {
+            return fail(where, QStringLiteral("\u201Cdelays\u201D must be true or false"));
+        }
+        document.setFrameDelaysExported(delays.toBool());
     }
     return true;
 }
@@ -514,7 +524,7 @@ bool ProjectReader::readModule(int number, const QJsonValue& value, Document& do
             return fail(at, QStringLiteral("must be an object"));
         }
         const QJsonObject entry = entries.at(k).toObject();
-        warnUnknown(at, entry, {"name", "values"});
+        warnUnknown(at, entry, {"name", "values", "delay"});
         const auto entryName = string(at, entry, "name");
         const auto entryText = entryName ? string(at, entry, "values") : std::nullopt;
         if (!entryText) {
@@ -532,8 +542,17 @@ bool ProjectReader::readModule(int number, const QJsonValue& value, Document& do
         if (!entryPattern) {
             return fail(at, QStringLiteral("the values do not fit this module"));
         }
-        if (const SetEditResult addedEntry = set.add(*entryPattern, *cleaned.name); !addedEntry) {
+        const SetEditResult addedEntry = set.add(*entryPattern, *cleaned.name);
+        if (!addedEntry) {
             return fail(at, QString::fromStdString(addedEntry.message));
+        }
+        if (entry.contains(QLatin1String("delay"))) {
+            const std::optional<int> delay =
+                integer(at, entry, "delay", kMinFrameDelayMs, kMaxFrameDelayMs);
+            if (!delay) {
+                return false;
+            }
+            set.setDelay(addedEntry.index, *delay);
         }
     }
     if (!document.addSet(index, set)) {
@@ -568,6 +587,12 @@ QByteArray projectText(const Document& document) {
     out += ",\n";
     appendKey(out, 4, "export");
     appendString(out, codeExportKey(document.codeExport()));
+    // Written only when on, so that projects without delays keep their bytes.
+    if (document.frameDelaysExported()) {
+        out += ",\n";
+        appendKey(out, 4, "delays");
+        out += "true";
+    }
     out += "\n  },\n";
     appendKey(out, 2, "frameRate");
     out += std::to_string(document.frameRate()) + ",\n";

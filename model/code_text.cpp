@@ -535,6 +535,28 @@ std::string setCode(const CodeStyle& style, std::string_view name, const Display
     return out;
 }
 
+std::string frameDelayCode(const CodeStyle& style, std::string_view name,
+                           const DisplayDescription& desc,
+                           std::span<const DelayCodeEntry> entries) {
+    CodeStyle decimal = style;
+    decimal.notation = Notation::Dec;
+    constexpr ValueShape kShape{1, 16};
+    std::string id = usableName(style.language, name, genericName(desc, true));
+    id += style.language == CodeLanguage::Rust ? "_DELAYS" : "_delays";
+    const SetFrame frame = setFrame(decimal, id, entries.size(), kShape);
+    if (entries.empty()) {
+        return frame.empty;
+    }
+    std::string out = frame.head;
+    for (const DelayCodeEntry& entry : entries) {
+        const auto ms = static_cast<std::uint64_t>(std::clamp(entry.delayMs, 0, 65535));
+        out += setLine(style.language, literal(style.language, Notation::Dec, ms, kShape.bits),
+                       kShape.bits, entry.name);
+    }
+    out += frame.tail;
+    return out;
+}
+
 std::string digitCode(const CodeStyle& style, std::string_view name,
                       const DisplayDescription& digit, std::uint32_t number) {
     const std::array<std::uint64_t, 1> numbers = {number};

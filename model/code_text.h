@@ -137,6 +137,19 @@ std::string setCode(const CodeStyle& style, std::string_view name, const Display
                     std::span<const CodeEntry> entries, MatrixLines lines = MatrixLines::Rows);
 std::string digitSetCode(const CodeStyle& style, std::string_view name,
                          const DisplayDescription& digit, std::span<const DigitCodeEntry> entries);
+
+// How long each frame of a set is shown, as a second array beside the set's: one number of
+// milliseconds per entry, in the entries' order, written in decimal whatever the notation, as
+// uint16_t (u16 in Rust, .hword in GNU as, array('H') in MicroPython), each line commented
+// with the entry's name. `name` and `desc` are those given to setCode for the set, and the
+// array is named after the set's array with "_delays" appended ("frames_delays",
+// FRAMES_DELAYS in Rust).
+struct DelayCodeEntry {
+    std::string name;
+    int delayMs = 0;  // cut to 0-65535
+};
+std::string frameDelayCode(const CodeStyle& style, std::string_view name,
+                           const DisplayDescription& desc, std::span<const DelayCodeEntry> entries);
 std::string matrixSetCode(const CodeStyle& style, std::string_view name,
                           std::span<const MatrixCodeEntry> entries);
 

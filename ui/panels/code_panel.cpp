@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "app.h"
+#include "code_choices.h"
 #include "code_paster.h"
 #include "code_view.h"
 #include "display_view.h"
@@ -120,26 +121,10 @@ void CodePanel::buildControls() {
     grid->setVerticalSpacing(3);
     int row = 0;
 
-    language_ = new NamedComboBox(this);
-    language_->setObjectName(QStringLiteral("codeLanguage"));
-    language_->setAccessibleName(QStringLiteral("Language"));
-    language_->setToolTip(QStringLiteral("The language of the code"));
-    for (const quorvane::CodeLanguage language : quorvane::kCodeLanguages) {
-        language_->addItem(toQString(quorvane::languageName(language)),
-                           toQString(quorvane::languageKey(language)));
-    }
-    progmem_ = new QCheckBox(QStringLiteral("PROGMEM"), this);
-    progmem_->setObjectName(QStringLiteral("codeProgmem"));
-    progmem_->setAccessibleName(QStringLiteral("Use PROGMEM"));
-    progmem_->setToolTip(QStringLiteral("Keep the arrays in flash memory (AVR)"));
-    export_ = new NamedComboBox(this);
-    export_->setObjectName(QStringLiteral("codeExport"));
-    export_->setAccessibleName(QStringLiteral("Code for current patterns or sets"));
-    export_->setToolTip(QStringLiteral("Write each display's current pattern, or its whole set"));
-    export_->addItem(QStringLiteral("Current patterns"),
-                     toQString(quorvane::codeExportKey(quorvane::CodeExport::Patterns)));
-    export_->addItem(QStringLiteral("Sets"),
-                     toQString(quorvane::codeExportKey(quorvane::CodeExport::Sets)));
+    choices_ = new CodeChoices(document_, this);
+    language_ = choices_->language();
+    progmem_ = choices_->progmem();
+    export_ = choices_->exportChoice();
     grid->addWidget(caption(QStringLiteral("Language"), this), row, 0);
     grid->addWidget(language_, row, 1, 1, 2);
     grid->addWidget(progmem_, row, 3, 1, 2);
@@ -208,18 +193,7 @@ void CodePanel::buildControls() {
     column->addWidget(view_, 1);
     column->addLayout(buttons);
 
-    connect(language_, &QComboBox::activated, this, &CodePanel::languageChosen);
-    connect(progmem_, &QCheckBox::toggled, this, [this](bool checked) {
-        if (document_) {
-            document_->setProgmem(checked);
-        }
-    });
-    connect(export_, &QComboBox::activated, this, [this](int index) {
-        if (document_) {
-            document_->setCodeExport(index == 1 ? quorvane::CodeExport::Sets
-                                                : quorvane::CodeExport::Patterns);
-        }
-    });
+    connect(choices_, &CodeChoices::languageChosen, this, &CodePanel::languageChosen);
 }
 
 void CodePanel::connectDocument() {
@@ -258,22 +232,8 @@ void CodePanel::connectDocument() {
 
 void CodePanel::showChoices() {
     const quorvane::CodeSheet shown = sheet();
-    {
-        const QSignalBlocker quiet(language_);
-        language_->setCurrentIndex(
-            language_->findData(toQString(quorvane::languageKey(shown.style.language))));
-    }
-    {
-        const QSignalBlocker quiet(progmem_);
-        progmem_->setChecked(shown.style.progmem);
-    }
-    progmem_->setEnabled(quorvane::supportsProgmem(shown.style.language));
-    {
-        const QSignalBlocker quiet(export_);
-        export_->setCurrentIndex(shown.exported == quorvane::CodeExport::Sets ? 1 : 0);
-    }
     // Sets can be written only while the document has them.
-    export_->setEnabled(document_ && document_->set(Document::kDigit1) != nullptr);
+    choices_->show(document_ && document_->set(Document::kDigit1) != nullptr);
     // The fields keep what the user typed; the default name shows where none is given.
     for (const DisplayKind display : kDisplays) {
         names_[slot(display)]->setPlaceholderText(
@@ -308,13 +268,7 @@ void CodePanel::nameFinished(DisplayKind display, const QString& text) {
     showNameProblem(display);
 }
 
-void CodePanel::languageChosen(int index) {
-    const auto language =
-        quorvane::languageFromKey(language_->itemData(index).toString().toStdString());
-    if (!language || !document_ || *language == document_->codeSheet().style.language) {
-        return;
-    }
-    document_->setCodeLanguage(*language);
+void CodePanel::languageChosen() {
     // A typed name that this language accepts is taken now; one it refuses stays in its
     // field, with a word on the name the code uses instead.
     for (const DisplayKind display : kDisplays) {

@@ -15,6 +15,7 @@
 #include "code_text.h"
 #include "window_displays.h"
 
+class CodeChoices;
 class CodeView;
 class Document;
 class PanelHost;
@@ -75,7 +76,7 @@ class CodePanel : public QWidget {
     void showChoices();
     void showNameProblem(quorvane::DisplayKind display);
     void nameFinished(quorvane::DisplayKind display, const QString& text);
-    void languageChosen(int index);
+    void languageChosen();
     quorvane::CodeExport exported() const;
     // The digit display that has the focus, or had it when Paste code took it.
     std::optional<quorvane::DisplayKind> focusedDigit() const;
@@ -88,6 +89,7 @@ class CodePanel : public QWidget {
     // The digit display that had the focus when the Paste button took it.
     QPointer<QWidget> focusBeforePaste_;
 
+    CodeChoices* choices_ = nullptr;
     QComboBox* language_ = nullptr;
     QCheckBox* progmem_ = nullptr;
     QComboBox* export_ = nullptr;
