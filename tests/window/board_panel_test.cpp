@@ -43,12 +43,6 @@ QPushButton* buttonNamed(QWidget& parent, const QString& name) {
 class BoardPanelTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (QApplication::instance() == nullptr) {
-            static int argc = 1;
-            static char name[] = "board_panel_tests";
-            static char* argv[] = {name, nullptr};
-            static QApplication app(argc, argv);
-        }
         ASSERT_TRUE(pty.ready());
         display = *document.addDisplay("clock", four).index;
         link.setDisplay("clock");
@@ -295,3 +289,14 @@ TEST_F(BoardPanelTest, TheDrawingPicksElementsByMouseAndKeyboard) {
 }
 
 }  // namespace
+
+// The application ends before the test library's own objects do (QTest's pointing device).
+// Listing the tests starts it too, without CTest's environment: this suite is offscreen.
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
