@@ -49,6 +49,22 @@ BoardLink::~BoardLink() {
     closePort();
 }
 
+Document* BoardLink::document() const {
+    return document_;
+}
+
+void BoardLink::setDocument(Document* document) {
+    if (document == document_) {
+        return;
+    }
+    if (document_) {
+        document_->disconnect(this);
+    }
+    document_ = document;
+    followDocument();
+    scheduleSend();
+}
+
 void BoardLink::followDocument() {
     if (!document_) {
         return;

@@ -274,6 +274,20 @@ TEST_F(BoardLinkTest, APortThatCannotBeOpenedSaysWhy) {
     EXPECT_EQ(link.state(), BoardLink::State::Disconnected);
 }
 
+TEST_F(BoardLinkTest, FollowsTheDocumentItIsGiven) {
+    connectAndExpectGreeting(kDark4);
+    Document opened;
+    const int clock = *opened.addDisplay("clock", module).index;
+    opened.setPattern(clock, textOn(module, "1234"));
+    link.setDocument(&opened);
+    EXPECT_EQ(hex(pty.read(9, 1s)), hex(k1234));
+    // The old document is no longer shown.
+    document.setElement(display, 0, true);
+    EXPECT_EQ(hex(pty.readFor(100ms)), "");
+    link.setDocument(nullptr);
+    EXPECT_EQ(hex(pty.readFor(100ms)), "");
+}
+
 TEST_F(BoardLinkTest, ADisplayTheDocumentLacksIsNotShownUntilItIsThere) {
     link.setDisplay("later");
     ASSERT_TRUE(link.connectTo(QString::fromStdString(pty.path())));
