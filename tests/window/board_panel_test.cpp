@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -138,7 +140,6 @@ TEST_F(BoardPanelTest, TheBoardMenuFollowsTheLink) {
     QMenu menu;
     QStringList said;
     BoardMenuParts parts;
-    parts.document = &document;
     parts.link = &link;
     parts.dock = &dock;
     parts.selectedDisplay = [this] { return display; };
@@ -183,6 +184,27 @@ TEST_F(BoardPanelTest, TheBoardMenuFollowsTheLink) {
     EXPECT_FALSE(link.showingRawValues());
     disconnect->trigger();
     EXPECT_FALSE(link.isOpen());
+}
+
+TEST_F(BoardPanelTest, AttachingGivesAWindowTheDockAndTheMenu) {
+    QMainWindow window;
+    QMenu* help = window.menuBar()->addMenu("&Help");
+    BoardMenuParts parts;
+    parts.selectedDisplay = [this] { return display; };
+    parts = attachBoard(&window, &document, parts, help->menuAction());
+    ASSERT_NE(parts.link, nullptr);
+    EXPECT_EQ(parts.link->document(), &document);
+    EXPECT_EQ(window.findChild<BoardDock*>(), parts.dock);
+    QStringList menus;
+    for (QAction* action : window.menuBar()->actions()) {
+        menus << action->text().remove('&');
+    }
+    EXPECT_EQ(menus, (QStringList{"Board", "Help"}));
+    // The menu's Connect shows the dock and connects to what it holds.
+    parts.dock->portField()->setCurrentText(QString::fromStdString(pty.path()));
+    window.findChild<QAction*>("boardConnectAction")->trigger();
+    EXPECT_TRUE(parts.link->isOpen());
+    EXPECT_FALSE(parts.dock->isHidden());
 }
 
 // Answers the dialog as a person at a bench would: reads the probe the board got, works out

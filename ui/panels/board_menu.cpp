@@ -1,7 +1,9 @@
 #include "board_menu.h"
 
 #include <QAction>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 
 #include "board_dock.h"
 #include "board_link.h"
@@ -20,19 +22,20 @@ QAction* addAction(QMenu* menu, const QString& text, const QString& name) {
 
 bool openWiringWizard(const BoardMenuParts& parts) {
     const int display = parts.selectedDisplay ? parts.selectedDisplay() : -1;
-    const QString problem = WiringWizardDialog::problem(parts.document, display, parts.link);
+    Document* document = parts.link ? parts.link->document() : nullptr;
+    const QString problem = WiringWizardDialog::problem(document, display, parts.link);
     if (!problem.isEmpty()) {
         if (parts.showMessage) {
             parts.showMessage(problem);
         }
         return false;
     }
-    const Document::Display* shown = parts.document->display(display);
+    const Document::Display* shown = document->display(display);
     const quorvane::ModuleLayout layout =
         parts.layoutOf ? parts.layoutOf(display) : quorvane::ModuleLayout(shown->desc);
     const auto chain = parts.chainOf ? parts.chainOf(display) : std::nullopt;
     auto* dialog =
-        new WiringWizardDialog(parts.document, display, parts.link, layout, chain, parts.window);
+        new WiringWizardDialog(document, display, parts.link, layout, chain, parts.window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
     return true;
@@ -73,4 +76,18 @@ void fillBoardMenu(QMenu* menu, const BoardMenuParts& parts) {
                          disconnectAction->setEnabled(active);
                          wizard->setEnabled(open);
                      });
+}
+
+BoardMenuParts attachBoard(QMainWindow* window, Document* document, BoardMenuParts parts,
+                           QAction* before) {
+    parts.link = new BoardLink(document, window);
+    parts.dock = new BoardDock(parts.link, window);
+    parts.window = window;
+    window->addDockWidget(Qt::BottomDockWidgetArea, parts.dock);
+    parts.dock->hide();
+    auto* menu = new QMenu(QObject::tr("&Board"), window->menuBar());
+    menu->setObjectName(QStringLiteral("boardMenu"));
+    window->menuBar()->insertMenu(before, menu);
+    fillBoardMenu(menu, parts);
+    return parts;
 }

@@ -9,15 +9,16 @@
 #include "module_layout.h"
 
 class BoardDock;
+class QAction;
 class BoardLink;
 class Document;
+class QMainWindow;
 class QMenu;
 class QWidget;
 
-// What the Board menu works with: the window's document, link and board dock, and how to find
-// the module the link shows and the wizard probes.
+// What the Board menu works with: the window's link (which follows the window's document) and
+// board dock, and how to find the module the link shows and the wizard probes.
 struct BoardMenuParts {
-    Document* document = nullptr;
     BoardLink* link = nullptr;
     BoardDock* dock = nullptr;
     // The document's display of the selected module, -1 for none.
@@ -38,3 +39,9 @@ void fillBoardMenu(QMenu* menu, const BoardMenuParts& parts);
 // Opens the wiring wizard on the selected module (not modal: the module window stays usable);
 // false, and the problem said, when it cannot run.
 bool openWiringWizard(const BoardMenuParts& parts);
+
+// Gives a main window a board link on `document`, its dock (at the bottom, hidden until
+// wanted) and a Board menu in its menu bar before `before` (at the end when null). `parts`
+// says how to find the selected module and the rest; its link and dock are filled in.
+BoardMenuParts attachBoard(QMainWindow* window, Document* document, BoardMenuParts parts,
+                           QAction* before = nullptr);
