@@ -199,7 +199,10 @@ TEST_F(BoardLinkTest, AVanishedPortIsReopenedWhenItComesBackAndNothingIsLost) {
     std::filesystem::remove(typed);
     ASSERT_TRUE(turnEventsUntil([&] { return link.state() == BoardLink::State::Waiting; }, 2s))
         << link.status().toStdString();
-    EXPECT_NE(link.status().indexOf("went away"), -1) << link.status().toStdString();
+    EXPECT_TRUE(link.status().startsWith(
+        QString::fromStdString("Not connected; Quorvane connects again as soon as " +
+                               typed.string() + " is back. " + typed.string() + " went away (")))
+        << link.status().toStdString();
     // The user goes on drawing meanwhile; the document is all theirs.
     ASSERT_TRUE(document.setPattern(display, textOn(module, "1234")));
     turnEvents(500ms);
