@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -26,6 +25,7 @@
 #include "named_combo_box.h"
 #include "panel_form.h"
 #include "panel_host.h"
+#include "panel_questions.h"
 #include "stored_settings.h"
 #include "utf8_qstring.h"
 #include "wiring_controls.h"
@@ -45,35 +45,6 @@ const QString kNoTextMessage = QStringLiteral("The clipboard holds no text.");
 using panel_form::indexOf;
 using panel_form::slot;
 
-bool askWithMessageBox(QWidget* parent, const QString& question) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Paste code"), question,
-                    QMessageBox::NoButton, parent);
-    QPushButton* replace = box.addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
-    box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Cancel);
-    box.exec();
-    return box.clickedButton() == replace;
-}
-
-std::optional<DisplayKind> askWithMenu(QWidget* anchor, const QString& question) {
-    QMenu menu(anchor);
-    menu.setObjectName(QStringLiteral("pasteDigitMenu"));
-    menu.setAccessibleName(question);
-    QAction* heading = menu.addAction(question);
-    heading->setEnabled(false);
-    menu.addSeparator();
-    QAction* first = menu.addAction(QStringLiteral("Seven-segment digit"));
-    QAction* second = menu.addAction(QStringLiteral("Fifteen-segment digit"));
-    const QAction* chosen = menu.exec(anchor->mapToGlobal(QPoint(0, anchor->height())));
-    if (chosen == first) {
-        return DisplayKind::Digit1;
-    }
-    if (chosen == second) {
-        return DisplayKind::Digit2;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 const QString CodePanel::kLanguageKey =
@@ -91,10 +62,23 @@ CodePanel::CodePanel(Document* document, PanelHost* host, QWidget* parent)
     setObjectName(QStringLiteral("codePanel"));
     buildControls();
     paster_ = new CodePaster(document_, host_, this);
-    paster_->setDigitQuestion(
-        [this](const QString& question) { return askWithMenu(paste_, question); });
-    paster_->setSetQuestion(
-        [this](const QString& question) { return askWithMessageBox(this, question); });
+    paster_->setDigitQuestion([this](const QString& question, CodePaster::DigitAnswer answer) {
+        panel_questions::askWithMenu(
+            paste_, QStringLiteral("pasteDigitMenu"), question,
+            {QStringLiteral("Seven-segment digit"), QStringLiteral("Fifteen-segment digit")}, this,
+            [answer = std::move(answer)](std::optional<int> choice) {
+                answer(choice ? std::optional(kDigits[static_cast<std::size_t>(*choice)])
+                              : std::nullopt);
+            });
+    });
+    paster_->setSetQuestion([this](const QString& question, CodePaster::SetAnswer answer) {
+        panel_questions::askWithMessageBox(
+            this, QStringLiteral("Paste code"), question, {},
+            {{QStringLiteral("Replace"), QMessageBox::DestructiveRole}}, std::nullopt, this,
+            [answer = std::move(answer)](std::optional<int> choice) {
+                answer(choice.has_value());
+            });
+    });
     const quorvane::CodeSheet shown = sheet();
     for (const DisplayKind display : kDisplays) {
         names_[slot(display)]->setText(QString::fromStdString(shown.names[slot(display)]));
