@@ -16,15 +16,9 @@
 #include <cstring>
 #include <memory>
 
-namespace {
+#include "x11_atom.h"
 
-xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name) {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
-    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
+namespace {
 
 // The top-level widget shown in that native window, if it is one of ours.
 QWidget* widgetOfWindow(xcb_window_t id) {
@@ -113,8 +107,8 @@ bool installCloseUnderDialog(QApplication& app) {
     if (connection == nullptr) {
         return false;
     }
-    const xcb_atom_t protocols = atomNamed(connection, "WM_PROTOCOLS");
-    const xcb_atom_t deleteWindow = atomNamed(connection, "WM_DELETE_WINDOW");
+    const xcb_atom_t protocols = x11Atom(connection, "WM_PROTOCOLS");
+    const xcb_atom_t deleteWindow = x11Atom(connection, "WM_DELETE_WINDOW");
     if (protocols == XCB_ATOM_NONE || deleteWindow == XCB_ATOM_NONE) {
         return false;
     }

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "app.h"
+#include "clipboard_text.h"
 #include "code_paster.h"
 #include "code_view.h"
 #include "display_view.h"
@@ -345,12 +346,12 @@ std::optional<DisplayKind> CodePanel::focusedDigit() const {
 }
 
 void CodePanel::pasteCode() {
-    const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
-    if (offered == nullptr || !offered->hasText()) {
-        status(kNoTextMessage);
+    const ClipboardText read = clipboardText();
+    if (read.text.isEmpty()) {
+        status(read.problem.isEmpty() ? kNoTextMessage : read.problem);
         return;
     }
-    paster_->paste(offered->text(), focusedDigit());
+    paster_->paste(read.text, focusedDigit());
 }
 
 void CodePanel::setDigitQuestion(DigitQuestion question) {
