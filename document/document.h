@@ -50,6 +50,8 @@ class Document : public QObject {
         // What the display is as a module (its kind options), for displays added as modules;
         // desc is its display() and id its name. The main window's displays have none.
         std::optional<quorvane::ModuleDescription> module;
+        // Whether the code panel's code holds this display.
+        bool inCode = true;
     };
 
     // The main window's displays, in the order addWindowDisplays adds them.
@@ -201,13 +203,30 @@ class Document : public QObject {
     void setCodeLanguage(quorvane::CodeLanguage language);
     void setProgmem(bool progmem);
     void setCodeExport(quorvane::CodeExport exported);
+    // Whether an exported set of frames (a grid's set, or any set whose entries have delays of
+    // their own) is followed by the array of its frames' delays (frameDelayCode). Off by
+    // default; announced by codeSettingsChanged.
+    bool frameDelaysExported() const { return delaysExported_; }
+    void setFrameDelaysExported(bool exported);
     // An empty name means the default; a name no language accepts is refused (false).
     bool setCodeName(int display, const std::string& name);
     // The code of every display: the current patterns, or the sets when `exported` says so
     // (a display without a set gives its pattern).
     std::string code(quorvane::CodeExport exported) const;
+    // The code the code panel shows and copies: the displays chosen for it (setCodeIncluded),
+    // each display's set left out when it is empty, the imports at the top.
+    std::string chosenCode() const;
+    // Which displays the chosen code holds; false (no change) outside the document.
+    bool setCodeIncluded(int display, bool included);
+    // The notation of the code; none follows the window's.
+    std::optional<quorvane::Notation> codeNotation() const { return codeNotation_; }
+    void setCodeNotation(std::optional<quorvane::Notation> notation);
+    void setCDialect(quorvane::CDialect dialect);
+    // Arrays wrapped to quorvane::kCodeLineWidth columns, or each on one line.
+    void setCodeWrapped(bool wrapped);
     // The part of code() for a display other than the main window's three: its set when
-    // `exported` says so and it has one, else its pattern. Empty outside the document.
+    // `exported` says so and it has one (with its delays when frameDelaysExported), else its
+    // pattern. Empty outside the document.
     std::string moduleCode(int display, quorvane::CodeExport exported) const;
 
     quorvane::Notation notation() const { return notation_; }
@@ -217,7 +236,8 @@ class Document : public QObject {
     // shows none), empty when none is open.
     const QString& sidePage() const { return sidePage_; }
     void setSidePage(const QString& page);
-    // Frames per second of a set played on its display; a rate outside 1-30 is refused.
+    // Frames per second of a set played on its display, for the entries without a delay of
+    // their own; a rate outside 1-30 is refused.
     static constexpr int kMinFrameRate = 1;
     static constexpr int kMaxFrameRate = 30;
     static constexpr int kDefaultFrameRate = 5;
@@ -235,7 +255,8 @@ class Document : public QObject {
     void historyChanged();
     void wiringChanged(int display);
     void setChanged(int display);
-    // Language, PROGMEM, export choice or an array name changed.
+    // Language, PROGMEM, export choice, an array name, the notation, dialect or wrapping of
+    // the code, or the displays it holds changed.
     void codeSettingsChanged();
     void notationChanged();
     void sidePageChanged();
@@ -294,8 +315,17 @@ class Document : public QObject {
     int strokeDisplay_ = -1;
     std::vector<std::optional<quorvane::BitPattern>> previews_;
 
-    quorvane::CodeStyle style_;
+    // Exports keep the C dialect and one-line arrays they have always had; the window's store
+    // opens the document with the user's choices (ISO C and wrapped arrays by default).
+    quorvane::CodeStyle style_{quorvane::CodeLanguage::C,
+                               quorvane::Notation::Hex,
+                               false,
+                               quorvane::CDialect::Gnu,
+                               0,
+                               true};
+    std::optional<quorvane::Notation> codeNotation_;
     quorvane::CodeExport exported_ = quorvane::CodeExport::Patterns;
+    bool delaysExported_ = false;
     quorvane::Notation notation_ = quorvane::Notation::Bin;
     QString sidePage_;
     QString setLoadProblem_;

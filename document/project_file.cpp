@@ -176,6 +176,11 @@ void appendModule(std::string& out, const Document::Display& shown) {
         appendString(out, shown.codeName);
         out += ",\n";
     }
+    // Written only for a module left out of the code, so that other projects keep their bytes.
+    if (!shown.inCode) {
+        appendKey(out, 6, "inCode");
+        out += "false,\n";
+    }
     appendKey(out, 6, "wiring");
     appendString(out, wiringText(shown.wiring));
     out += ",\n";
@@ -198,6 +203,10 @@ void appendModule(std::string& out, const Document::Display& shown) {
                 appendString(out, entry.name);
                 out += ", \"values\": ";
                 appendString(out, valuesText(entry.pattern.values()));
+                if (entry.delayMs) {
+                    out += ", \"delay\": ";
+                    out += std::to_string(*entry.delayMs);
+                }
                 out += '}';
             }
             out += "\n      ]";
@@ -376,7 +385,8 @@ bool ProjectReader::readCode(const QJsonObject& root, Document& document) {
         return fail(where, QStringLiteral("\u201Ccode\u201D must be an object"));
     }
     const QJsonObject code = value.toObject();
-    warnUnknown(where, code, {"language", "progmem", "notation", "export"});
+    warnUnknown(where, code,
+                {"language", "progmem", "notation", "export", "dialect", "wrap", "delays"});
     const auto language = string(where, code, "language", false);
     const auto notation = string(where, code, "notation", false);
     const auto exported = string(where, code, "export", false);
@@ -418,6 +428,30 @@ bool ProjectReader::readCode(const QJsonObject& root, Document& document) {
             return fail(where, QStringLiteral("\u201Cprogmem\u201D must be true or false"));
         }
         document.setProgmem(progmem.toBool());
+    }
+    const auto dialect = string(where, code, "dialect", false);
+    if (!dialect) {
+        return false;
+    }
+    if (!dialect->empty()) {
+        const std::optional<CDialect> known = cDialectFromKey(*dialect);
+        if (!known) {
+            return fail(where, QStringLiteral("unknown C dialect \u201C%1\u201D")
+                                   .arg(QString::fromStdString(*dialect)));
+        }
+        document.setCDialect(*known);
+    }
+    if (const QJsonValue wrap = code.value(QLatin1String("wrap")); !wrap.isUndefined()) {
+        if (!wrap.isBool()) {
+            return fail(where, QStringLiteral("\u201Cwrap\u201D must be true or false"));
+        }
+        document.setCodeWrapped(wrap.toBool());
+    }
+    if (const QJsonValue delays = code.value(QLatin1String("delays")); !delays.isUndefined()) {
+        if (!delays.isBool()) {
+            return fail(where, QStringLiteral("\u201Cdelays\u201D must be true or false"));
+        }
+        document.setFrameDelaysExported(delays.toBool());
     }
     return true;
 }
@@ -533,7 +567,7 @@ bool ProjectReader::readModule(int number, const QJsonValue& value, Document& do
     }
     warnUnknown(where, module,
                 {"name", "kind", "segments", "digits", "columns", "rows", "colon", "chain", "cells",
-                 "codeName", "wiring", "pattern", "set"});
+                 "codeName", "inCode", "wiring", "pattern", "set"});
     const std::optional<DisplayDescription> desc = readDescription(where, module);
     if (!desc) {
         return load_.error.isEmpty() ? fail(where, QStringLiteral("not a display Quorvane knows"))
@@ -568,6 +602,12 @@ bool ProjectReader::readModule(int number, const QJsonValue& value, Document& do
                                         QString::fromStdString(problem)));
         }
         document.setCodeName(index, *codeName);
+    }
+    if (const QJsonValue inCode = module.value(QLatin1String("inCode")); !inCode.isUndefined()) {
+        if (!inCode.isBool()) {
+            return fail(where, QStringLiteral("\u201CinCode\u201D must be true or false"));
+        }
+        document.setCodeIncluded(index, inCode.toBool());
     }
 
     const auto wiring = string(where, module, "wiring", false);
@@ -612,7 +652,7 @@ bool ProjectReader::readModule(int number, const QJsonValue& value, Document& do
             return fail(at, QStringLiteral("must be an object"));
         }
         const QJsonObject entry = entries.at(k).toObject();
-        warnUnknown(at, entry, {"name", "values"});
+        warnUnknown(at, entry, {"name", "values", "delay"});
         const auto entryName = string(at, entry, "name");
         const auto entryText = entryName ? string(at, entry, "values") : std::nullopt;
         if (!entryText) {
@@ -630,8 +670,17 @@ bool ProjectReader::readModule(int number, const QJsonValue& value, Document& do
         if (!entryPattern) {
             return fail(at, QStringLiteral("the values do not fit this module"));
         }
-        if (const SetEditResult addedEntry = set.add(*entryPattern, *cleaned.name); !addedEntry) {
+        const SetEditResult addedEntry = set.add(*entryPattern, *cleaned.name);
+        if (!addedEntry) {
             return fail(at, QString::fromStdString(addedEntry.message));
+        }
+        if (entry.contains(QLatin1String("delay"))) {
+            const std::optional<int> delay =
+                integer(at, entry, "delay", kMinFrameDelayMs, kMaxFrameDelayMs);
+            if (!delay) {
+                return false;
+            }
+            set.setDelay(addedEntry.index, *delay);
         }
     }
     if (!document.addSet(index, set)) {
@@ -804,11 +853,29 @@ QByteArray projectText(const Document& document) {
     appendKey(out, 4, "progmem");
     out += sheet.style.progmem ? "true" : "false";
     out += ",\n";
+    // The notation the code is written in: the code's own choice, else the window's.
     appendKey(out, 4, "notation");
-    appendString(out, notationKey(document.notation()));
+    appendString(out, notationKey(document.codeNotation().value_or(document.notation())));
     out += ",\n";
     appendKey(out, 4, "export");
     appendString(out, codeExportKey(document.codeExport()));
+    // The choices below are written only where they differ from the default, so that
+    // projects without them keep their bytes.
+    if (sheet.style.cDialect != CodeStyle{}.cDialect) {
+        out += ",\n";
+        appendKey(out, 4, "dialect");
+        appendString(out, cDialectKey(sheet.style.cDialect));
+    }
+    if (sheet.style.lineWidth > 0) {
+        out += ",\n";
+        appendKey(out, 4, "wrap");
+        out += "true";
+    }
+    if (document.frameDelaysExported()) {
+        out += ",\n";
+        appendKey(out, 4, "delays");
+        out += "true";
+    }
     out += "\n  },\n";
     appendKey(out, 2, "frameRate");
     out += std::to_string(document.frameRate()) + ",\n";

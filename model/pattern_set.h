@@ -14,11 +14,26 @@ namespace quorvane {
 
 struct SetDecodeResult;
 
+// How long a frame of a set is shown, in milliseconds. An entry without one shows for the
+// set's frame rate.
+inline constexpr int kMinFrameDelayMs = 1;
+inline constexpr int kMaxFrameDelayMs = 65535;  // what a 16-bit delay array holds
+
 struct PatternEntry {
     std::string name;  // UTF-8, always a valid entry name (see cleanEntryName)
     Pattern pattern;
+    std::optional<int> delayMs;  // kMinFrameDelayMs-kMaxFrameDelayMs when set
     bool operator==(const PatternEntry&) const = default;
 };
+
+// The time between frames at `framesPerSecond` (at least 1), rounded to whole milliseconds.
+int frameIntervalMs(int framesPerSecond);
+// How long `entry` is shown when its set plays at `framesPerSecond`: its own delay, else the
+// frame rate's interval.
+int frameDelayMs(const PatternEntry& entry, int framesPerSecond);
+// The sentence that refuses a delay outside kMinFrameDelayMs-kMaxFrameDelayMs, empty for one
+// inside.
+std::string frameDelayProblem(int delayMs);
 
 // Outcome of an edit. On success `index` is where the affected entry is now (the new entry,
 // or the moved one at its new place; for remove, the index it had) and `message` is empty.
@@ -68,6 +83,10 @@ class PatternSet {
     SetEditResult replace(std::size_t index, const DisplayState& current);
     SetEditResult replace(std::size_t index, const Pattern& pattern);
     SetEditResult rename(std::size_t index, std::string_view name);
+    // Gives entry `index` its own delay, or (nothing) lets it follow the frame rate again.
+    SetEditResult setDelay(std::size_t index, std::optional<int> delayMs);
+    // True when some entry has a delay of its own.
+    bool hasDelays() const;
     SetEditResult remove(std::size_t index);
     // Swap with the neighbour; refused at the top (moveUp) or the bottom (moveDown).
     SetEditResult moveUp(std::size_t index);
@@ -114,8 +133,10 @@ std::optional<PatternSet> splicedSet(const PatternSet& set, std::size_t first, s
 // ("g32x8"). <values> are the pattern's values (Pattern::values), first value first, each in
 // upper-case hex with exactly as many digits as its bits need (2 for 8 bits, 4 for 15, 16 for
 // 64): "3F" (digit 1), "7FFF" (digit 2), "183C7EFF18181818" (matrix rows, top first). In
-// <name> '%' and '|' are written as %25 and %7C. Since every field is closed, counted and of
-// a fixed width, a text cut short anywhere is recognised as damaged.
+// <name> '%' and '|' are written as %25 and %7C. An entry with a delay of its own writes it
+// after the values as "@<milliseconds>" in decimal ("183C7EFF18181818@250:arrow|"); a set
+// without delays is written exactly as before delays existed. Since every field is closed,
+// counted and of a fixed width, a text cut short anywhere is recognised as damaged.
 std::string encodePatternSet(const PatternSet& set);
 // The <description> field of that text.
 std::string setDescriptionCode(const DisplayDescription& desc);

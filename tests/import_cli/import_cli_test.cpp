@@ -86,6 +86,21 @@ class ImportCommandLine : public ::testing::Test {
         return runProgram(program, arguments, QProcessEnvironment::systemEnvironment(),
                           dir_.path());
     }
+    // What a C program prints, compiled with warnings as errors; the compiler's complaint when
+    // it does not compile.
+    std::string compiledOutput(const char* source) const {
+        if (!writeBytes(path("print.c"), source)) {
+            return "print.c not written";
+        }
+        const ProgramRun compiled =
+            tool(QStringLiteral("gcc"),
+                 {QStringLiteral("-Wall"), QStringLiteral("-Wextra"), QStringLiteral("-Werror"),
+                  QStringLiteral("print.c"), QStringLiteral("-o"), QStringLiteral("print")});
+        if (compiled.status != 0) {
+            return compiled.err.toStdString();
+        }
+        return tool(path("print"), {}).out.toStdString();
+    }
 
     QTemporaryDir dir_;
 };
@@ -128,7 +143,7 @@ TEST_F(ImportCommandLine, FontCompilesToTheLibrarysGlyphsAndMatchesTheDocument) 
         expected += std::to_string(rowValue(glyphs.entries['A' - 32].pattern, grid, row));
     }
     ASSERT_NE(expected, "95 0 0 0 0 0 0 0 0");
-    ASSERT_TRUE(writeBytes(path("print.c"), R"(#include <stdint.h>
+    EXPECT_EQ(compiledOutput(R"(#include <stdint.h>
 #include <stdio.h>
 #include "font.h"
 int main(void) {
@@ -138,13 +153,8 @@ int main(void) {
     }
     return 0;
 }
-)"));
-    const ProgramRun compiled =
-        tool(QStringLiteral("gcc"),
-             {QStringLiteral("-Wall"), QStringLiteral("-Wextra"), QStringLiteral("-Werror"),
-              QStringLiteral("print.c"), QStringLiteral("-o"), QStringLiteral("print")});
-    ASSERT_EQ(compiled.status, 0) << compiled.err.toStdString();
-    EXPECT_EQ(tool(path("print"), {}).out.toStdString(), expected);
+)"),
+              expected);
 
     // The installed family gives the same code on standard output.
     const ProgramRun family = quorvane({QStringLiteral("font"), QStringLiteral("DejaVu Sans Mono"),
@@ -233,6 +243,44 @@ TEST_F(ImportCommandLine, AnimationFramesInOrder) {
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("    0b00000010,  // frame 1\n    0b00000001,  // frame 2\n"))
         << run.out.toStdString();
+}
+
+TEST_F(ImportCommandLine, AnimationDelaysAsASecondArrayAndInTheProject) {
+    quorvane::test::GifWriter gif(3, 2, {{0, 0, 0}, {255, 255, 255}});
+    gif.add({{1, 0, 0, 0, 0, 1}, 12});
+    gif.add({{0, 1, 0, 0, 1, 0}, 250});
+    ASSERT_TRUE(writeBytes(path("wave.gif"), QByteArray::fromStdString(gif.finish())));
+    const QStringList base{QStringLiteral("image"),  path("wave.gif"),
+                           QStringLiteral("--size"), QStringLiteral("3x2"),
+                           QStringLiteral("--name"), QStringLiteral("wave")};
+    const ProgramRun plain = quorvane(base);
+    ASSERT_EQ(plain.status, 0) << plain.err.toStdString();
+    EXPECT_FALSE(plain.out.contains("delays")) << plain.out.toStdString();
+    const ProgramRun run =
+        quorvane(base + QStringList{QStringLiteral("--delays"), QStringLiteral("-o"),
+                                    path("wave.h"), QStringLiteral("-p"), path("wave.quorvane")});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    // Rows with the left LED the most significant bit; GIF delays are in hundredths.
+    EXPECT_EQ(compiledOutput(R"(#include <stdint.h>
+#include <stdio.h>
+#include "wave.h"
+int main(void) {
+    for (unsigned k = 0; k < sizeof wave / sizeof wave[0]; ++k) {
+        printf("%u %u %u;", (unsigned)wave[k][0], (unsigned)wave[k][1], (unsigned)wave_delays[k]);
+    }
+    return 0;
+}
+)"),
+              "4 1 120;2 2 2500;");
+
+    // The project keeps the delays and the choice to export them.
+    EXPECT_EQ(schemaProblems({path("wave.quorvane")}), QByteArray());
+    const quorvane::ProjectLoad load = quorvane::readProjectFile(path("wave.quorvane"));
+    ASSERT_TRUE(load.document) << load.error.toStdString();
+    ASSERT_EQ(load.document->set(0)->size(), 2u);
+    EXPECT_EQ(load.document->set(0)->get(1)->delayMs, 2500);
+    EXPECT_EQ(quorvane({QStringLiteral("export"), path("wave.quorvane")}).out,
+              fileBytes(path("wave.h")));
 }
 
 TEST_F(ImportCommandLine, BadInputsAreSaidWithTheirExitStatus) {

@@ -26,6 +26,17 @@ QString title(quorvane::DisplayKind display) {
     return text;
 }
 
+QString spokenName(const QString& title, const QString& what) {
+    if (!title.isEmpty()) {
+        return title + QLatin1Char(' ') + what;
+    }
+    QString text = what;
+    if (!text.isEmpty()) {
+        text[0] = text[0].toUpper();
+    }
+    return text;
+}
+
 QString quoted(const QString& text) {
     return QStringLiteral("\u201C%1\u201D").arg(text);
 }
@@ -51,6 +62,17 @@ QLabel* problemLabel(const QString& objectName, const QString& accessibleName, Q
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     label->hide();
+    return label;
+}
+
+QLabel* messageLabel(const QString& objectName, const QString& accessibleName, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setAccessibleName(accessibleName);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setFocusPolicy(Qt::TabFocus);
     return label;
 }
 

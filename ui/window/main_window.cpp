@@ -445,6 +445,7 @@ void Main::setFocusOrder() {
     }
     order.append(bCode);
     order.append(bSets);
+    order.append(bModules);
     for (qsizetype k = 1; k < order.size(); ++k) {
         setTabOrder(order[k - 1], order[k]);
     }
