@@ -16,34 +16,16 @@
 
 #include "document.h"
 #include "module_set_panel.h"
-#include "panel_host.h"
+#include "panel_test_util.h"
 #include "pattern.h"
 
 namespace {
 
+using panel_test::named;
+using panel_test::RecordingHost;
 using quorvane::DisplayDescription;
 using quorvane::Pattern;
 using quorvane::PatternSet;
-
-class RecordingHost : public PanelHost {
-  public:
-    void showStatus(const QString& text) override { statuses << text; }
-    QWidget* displayView(int) const override { return nullptr; }
-    QStringList statuses;
-};
-
-template <typename T>
-T* named(const QWidget& parent, const QString& accessibleName) {
-    T* found = nullptr;
-    for (T* w : parent.findChildren<T*>()) {
-        if (w->accessibleName() == accessibleName) {
-            EXPECT_EQ(found, nullptr) << "two of " << accessibleName.toStdString();
-            found = w;
-        }
-    }
-    EXPECT_NE(found, nullptr) << accessibleName.toStdString();
-    return found;
-}
 
 // A pattern of a grid with the elements of `lit` on.
 Pattern gridPattern(const DisplayDescription& grid, std::initializer_list<int> lit) {
@@ -57,12 +39,7 @@ Pattern gridPattern(const DisplayDescription& grid, std::initializer_list<int> l
 class ModuleSetPanelTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (QApplication::instance() == nullptr) {
-            static int argc = 1;
-            static char name[] = "module_set_tests";
-            static char* argv[] = {name, nullptr};
-            static QApplication app(argc, argv);
-        }
+        panel_test::ensureApplication();
         document = std::make_unique<Document>();
         clock = *document
                      ->addDisplay(QStringLiteral("clock"),

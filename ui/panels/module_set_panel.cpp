@@ -14,8 +14,11 @@
 
 #include "app.h"
 #include "document.h"
+#include "font_import_dialog.h"
 #include "frame_delay_proxy.h"
 #include "frame_player.h"
+#include "image_import_dialog.h"
+#include "imported_set.h"
 #include "panel_form.h"
 #include "panel_host.h"
 #include "pattern_pictures.h"
@@ -28,13 +31,6 @@ namespace {
 
 constexpr int kPictureHeight = 40;
 constexpr int kPictureMaxWidth = 160;
-
-LedBoard::Colours currentColours() {
-    if (const App* app = App::instance()) {
-        return {app->cSelected, app->cDefault, app->cBorder};
-    }
-    return {QColor(0xFF, 0x00, 0x00), QColor(0xFF, 0xFF, 0x00), QColor(Qt::black)};
-}
 
 QString entriesText(std::size_t n) {
     return n == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(n);
@@ -159,6 +155,14 @@ void ModuleSetPanel::buildControls() {
         list_->addAction(action);
     }
 
+    importFont_ = button("bModuleSetImportFont", QStringLiteral("Import font…"),
+                         QStringLiteral("Put the glyphs of a font into the set, one entry each"),
+                         &ModuleSetPanel::importFont);
+    importImage_ = button("bModuleSetImportImage", QStringLiteral("Import image…"),
+                          QStringLiteral("Put a picture, or each frame of an animation, into "
+                                         "the set"),
+                          &ModuleSetPanel::importImage);
+
     count_ = new QLabel(this);
     count_->setObjectName(QStringLiteral("lModuleSetCount"));
     count_->setTextFormat(Qt::PlainText);
@@ -221,6 +225,8 @@ void ModuleSetPanel::buildControls() {
     commands->addWidget(remove_, 1, 1);
     commands->addWidget(up_, 2, 0);
     commands->addWidget(down_, 2, 1);
+    commands->addWidget(importFont_, 3, 0);
+    commands->addWidget(importImage_, 3, 1);
 
     auto* frames = new QGroupBox(QStringLiteral("Frames"), this);
     auto* frameGrid = new QGridLayout(frames);
@@ -264,7 +270,7 @@ void ModuleSetPanel::showDisplay() {
     if (shown != nullptr) {
         const QSize size =
             PatternPictures::fittingSize(shown->desc, kPictureHeight, kPictureMaxWidth);
-        auto pictures = std::make_unique<PatternPictures>(currentColours(), size);
+        auto pictures = std::make_unique<PatternPictures>(panel_form::pictureColours(), size);
         model_ = new SetListModel(document_, display_, *pictures, this);
         connect(model_, &SetListModel::renameRefused, this, &ModuleSetPanel::status);
         list_->setIconSize(size);
@@ -539,6 +545,8 @@ void ModuleSetPanel::updateControls() {
         actions[k]->setEnabled(buttons[k]->isEnabled());
     }
 
+    importFont_->setEnabled(canImportFont() && (frames == nullptr || !frames->full()));
+    importImage_->setEnabled(canImportImage() && (frames == nullptr || !frames->full()));
     play_->setEnabled(!playing() && size > 0);
     stop_->setEnabled(playing());
     delay_->setEnabled(selected);
@@ -554,9 +562,76 @@ void ModuleSetPanel::updateControls() {
                                    : QString());
 }
 
+bool ModuleSetPanel::characterCells() const {
+    // Known once displays carry their module description; until then grids are dot matrices.
+    return false;
+}
+
+bool ModuleSetPanel::canImportFont() const {
+    const Document::Display* shown = document_ ? document_->display(display_) : nullptr;
+    return shown != nullptr && quorvane::glyphGrid(shown->desc, characterCells()).has_value();
+}
+
+bool ModuleSetPanel::canImportImage() const {
+    const Document::Display* shown = document_ ? document_->display(display_) : nullptr;
+    return shown != nullptr && shown->desc.isGrid() && !characterCells();
+}
+
+void ModuleSetPanel::importFont() {
+    if (!canImportFont()) {
+        return;
+    }
+    const Document::Display* shown = document_->display(display_);
+    const std::size_t entries = shown->set ? shown->set->size() : 0;
+    openImport(new FontImportDialog(
+        shown->desc, *quorvane::glyphGrid(shown->desc, characterCells()), entries, this));
+}
+
+void ModuleSetPanel::importImage() {
+    if (!canImportImage()) {
+        return;
+    }
+    const Document::Display* shown = document_->display(display_);
+    openImport(new ImageImportDialog(shown->desc, shown->set ? shown->set->size() : 0, this));
+}
+
+void ModuleSetPanel::openImport(ImportDialog* dialog) {
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const int display = display_;
+    connect(dialog, &QDialog::accepted, this, [this, dialog, display] {
+        takeImport(display, dialog->previewSet(),
+                   dialog->placement() == ImportDialog::Placement::Replace);
+    });
+    stop();
+    dialog->open();
+}
+
+void ModuleSetPanel::takeImport(int display, const quorvane::PatternSet& imported, bool replace) {
+    const Document::Display* shown = document_ ? document_->display(display_) : nullptr;
+    if (display != display_ || shown == nullptr || shown->desc != imported.desc()) {
+        status(
+            QStringLiteral("The module changed while the import was open: nothing was "
+                           "imported."));
+        return;
+    }
+    if (!ensureSet()) {
+        return;
+    }
+    quorvane::PatternSet next = replace ? imported : *document_->set(display_);
+    const quorvane::MergeResult appended = replace ? quorvane::MergeResult{imported.size(), 0, 0}
+                                                   : quorvane::appendEntries(next, imported);
+    if (!storeSet(next, replace ? std::optional<std::size_t>(0)
+                                : std::optional<std::size_t>(next.size() - appended.added))) {
+        return;
+    }
+    status(replace ? QStringLiteral("The set of %1 now holds the %2 imported.")
+                         .arg(displayName(), entriesText(imported.size()))
+                   : toQString(quorvane::appendMessage(appended)));
+}
+
 void ModuleSetPanel::followAppearance() {
     if (pictures_) {
-        pictures_->setColours(currentColours());
+        pictures_->setColours(panel_form::pictureColours());
     }
     if (model_ != nullptr) {
         model_->picturesChanged();

@@ -13,6 +13,7 @@
 
 class Document;
 class FrameDelayProxy;
+class ImportDialog;
 class FramePlayer;
 class PanelHost;
 class PatternPictures;
@@ -68,6 +69,14 @@ class ModuleSetPanel : public QWidget {
     void stop();
     void advanceFrame();
 
+    // Open the import dialogs for the selected display (window-modal); what the user takes
+    // goes into its set as one change. A font goes into grid and character-cell modules, a
+    // picture into grid modules.
+    void importFont();
+    void importImage();
+    bool canImportFont() const;
+    bool canImportImage() const;
+
   protected:
     void hideEvent(QHideEvent* event) override;
 
@@ -90,6 +99,13 @@ class ModuleSetPanel : public QWidget {
     // The pattern on the display, playing stopped first; nothing without the display.
     std::optional<quorvane::Pattern> patternOnDisplay();
     void followAppearance();
+    // True for a display that is a module of character cells.
+    bool characterCells() const;
+    // Puts an import's set into the display's set, in place of it or after its entries; a
+    // display that changed since the dialog opened takes nothing.
+    void takeImport(int display, const quorvane::PatternSet& imported, bool replace);
+    // Opens `dialog`, which takes its result to the display shown now.
+    void openImport(ImportDialog* dialog);
     QString displayName() const;
 
     QPointer<Document> document_;
@@ -110,6 +126,8 @@ class ModuleSetPanel : public QWidget {
     QPushButton* remove_ = nullptr;
     QPushButton* up_ = nullptr;
     QPushButton* down_ = nullptr;
+    QPushButton* importFont_ = nullptr;
+    QPushButton* importImage_ = nullptr;
     QPushButton* play_ = nullptr;
     QPushButton* stop_ = nullptr;
     QSpinBox* rate_ = nullptr;
