@@ -1,6 +1,7 @@
 #include "document.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "display_edit.h"
@@ -400,7 +401,7 @@ void Document::forgetUnreadableSet(int display) {
 quorvane::CodeSheet Document::codeSheet() const {
     quorvane::CodeSheet sheet;
     sheet.style = style_;
-    sheet.style.notation = notation_;
+    sheet.style.notation = codeNotation_.value_or(notation_);
     sheet.exported = exported_;
     for (int k = 0; k < std::min(displayCount(), 3); ++k) {
         const Display& shown = displays_[static_cast<std::size_t>(k)];
@@ -464,34 +465,89 @@ bool isWindowDisplay(const Document::Display& shown, const char* id,
     return shown.id == QLatin1String(id) && shown.desc == desc && shown.set.has_value();
 }
 
+// The code of the main window's three displays through the code sheet, when the document
+// begins with them.
+std::optional<std::array<std::string, 3>> windowCodeParts(
+    const std::vector<Document::Display>& displays, const quorvane::CodeSheet& sheet) {
+    if (displays.size() < 3 ||
+        !isWindowDisplay(displays[0], "d1", DisplayDescription::sevenSegmentDigit()) ||
+        !isWindowDisplay(displays[1], "d2", DisplayDescription::fifteenElementDigit()) ||
+        !isWindowDisplay(displays[2], "mt", DisplayDescription::matrix8x8())) {
+        return std::nullopt;
+    }
+    if (sheet.exported == quorvane::CodeExport::Sets) {
+        return quorvane::setsCodeParts(sheet, *displays[0].set, *displays[1].set, *displays[2].set);
+    }
+    const BitPattern patterns[] = {displays[0].pattern, displays[1].pattern, displays[2].pattern};
+    return quorvane::patternsCodeParts(sheet, quorvane::windowState(patterns));
+}
+
 }  // namespace
 
 std::string Document::code(quorvane::CodeExport exported) const {
     quorvane::CodeSheet sheet = codeSheet();
     sheet.exported = exported;
+    const auto window = windowCodeParts(displays_, sheet);
     std::string out;
-    int first = 0;
-    if (displayCount() >= 3 &&
-        isWindowDisplay(displays_[0], "d1", DisplayDescription::sevenSegmentDigit()) &&
-        isWindowDisplay(displays_[1], "d2", DisplayDescription::fifteenElementDigit()) &&
-        isWindowDisplay(displays_[2], "mt", DisplayDescription::matrix8x8())) {
-        if (exported == quorvane::CodeExport::Sets) {
-            out =
-                quorvane::setsCode(sheet, *displays_[0].set, *displays_[1].set, *displays_[2].set);
-        } else {
-            const BitPattern patterns[] = {displays_[0].pattern, displays_[1].pattern,
-                                           displays_[2].pattern};
-            out = quorvane::patternsCode(sheet, quorvane::windowState(patterns));
-        }
-        first = 3;
-    }
-    for (int k = first; k < displayCount(); ++k) {
+    const int first = window ? 3 : 0;
+    for (int k = 0; k < displayCount(); ++k) {
         if (!out.empty()) {
             out += '\n';
         }
-        out += moduleCode(k, exported);
+        out += k < first ? (*window)[static_cast<std::size_t>(k)] : moduleCode(k, exported);
     }
     return out;
+}
+
+std::string Document::chosenCode() const {
+    const quorvane::CodeSheet sheet = codeSheet();
+    const bool sets = exported_ == quorvane::CodeExport::Sets;
+    const auto window = windowCodeParts(displays_, sheet);
+    const int first = window ? 3 : 0;
+    std::vector<std::string> parts;
+    for (int k = 0; k < displayCount(); ++k) {
+        const Display& shown = displays_[static_cast<std::size_t>(k)];
+        if (!shown.inCode || (sets && shown.set && shown.set->empty())) {
+            continue;
+        }
+        parts.push_back(k < first ? (*window)[static_cast<std::size_t>(k)]
+                                  : moduleCode(k, exported_));
+    }
+    return quorvane::joinedCode(parts);
+}
+
+bool Document::setCodeIncluded(int display, bool included) {
+    Display* target = mutableDisplay(display);
+    if (target == nullptr) {
+        return false;
+    }
+    if (target->inCode != included) {
+        target->inCode = included;
+        emit codeSettingsChanged();
+    }
+    return true;
+}
+
+void Document::setCodeNotation(std::optional<quorvane::Notation> notation) {
+    if (codeNotation_ != notation) {
+        codeNotation_ = notation;
+        emit codeSettingsChanged();
+    }
+}
+
+void Document::setCDialect(quorvane::CDialect dialect) {
+    if (style_.cDialect != dialect) {
+        style_.cDialect = dialect;
+        emit codeSettingsChanged();
+    }
+}
+
+void Document::setCodeWrapped(bool wrapped) {
+    const int width = wrapped ? quorvane::kCodeLineWidth : 0;
+    if (style_.lineWidth != width) {
+        style_.lineWidth = width;
+        emit codeSettingsChanged();
+    }
 }
 
 std::string Document::moduleCode(int display, quorvane::CodeExport exported) const {

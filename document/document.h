@@ -43,6 +43,8 @@ class Document : public QObject {
         // The stored text of the set when it could not be read, until the store has kept it
         // aside (see restoreSet).
         std::optional<std::string> unreadableSet;
+        // Whether the code panel's code holds this display.
+        bool inCode = true;
     };
 
     // The main window's displays, in the order addWindowDisplays adds them.
@@ -160,6 +162,17 @@ class Document : public QObject {
     // The code of every display: the current patterns, or the sets when `exported` says so
     // (a display without a set gives its pattern).
     std::string code(quorvane::CodeExport exported) const;
+    // The code the code panel shows and copies: the displays chosen for it (setCodeIncluded),
+    // each display's set left out when it is empty, the imports at the top.
+    std::string chosenCode() const;
+    // Which displays the chosen code holds; false (no change) outside the document.
+    bool setCodeIncluded(int display, bool included);
+    // The notation of the code; none follows the window's.
+    std::optional<quorvane::Notation> codeNotation() const { return codeNotation_; }
+    void setCodeNotation(std::optional<quorvane::Notation> notation);
+    void setCDialect(quorvane::CDialect dialect);
+    // Arrays wrapped to quorvane::kCodeLineWidth columns, or each on one line.
+    void setCodeWrapped(bool wrapped);
     // The part of code() for a display other than the main window's three: its set when
     // `exported` says so and it has one (with its delays when frameDelaysExported), else its
     // pattern. Empty outside the document.
@@ -191,7 +204,8 @@ class Document : public QObject {
     void historyChanged();
     void wiringChanged(int display);
     void setChanged(int display);
-    // Language, PROGMEM, export choice or an array name changed.
+    // Language, PROGMEM, export choice, an array name, the notation, dialect or wrapping of
+    // the code, or the displays it holds changed.
     void codeSettingsChanged();
     void notationChanged();
     void sidePageChanged();
@@ -218,7 +232,15 @@ class Document : public QObject {
     int strokeDisplay_ = -1;
     std::vector<std::optional<quorvane::BitPattern>> previews_;
 
-    quorvane::CodeStyle style_;
+    // Exports keep the C dialect and one-line arrays they have always had; the window's store
+    // opens the document with the user's choices (ISO C and wrapped arrays by default).
+    quorvane::CodeStyle style_{quorvane::CodeLanguage::C,
+                               quorvane::Notation::Hex,
+                               false,
+                               quorvane::CDialect::Gnu,
+                               0,
+                               true};
+    std::optional<quorvane::Notation> codeNotation_;
     quorvane::CodeExport exported_ = quorvane::CodeExport::Patterns;
     bool delaysExported_ = false;
     quorvane::Notation notation_ = quorvane::Notation::Bin;

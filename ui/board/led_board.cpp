@@ -9,27 +9,6 @@
 namespace {
 
 using quorvane::board::ElementGeometry;
-using quorvane::board::ElementKind;
-
-std::unique_ptr<RectShape> makeShape(const ElementGeometry& geometry,
-                                     const LedBoard::Colours& colours) {
-    std::unique_ptr<RectShape> shape;
-    if (geometry.kind == ElementKind::Bar) {
-        auto bar = std::make_unique<RoundRectShape>();
-        bar->setCornerWidth(quorvane::board::kBarCorner);
-        bar->setCornerHeight(quorvane::board::kBarCorner);
-        shape = std::move(bar);
-    } else {
-        shape = std::make_unique<OvalShape>();
-    }
-    shape->setWidth(geometry.width);
-    shape->setHeight(geometry.height);
-    shape->setRotation(geometry.rotation);
-    shape->setBorderWidth(quorvane::board::kBorderWidth);
-    shape->setBorderColor(colours.border);
-    shape->setFillColor(colours.unlit);
-    return shape;
-}
 
 bool isLitIn(const quorvane::DisplayState& state, std::int64_t display, int index) {
     switch (display) {
@@ -46,6 +25,26 @@ bool isLitIn(const quorvane::DisplayState& state, std::int64_t display, int inde
 
 }  // namespace
 
+std::unique_ptr<RectShape> makeLedShape(const quorvane::ElementGeometry& geometry,
+                                        const LedBoard::Colours& colours) {
+    std::unique_ptr<RectShape> shape;
+    if (geometry.kind == quorvane::ElementKind::Bar) {
+        auto bar = std::make_unique<RoundRectShape>();
+        bar->setCornerWidth(quorvane::board::kBarCorner);
+        bar->setCornerHeight(quorvane::board::kBarCorner);
+        shape = std::move(bar);
+    } else {
+        shape = std::make_unique<OvalShape>();
+    }
+    shape->setWidth(geometry.width);
+    shape->setHeight(geometry.height);
+    shape->setRotation(geometry.rotation);
+    shape->setBorderWidth(quorvane::board::kBorderWidth);
+    shape->setBorderColor(colours.border);
+    shape->setFillColor(colours.unlit);
+    return shape;
+}
+
 LedBoard::LedBoard(const Colours& colours) : colours_(colours) {
     for (const quorvane::board::BoardDisplay& display : quorvane::board::boardDisplays()) {
         const std::vector<ElementGeometry> layout =
@@ -53,7 +52,7 @@ LedBoard::LedBoard(const Colours& colours) : colours_(colours) {
         for (int index = 0; index < static_cast<int>(layout.size()); ++index) {
             const ElementGeometry& geometry = layout[static_cast<std::size_t>(index)];
             elements_.push_back({{display.selector, index},
-                                 makeShape(geometry, colours_),
+                                 makeLedShape(geometry, colours_),
                                  QPoint(geometry.x, geometry.y),
                                  QRectF()});
         }

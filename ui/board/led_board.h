@@ -106,3 +106,9 @@ class LedBoard {
     // Pictures of the shapes' layers; what is kept depends only on geometry and colours.
     mutable ShapeImageCache pictures_;
 };
+
+// The shape of one element as the board draws it: a bar with rounded ends or an oval dot, of
+// the element's size and turn, with the board's border, unlit. Any view of displays draws its
+// elements with these.
+std::unique_ptr<RectShape> makeLedShape(const quorvane::ElementGeometry& geometry,
+                                        const LedBoard::Colours& colours);

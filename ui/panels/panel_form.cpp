@@ -27,6 +27,17 @@ QString title(quorvane::DisplayKind display) {
     return text;
 }
 
+QString spokenName(const QString& title, const QString& what) {
+    if (!title.isEmpty()) {
+        return title + QLatin1Char(' ') + what;
+    }
+    QString text = what;
+    if (!text.isEmpty()) {
+        text[0] = text[0].toUpper();
+    }
+    return text;
+}
+
 QString quoted(const QString& text) {
     return QStringLiteral("\u201C%1\u201D").arg(text);
 }

@@ -21,6 +21,9 @@ std::size_t slot(quorvane::DisplayKind display);
 QString noun(quorvane::DisplayKind display);
 // "Seven-segment", "Fifteen-segment", "Matrix": the start of the controls' accessible names.
 QString title(quorvane::DisplayKind display);
+// A control's accessible name: "<title> <what>" ("Seven-segment bit order"), or `what` with a
+// capital first letter ("Bit order") when the title is empty.
+QString spokenName(const QString& title, const QString& what);
 // The text in curly quotes.
 QString quoted(const QString& text);
 // One line of a form: a caption for the eye; the control's accessible name is set on its own.

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QStringList>
+#include <QWidget>
+
+#include <ostream>
+
+#include "panel_host.h"
+
+// Failure messages show the text rather than its bytes.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+// A window stand-in for panels tested alone: it records the status line.
+class RecordingHost : public PanelHost {
+  public:
+    void showStatus(const QString& text) override { statuses << text; }
+    QWidget* displayView(int) const override { return nullptr; }
+    QString lastStatus() const { return statuses.isEmpty() ? QString() : statuses.back(); }
+    QStringList statuses;
+};
+
+// The application object for the tests that need no App of their own.
+inline void ensureApplication() {
+    if (QApplication::instance() == nullptr) {
+        static int argc = 1;
+        static char name[] = "module_tests";
+        static char* argv[] = {name, nullptr};
+        static QApplication app(argc, argv);
+    }
+}
