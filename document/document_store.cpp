@@ -56,6 +56,10 @@ DocumentStore::DocumentStore(Document& document, classPreferences* store, QObjec
     connect(&document_, &Document::frameRateChanged, this, &DocumentStore::writeFrameRate);
     connect(&document_, &Document::codeSettingsChanged, this, &DocumentStore::writeCodeSettings);
     connect(&document_, &Document::sidePageChanged, this, &DocumentStore::writeSidePage);
+    // Keys follow ids, not indices: a display that moves or goes keeps its rows; one that
+    // comes or becomes another is written as a whole.
+    connect(&document_, &Document::displayInserted, this, &DocumentStore::writeDisplay);
+    connect(&document_, &Document::displayChanged, this, &DocumentStore::writeDisplay);
 }
 
 DocumentStore::~DocumentStore() = default;
@@ -265,6 +269,16 @@ void DocumentStore::writeWiring(int display) {
             settings::kWiring, document_.display(display)->id,
             QString::fromStdString(quorvane::wiringText(document_.display(display)->wiring)));
     }
+}
+
+void DocumentStore::writeDisplay(int display) {
+    if (opening_) {
+        return;
+    }
+    writeWiring(display);
+    writeSet(display);
+    writeCodeSettings();
+    autosave_->start();
 }
 
 void DocumentStore::writeNotation() {

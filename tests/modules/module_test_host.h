@@ -24,12 +24,15 @@ class RecordingHost : public PanelHost {
     QStringList statuses;
 };
 
-// The application object for the tests that need no App of their own.
+// The application object for the tests that need no App of their own. It lives to the end of
+// the run and is never destroyed: destroyed among the exit handlers, after Qt's own statics,
+// it crashes on the input devices that QTest's mouse events made.
 inline void ensureApplication() {
     if (QApplication::instance() == nullptr) {
         static int argc = 1;
         static char name[] = "module_tests";
         static char* argv[] = {name, nullptr};
-        static QApplication app(argc, argv);
+        static QApplication* app = new QApplication(argc, argv);
+        static_cast<void>(app);
     }
 }
