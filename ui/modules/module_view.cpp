@@ -72,7 +72,6 @@ QString sentence(const std::string& fragment) {
 ModuleView::ModuleView(Document* document, const QString& id, QWidget* parent)
     : QWidget(parent), document_(document), id_(id), colours_(applicationColours()) {
     setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
     rebuild();
     if (document_) {
         connect(document_, &Document::patternChanged, this,
