@@ -7,15 +7,14 @@
 namespace quorvane {
 
 std::vector<int> changedElements(const BitPattern& a, const BitPattern& b) {
+    // A word at a time: a press on a 64 x 64 grid costs its 64 words, not its 4,096 elements.
+    constexpr int kChunk = 64;
     std::vector<int> changed;
     const int size = std::max(a.size(), b.size());
-    // A word of 64 elements at a time, so that a large pattern costs what changed in it.
-    constexpr int kWord = 64;
-    for (int first = 0; first < size; first += kWord) {
-        std::uint64_t differ = a.bits(first, kWord) ^ b.bits(first, kWord);
-        while (differ != 0) {
+    for (int first = 0; first < size; first += kChunk) {
+        for (std::uint64_t differ = a.bits(first, kChunk) ^ b.bits(first, kChunk); differ != 0;
+             differ &= differ - 1) {
             changed.push_back(first + std::countr_zero(differ));
-            differ &= differ - 1;
         }
     }
     return changed;
