@@ -539,4 +539,45 @@ SetDecodeResult decodePatternSet(std::string_view text, const DisplayDescription
     return {std::move(set), {}};
 }
 
+SetSplice setSplice(const PatternSet& before, const PatternSet& after) {
+    const std::vector<PatternEntry>& a = before.entries();
+    const std::vector<PatternEntry>& b = after.entries();
+    std::size_t first = 0;
+    while (first < a.size() && first < b.size() && a[first] == b[first]) {
+        ++first;
+    }
+    std::size_t same = 0;
+    while (same < a.size() - first && same < b.size() - first &&
+           a[a.size() - 1 - same] == b[b.size() - 1 - same]) {
+        ++same;
+    }
+    return {first,
+            {a.begin() + static_cast<long>(first), a.end() - static_cast<long>(same)},
+            {b.begin() + static_cast<long>(first), b.end() - static_cast<long>(same)}};
+}
+
+std::optional<PatternSet> splicedSet(const PatternSet& set, std::size_t first, std::size_t count,
+                                     std::span<const PatternEntry> entries) {
+    if (first > set.size() || count > set.size() - first ||
+        set.size() - count + entries.size() > kMaxSetEntries) {
+        return std::nullopt;
+    }
+    PatternSet spliced(set.desc());
+    const auto add = [&spliced](const PatternEntry& entry) {
+        return static_cast<bool>(spliced.add(entry.pattern, entry.name));
+    };
+    for (std::size_t k = 0; k < first; ++k) {
+        add(set.entries()[k]);
+    }
+    for (const PatternEntry& entry : entries) {
+        if (!add(entry)) {
+            return std::nullopt;
+        }
+    }
+    for (std::size_t k = first + count; k < set.size(); ++k) {
+        add(set.entries()[k]);
+    }
+    return spliced;
+}
+
 }  // namespace quorvane

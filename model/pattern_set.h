@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,6 +111,20 @@ class PatternSet {
     DisplayDescription desc_;
     std::vector<PatternEntry> entries_;
 };
+
+// What replacing a set with another of its description changed: from entry `first` on,
+// `removed` gave way to `inserted`; the entries before and after them are the same in both.
+struct SetSplice {
+    std::size_t first = 0;
+    std::vector<PatternEntry> removed;
+    std::vector<PatternEntry> inserted;
+};
+SetSplice setSplice(const PatternSet& before, const PatternSet& after);
+// `set` with its `count` entries from `first` on replaced by `entries`: nothing when they lie
+// outside the set, an entry is of another description or the set would grow past
+// kMaxSetEntries.
+std::optional<PatternSet> splicedSet(const PatternSet& set, std::size_t first, std::size_t count,
+                                     std::span<const PatternEntry> entries);
 
 // The stored text of a set, one line in which every field ends with '|':
 //   QVSET1|<description>|<count>|<values>:<name>|<values>:<name>|...

@@ -590,5 +590,51 @@ TEST(SetText, DelaysAreWrittenOnlyWhereEntriesHaveThem) {
     }
 }
 
+// A splice taken between two sets turns either into the other, whatever the edit was.
+TEST(PatternSet, SplicesTurnOneSetIntoTheOther) {
+    const DisplayDescription& desc = DisplayDescription::sevenSegmentDigit();
+    const auto setOf = [&desc](std::initializer_list<std::pair<const char*, std::uint8_t>> list) {
+        PatternSet set(desc);
+        for (const auto& [name, mask] : list) {
+            set.add(Pattern::digit1(mask), name);
+        }
+        return set;
+    };
+    const PatternSet base = setOf({{"a", 1}, {"b", 2}, {"c", 4}, {"d", 8}});
+    struct Case {
+        const char* what;
+        PatternSet after;
+        std::size_t first;
+        std::size_t removed;
+        std::size_t inserted;
+    };
+    const Case cases[] = {
+        {"add at the end", setOf({{"a", 1}, {"b", 2}, {"c", 4}, {"d", 8}, {"e", 16}}), 4, 0, 1},
+        {"remove the second", setOf({{"a", 1}, {"c", 4}, {"d", 8}}), 1, 1, 0},
+        {"rename one", setOf({{"a", 1}, {"b", 2}, {"C", 4}, {"d", 8}}), 2, 1, 1},
+        {"move one up", setOf({{"a", 1}, {"c", 4}, {"b", 2}, {"d", 8}}), 1, 2, 2},
+        {"a new pattern", setOf({{"a", 1}, {"b", 3}, {"c", 4}, {"d", 8}}), 1, 1, 1},
+        {"all new", setOf({{"x", 0}}), 0, 4, 1},
+        {"emptied", PatternSet(desc), 0, 4, 0},
+        {"the same", base, 4, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SetSplice splice = setSplice(base, c.after);
+        EXPECT_EQ(splice.first, c.first);
+        EXPECT_EQ(splice.removed.size(), c.removed);
+        EXPECT_EQ(splice.inserted.size(), c.inserted);
+        EXPECT_EQ(splicedSet(base, splice.first, splice.removed.size(), splice.inserted), c.after);
+        EXPECT_EQ(splicedSet(c.after, splice.first, splice.inserted.size(), splice.removed), base);
+    }
+    // Outside the set, of another description, or past the set's limit: nothing.
+    EXPECT_FALSE(splicedSet(base, 5, 0, {}));
+    EXPECT_FALSE(splicedSet(base, 3, 2, {}));
+    const PatternEntry matrix{"m", Pattern(DisplayDescription::matrix8x8()), std::nullopt};
+    EXPECT_FALSE(splicedSet(base, 0, 0, std::span(&matrix, 1)));
+    const std::vector<PatternEntry> many(kMaxSetEntries - 3, base.entries()[0]);
+    EXPECT_FALSE(splicedSet(base, 0, 0, many));
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -1,6 +1,8 @@
 #include "led_board.h"
 
 #include <QPainter>
+#include <QPalette>
+#include <QPen>
 #include <QTransform>
 
 #include <algorithm>
@@ -218,4 +220,16 @@ QRect LedBoard::bounds(std::int64_t display, int index) const {
     const QRectF local(-shape.width() / 2.0 - grow, -shape.height() / 2.0 - grow,
                        shape.width() + 2.0 * grow, shape.height() + 2.0 * grow);
     return placed.mapRect(local).toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+void paintFocusMark(QPainter& painter, const QRect& around, const QPalette& palette) {
+    const QRect outer = around.adjusted(1, 1, -1, -1);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(palette.color(QPalette::Highlight), 2));
+    painter.drawRect(outer);
+    painter.setPen(QPen(palette.color(QPalette::HighlightedText), 1));
+    painter.drawRect(outer.adjusted(2, 2, -2, -2));
+    painter.restore();
 }

@@ -17,6 +17,7 @@
 #include "shape_image_cache.h"
 
 class QPainter;
+class QPalette;
 
 // The three LED displays as drawn: one shape per element, placed from the geometry table,
 // recoloured from the display state, painted and hit-tested. Knows nothing of the window, so
@@ -112,3 +113,7 @@ class LedBoard {
 // elements with these.
 std::unique_ptr<RectShape> makeLedShape(const quorvane::ElementGeometry& geometry,
                                         const LedBoard::Colours& colours);
+
+// The keyboard's focus mark on an element whose pixels lie in `around`: two rings, light
+// inside dark, so that it shows on lit, unlit and window colours.
+void paintFocusMark(QPainter& painter, const QRect& around, const QPalette& palette);

@@ -2,8 +2,10 @@
 
 #include <QAccessible>
 #include <QList>
+#include <QObject>
 #include <QRect>
 #include <QString>
+#include <QTimer>
 
 #include <vector>
 
@@ -75,6 +77,22 @@ void announceLitChanges(const LedElementChildren& children, const QList<int>& el
                         bool makeMissing);
 // Sends the focus event of the host's marked element while the host has the keyboard focus.
 void announceMarkedFocus(const LedElementHost& host, const LedElementChildren& children);
+
+// Announces the marked element whenever `view`'s mark moves, and when the view takes the
+// focus: then once Qt has announced the view itself, so that the screen reader ends on the
+// element. The connections end with `context`.
+template <typename View>
+void announceFocusMoves(View* view, QObject* context, const LedElementHost& host,
+                        const LedElementChildren& children) {
+    QObject::connect(view, &View::markMoved, context,
+                     [&host, &children] { announceMarkedFocus(host, children); });
+    QObject::connect(view, &View::focusChanged, context, [context, &host, &children](bool in) {
+        if (in) {
+            QTimer::singleShot(0, context,
+                               [&host, &children] { announceMarkedFocus(host, children); });
+        }
+    });
+}
 
 // Where the elements' announcements go: QAccessible::updateAccessibility, or `sink` when one is
 // set (Qt drops every event while no assistive technology is active, so tests on the offscreen

@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 #include "app.h"
@@ -134,6 +135,56 @@ void CodePanel::buildControls() {
     grid->addWidget(language_, row, 1, 1, 2);
     grid->addWidget(progmem_, row, 3, 1, 2);
     ++row;
+
+    notation_ = new NamedComboBox(this);
+    notation_->setObjectName(QStringLiteral("codeNotation"));
+    notation_->setAccessibleName(QStringLiteral("Code notation"));
+    notation_->setToolTip(QStringLiteral("How the code writes its numbers"));
+    notation_->addItem(QStringLiteral("As the window"), QString());
+    notation_->addItem(QStringLiteral("Binary"), QStringLiteral("bin"));
+    notation_->addItem(QStringLiteral("Hexadecimal"), QStringLiteral("hex"));
+    notation_->addItem(QStringLiteral("Decimal"), QStringLiteral("dec"));
+    dialect_ = new NamedComboBox(this);
+    dialect_->setObjectName(QStringLiteral("codeCDialect"));
+    dialect_->setAccessibleName(QStringLiteral("C standard"));
+    dialect_->setToolTip(
+        QStringLiteral("ISO C before C23 has no 0b literals: binary numbers are then written in "
+                       "hexadecimal with their binary digits in a comment"));
+    dialect_->addItem(QStringLiteral("ISO C"),
+                      toQString(quorvane::cDialectKey(quorvane::CDialect::Iso)));
+    dialect_->addItem(QStringLiteral("GNU C, C23, C++"),
+                      toQString(quorvane::cDialectKey(quorvane::CDialect::Gnu)));
+    grid->addWidget(caption(QStringLiteral("Notation"), this), row, 0);
+    grid->addWidget(notation_, row, 1, 1, 2);
+    grid->addWidget(dialect_, row, 3, 1, 2);
+    ++row;
+
+    auto* displays = new QHBoxLayout;
+    displays->setSpacing(6);
+    for (const DisplayKind display : kDisplays) {
+        static const char* const kCaptions[] = {"Seven-segment", "Fifteen-segment", "Matrix"};
+        static const char* const kObjects[] = {"codeIncludeD1", "codeIncludeD2", "codeIncludeMt"};
+        auto* box = new QCheckBox(QString::fromLatin1(kCaptions[slot(display)]), this);
+        box->setObjectName(QString::fromLatin1(kObjects[slot(display)]));
+        box->setAccessibleName(title(display) + QStringLiteral(" in the code"));
+        box->setToolTip(QStringLiteral("Write this display's array in the code"));
+        included_[slot(display)] = box;
+        displays->addWidget(box);
+        connect(box, &QCheckBox::toggled, this, [this, display](bool checked) {
+            if (document_) {
+                document_->setCodeIncluded(indexOf(display), checked);
+            }
+        });
+    }
+    wrap_ = new QCheckBox(QStringLiteral("Wrap at 80"), this);
+    wrap_->setObjectName(QStringLiteral("codeWrap"));
+    wrap_->setAccessibleName(QStringLiteral("Wrap arrays at 80 columns"));
+    wrap_->setToolTip(QStringLiteral("Write long arrays over several lines of at most 80 columns"));
+    displays->addStretch(1);
+    displays->addWidget(wrap_);
+    grid->addWidget(caption(QStringLiteral("Displays"), this), row, 0);
+    grid->addLayout(displays, row, 1, 1, 4);
+    ++row;
     grid->addWidget(heading(QStringLiteral("Array names"), this), row, 0, 1, 5);
     ++row;
 
@@ -211,6 +262,25 @@ void CodePanel::buildControls() {
     column->addLayout(projectRow);
 
     connect(choices_, &CodeChoices::languageChosen, this, &CodePanel::languageChosen);
+    connect(notation_, &QComboBox::activated, this, [this](int index) {
+        if (document_) {
+            document_->setCodeNotation(
+                quorvane::codeNotationFromKey(notation_->itemData(index).toString().toStdString())
+                    .value_or(std::nullopt));
+        }
+    });
+    connect(dialect_, &QComboBox::activated, this, [this](int index) {
+        if (document_) {
+            document_->setCDialect(
+                quorvane::cDialectFromKey(dialect_->itemData(index).toString().toStdString())
+                    .value_or(quorvane::CDialect::Iso));
+        }
+    });
+    connect(wrap_, &QCheckBox::toggled, this, [this](bool checked) {
+        if (document_) {
+            document_->setCodeWrapped(checked);
+        }
+    });
 }
 
 void CodePanel::connectDocument() {
@@ -249,6 +319,28 @@ void CodePanel::connectDocument() {
 
 void CodePanel::showChoices() {
     const quorvane::CodeSheet shown = sheet();
+    {
+        const QSignalBlocker quiet(notation_);
+        notation_->setCurrentIndex(notation_->findData(toQString(
+            quorvane::codeNotationKey(document_ ? document_->codeNotation() : std::nullopt))));
+    }
+    {
+        const QSignalBlocker quiet(dialect_);
+        dialect_->setCurrentIndex(
+            dialect_->findData(toQString(quorvane::cDialectKey(shown.style.cDialect))));
+    }
+    // Only C without Arduino's B literals needs the choice.
+    dialect_->setEnabled(shown.style.language == quorvane::CodeLanguage::C);
+    {
+        const QSignalBlocker quiet(wrap_);
+        wrap_->setChecked(shown.style.lineWidth > 0);
+    }
+    for (const DisplayKind display : kDisplays) {
+        const QSignalBlocker quiet(included_[slot(display)]);
+        const Document::Display* shownDisplay =
+            document_ ? document_->display(indexOf(display)) : nullptr;
+        included_[slot(display)]->setChecked(shownDisplay == nullptr || shownDisplay->inCode);
+    }
     // Sets can be written only while the document has them.
     choices_->show(document_ && document_->set(Document::kDigit1) != nullptr);
     // The fields keep what the user typed; the default name shows where none is given.
@@ -265,9 +357,16 @@ void CodePanel::showNameProblem(DisplayKind display) {
     const QString typed = names_[k]->text().trimmed();
     const quorvane::CodeSheet shown = sheet();
     const quorvane::CodeLanguage language = shown.style.language;
+    // The other arrays' names as the code writes them, this one as typed.
+    std::array<std::string, 3> names = quorvane::sheetNames(shown);
+    names[k] = typed.toStdString();
     QString problem;
     if (!typed.isEmpty() && !quorvane::isValidCodeName(language, typed.toStdString())) {
         problem = QString::fromStdString(quorvane::nameProblem(language, typed.toStdString()));
+    } else if (!typed.isEmpty()) {
+        problem = QString::fromStdString(quorvane::nameClash(language, names, k));
+    }
+    if (!problem.isEmpty()) {
         const QString used =
             QString::fromStdString(quorvane::sheetName(shown, quorvane::descriptionOf(display)));
         problem += typed == QString::fromStdString(shown.names[k])
@@ -275,6 +374,12 @@ void CodePanel::showNameProblem(DisplayKind display) {
                        : QStringLiteral(" The code keeps %1.").arg(quoted(used));
     }
     showProblem(nameProblems_[k], problem);
+    // The screen reader hears the problem with the field (the description changes with it)
+    // and finds it on the line under it.
+    if (names_[k]->accessibleDescription() != problem) {
+        names_[k]->setAccessibleDescription(problem);
+        nameProblems_[k]->setAccessibleDescription(problem);
+    }
 }
 
 void CodePanel::nameFinished(DisplayKind display, const QString& text) {
@@ -298,8 +403,7 @@ quorvane::CodeExport CodePanel::exported() const {
 }
 
 void CodePanel::updateCode() {
-    QString code =
-        document_ ? QString::fromStdString(document_->code(document_->codeExport())) : QString();
+    QString code = document_ ? QString::fromStdString(document_->chosenCode()) : QString();
     if (code == code_) {
         return;
     }
@@ -309,6 +413,14 @@ void CodePanel::updateCode() {
 }
 
 void CodePanel::copyCode() {
+    if (code_.isEmpty()) {
+        // Nothing to copy: the clipboard keeps what it holds.
+        const bool anyChosen = std::any_of(included_.begin(), included_.end(),
+                                           [](const QCheckBox* box) { return box->isChecked(); });
+        status(anyChosen ? QStringLiteral("No code to copy: the chosen displays' sets are empty.")
+                         : QStringLiteral("No code to copy: choose a display for the code."));
+        return;
+    }
     QGuiApplication::clipboard()->setText(code_);
     status(kCopiedMessage);
 }

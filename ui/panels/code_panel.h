@@ -26,11 +26,11 @@ class QLineEdit;
 class QPushButton;
 class WiringControls;
 
-// The code for the main window's three displays, live: the current patterns (or the sets)
-// through each display's wiring, in the chosen language, notation and array names, in a
-// read-only view with Copy and Paste; above it the choices and the wiring controls of the
-// three displays. The wirings, the sets and the code settings are the document's; its store
-// keeps them.
+// The code for the main window's displays, live: the current patterns (or the sets) of the
+// displays chosen for it through each display's wiring, in the chosen language, notation and
+// array names, in a read-only view with Copy and Paste; above it the choices and the wiring
+// controls of the three displays. The wirings, the sets and the code settings are the document's;
+// its store keeps them.
 class CodePanel : public QWidget {
     Q_OBJECT
 
@@ -99,6 +99,10 @@ class CodePanel : public QWidget {
     QComboBox* language_ = nullptr;
     QCheckBox* progmem_ = nullptr;
     QComboBox* export_ = nullptr;
+    QComboBox* notation_ = nullptr;
+    QComboBox* dialect_ = nullptr;
+    QCheckBox* wrap_ = nullptr;
+    std::array<QCheckBox*, 3> included_{};
     std::array<QLineEdit*, 3> names_{};
     std::array<QLabel*, 3> nameProblems_{};
     WiringControls* wiring_ = nullptr;

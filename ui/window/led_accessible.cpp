@@ -67,16 +67,7 @@ class DisplayAccessible : public QAccessibleWidget, public LedElementHost {
                                  }
                              });
         }
-        QObject::connect(view, &DisplayView::markMoved, listener_.get(),
-                         [this] { announceMarkedFocus(*this, children_); });
-        // Qt announces the focused view itself after its focus-in handler; the element
-        // follows once that has gone out, so that the screen reader ends on the element.
-        QObject::connect(view, &DisplayView::focusChanged, listener_.get(), [this](bool in) {
-            if (in) {
-                QTimer::singleShot(0, listener_.get(),
-                                   [this] { announceMarkedFocus(*this, children_); });
-            }
-        });
+        announceFocusMoves(view, listener_.get(), *this, children_);
     }
 
     ~DisplayAccessible() override { listener_.reset(); }
