@@ -844,9 +844,9 @@ TEST_F(CodePanelTest, SaveAsProjectWritesTheThreeDisplaysWithWiringsAndSets) {
         EXPECT_EQ(saved->wiring, shown->wiring);
         EXPECT_EQ(saved->set, shown->set);
     }
-    // The code from the project is the code the panel shows.
-    EXPECT_EQ(QString::fromStdString(load.document->code(load.document->codeExport())),
-              panel->code());
+    // The project gives the code the window's document gives.
+    EXPECT_EQ(load.document->code(load.document->codeExport()),
+              document->code(document->codeExport()));
 
     panel->setProjectFileQuestion(
         [&](const QString&) { return projects.filePath(QStringLiteral("missing/folder/x")); });
