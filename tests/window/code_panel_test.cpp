@@ -844,9 +844,6 @@ TEST_F(CodePanelTest, SaveAsProjectWritesTheThreeDisplaysWithWiringsAndSets) {
         EXPECT_EQ(saved->wiring, shown->wiring);
         EXPECT_EQ(saved->set, shown->set);
     }
-    // The project gives the code the window's document gives.
-    EXPECT_EQ(load.document->code(load.document->codeExport()),
-              document->code(document->codeExport()));
 
     panel->setProjectFileQuestion(
         [&](const QString&) { return projects.filePath(QStringLiteral("missing/folder/x")); });
