@@ -12,7 +12,9 @@
 
 #include "recovery_copy.h"
 
+class AddModuleDialog;
 class Document;
+class ModuleCanvas;
 class ModuleCodePanel;
 class ModulePanelHost;
 class ProjectSession;
@@ -78,6 +80,19 @@ class ModuleWindow : public QMainWindow {
     // The module the commands act on; -1 for none.
     int selectedDisplay() const;
     void selectDisplay(int display);
+    ModuleCanvas* canvas() const { return canvas_; }
+
+    // The commands of the Module menu; false when nothing changed (the status line says why).
+    // Add module shows the form (through the form runner when one is set: it fills the form
+    // and says whether to add).
+    using FormRunner = std::function<bool(AddModuleDialog& form)>;
+    bool addModule();
+    bool removeModule();
+    // A null name asks for one.
+    bool renameModule(const QString& name = QString());
+    bool moveModule(int step);
+    bool showTextOnSelected(const QString& text);
+    void setFormRunner(FormRunner runner);
 
     void setUnsavedQuestion(UnsavedQuestion question);
     void setFileQuestion(FileQuestion question);
@@ -97,6 +112,10 @@ class ModuleWindow : public QMainWindow {
     void buildMenus();
     void buildToolBar();
     void buildDocks();
+    void buildModuleActions();
+    void buildModuleMenu(QMenu* menu);
+    void showSelection();
+    std::vector<std::string> moduleNames() const;
     void attachDocument(Document* document);
     void showTitle();
     void showHistory();
@@ -118,10 +137,11 @@ class ModuleWindow : public QMainWindow {
     ModuleCodePanel* codePanel_ = nullptr;
     QDockWidget* codeDock_ = nullptr;
     QWidget* centre_ = nullptr;
+    ModuleCanvas* canvas_ = nullptr;
+    QLabel* emptyHint_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QLineEdit* showText_ = nullptr;
     QMenu* recentMenu_ = nullptr;
-    int selected_ = -1;
 
     QAction* newAction_ = nullptr;
     QAction* openAction_ = nullptr;
@@ -137,6 +157,13 @@ class ModuleWindow : public QMainWindow {
     QAction* zoomOutAction_ = nullptr;
     QAction* actualSizeAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
+    QAction* addModuleAction_ = nullptr;
+    QAction* removeModuleAction_ = nullptr;
+    QAction* renameAction_ = nullptr;
+    QAction* moveUpAction_ = nullptr;
+    QAction* moveDownAction_ = nullptr;
+    QAction* showTextAction_ = nullptr;
+    FormRunner formRunner_;
 
     UnsavedQuestion askUnsaved_;
     FileQuestion askFile_;
