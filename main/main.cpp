@@ -7,6 +7,7 @@
 #include "app.h"
 #include "build_info.h"
 #include "build_moment.h"
+#include "close_under_dialog.h"
 #include "command_line.h"
 #include "import_commands.h"
 #include "main_window.h"
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
     App app(argc, argv);
     // A logout, a shutdown or Ctrl+C closes the window as the user would.
     installTerminationSignals(app);
+    // The window manager's close of the window also works while a question is up.
+    installCloseUnderDialog(app);
     app.Event_Opening();
     Main::instance();
     // Work left unsaved by a run that crashed or was killed is offered first, then the project

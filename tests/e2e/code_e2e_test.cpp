@@ -270,3 +270,78 @@ TEST_F(CodePanelE2E, ToggleActionOfTheCodeButtonOpensAndClosesThePanel) {
         << "the code panel's text is still shown";
     EXPECT_TRUE(endedCleanly(app.close()));
 }
+
+// The window manager's close while a question of the panels is up (a menu or a message box of
+// their own) ends the program at once and cleanly, and what was made before is kept.
+TEST_F(CodePanelE2E, TheWindowClosesUnderEveryQuestion) {
+    struct Case {
+        const char* name;
+        std::function<void(Session&, Running&)> ask;
+    };
+    // Paste code with the focus away from the digits, so that it asks which digit.
+    auto pasteAway = [](Session& s, Running& app, const std::string& clipboard) {
+        app.press(kCode);
+        ASSERT_TRUE(app.hasWidth(kWidthWithPanel));
+        s.setClipboard(clipboard);
+        app.pressNamed("Language", "combo box");
+        s.key("Escape");
+        app.pressNamed("Paste code", "push button");
+    };
+    auto openSets = [](Session&, Running& app) {
+        for (const char* role : {"toggle button", "check box", "push button"})
+            if (app.node("Sets", role)) {
+                app.pressNamed("Sets", role);
+                break;
+            }
+        ASSERT_TRUE(app.hasWidth(kWidthWithPanel));
+    };
+    const Case cases[] = {
+        {"the digit menu of Paste code",
+         [&](Session& s, Running& app) { pasteAway(s, app, "0x2D"); }},
+        {"the digit menu, with NUL bytes on the clipboard",
+         [&](Session& s, Running& app) { pasteAway(s, app, std::string("0x2D\0", 5)); }},
+        {"the question before a pasted set replaces the matrix set",
+         [&](Session& s, Running& app) {
+             pasteAway(s, app, "uint8_t f[2][8] = {{1,2,3,4,5,6,7,8},{8,7,6,5,4,3,2,1}};");
+         }},
+        {"the question before the built-in set is loaded over entries",
+         [&](Session& s, Running& app) {
+             openSets(s, app);
+             app.pressNamed("Load built-in seven-segment set", "push button");
+             ASSERT_TRUE(
+                 waitUntil([&] { return app.node("Seven-segment set", "list").has_value(); }, 5s));
+             std::this_thread::sleep_for(300ms);
+             app.pressNamed("Load built-in seven-segment set", "push button");
+         }},
+        {"the context menu of a set list",
+         [&](Session& s, Running& app) {
+             openSets(s, app);
+             std::optional<A11yNode> list;
+             ASSERT_TRUE(waitUntil(
+                 [&] { return (list = app.node("Seven-segment set", "list")).has_value(); }, 5s));
+             const Geometry g = app.geometry();
+             s.check({"xdotool", "mousemove", std::to_string(g.x + list->x + 20),
+                      std::to_string(g.y + list->y + 20), "click", "3"});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session& s = newSession();
+        Running app(s);
+        // A change made before the question: the close keeps it.
+        app.press(digit1(0));
+        ASSERT_TRUE(app.hasColour(digit1(0), kLit));
+        c.ask(s, app);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(
+            waitUntil([&] { return s.visibleWindows(app.process().pid()).size() >= 2; }, 10s))
+            << "the question did not come up; the status line says " << app.status();
+        const auto asked = std::chrono::steady_clock::now();
+        const std::optional<int> status = app.close();
+        EXPECT_TRUE(endedCleanly(status));
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, 5s);
+        EXPECT_EQ(
+            sqlite(s, prefsFile(s), "SELECT value FROM tblPreferences WHERE key='D1BITMASK';"),
+            "1\n");
+    }
+}

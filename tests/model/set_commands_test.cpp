@@ -7,9 +7,12 @@
 
 #include "builtin_sets.h"
 #include "description_fixtures.h"
+#include "set_test_util.h"
 
 namespace quorvane {
 namespace {
+
+using test::namesOf;
 
 PatternSet digitSet(std::initializer_list<std::pair<const char*, std::uint8_t>> entries) {
     PatternSet set(DisplayDescription::sevenSegmentDigit());
@@ -17,14 +20,6 @@ PatternSet digitSet(std::initializer_list<std::pair<const char*, std::uint8_t>> 
         EXPECT_TRUE(set.add(Pattern::digit1(mask), name));
     }
     return set;
-}
-
-std::vector<std::string> namesOf(const PatternSet& set) {
-    std::vector<std::string> names;
-    for (const PatternEntry& e : set.entries()) {
-        names.push_back(e.name);
-    }
-    return names;
 }
 
 TEST(AddMissingEntries, AppendsOnlyNamesNotThereAndKeepsTheUsersPatterns) {

@@ -61,19 +61,22 @@ class CodePanelTest : public WindowTest {
             window->addSidePage(sets, QStringLiteral("Sets"), control<QPushButton>("bSets"));
         }
         sets->setBuiltinQuestion(
-            [](DisplayKind, const QString&) { return SetPanel::BuiltinChoice::Cancel; });
+            [](DisplayKind, const QString&, const SetPanel::BuiltinAnswer& answer) {
+                answer(SetPanel::BuiltinChoice::Cancel);
+            });
         panel = window->findChild<CodePanel*>();
         if (panel == nullptr) {
             panel = new CodePanel(window->document(), window->panelHost(), nullptr);
             window->addSidePage(panel, QStringLiteral("Code"), control<QPushButton>("bCode"));
         }
-        panel->setDigitQuestion([this](const QString& question) {
-            digitQuestions << question;
-            return digitAnswer;
-        });
-        panel->setSetQuestion([this](const QString& question) {
+        panel->setDigitQuestion(
+            [this](const QString& question, const CodePanel::DigitAnswer& answer) {
+                digitQuestions << question;
+                answer(digitAnswer);
+            });
+        panel->setSetQuestion([this](const QString& question, const CodePanel::SetAnswer& answer) {
             setQuestions << question;
-            return setAnswer;
+            answer(setAnswer);
         });
         if (window->openSidePage() != panel) {
             click("bCode");

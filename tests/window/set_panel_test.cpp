@@ -382,12 +382,13 @@ TEST_F(SetPanelTest, BuiltInSetFillsAnEmptySetAndAsksBeforeTouchingAFilledOne) {
     };
     choose(DisplayKind::Digit1);
     int asked = 0;
-    panel->setBuiltinQuestion([&](DisplayKind display, const QString& question) {
-        ++asked;
-        EXPECT_EQ(display, DisplayKind::Digit1);
-        EXPECT_TRUE(question.contains(QStringLiteral("1 entry"))) << question.toStdString();
-        return SetPanel::BuiltinChoice::Cancel;
-    });
+    panel->setBuiltinQuestion(
+        [&](DisplayKind display, const QString& question, const SetPanel::BuiltinAnswer& answer) {
+            ++asked;
+            EXPECT_EQ(display, DisplayKind::Digit1);
+            EXPECT_TRUE(question.contains(QStringLiteral("1 entry"))) << question.toStdString();
+            answer(SetPanel::BuiltinChoice::Cancel);
+        });
     press("Load built-in seven-segment set");
     EXPECT_EQ(asked, 0) << "an empty set has nothing to lose";
     EXPECT_EQ(panel->set(DisplayKind::Digit1), builtin);
@@ -399,11 +400,12 @@ TEST_F(SetPanelTest, BuiltInSetFillsAnEmptySetAndAsksBeforeTouchingAFilledOne) {
         ASSERT_TRUE(mine.add(Pattern::digit1(0x80), "7"));
         ASSERT_TRUE(panel->replaceSet(DisplayKind::Digit1, mine));
         asked = 0;
-        panel->setBuiltinQuestion([&](DisplayKind, const QString& question) {
-            ++asked;
-            EXPECT_TRUE(question.contains(QStringLiteral("1 entry"))) << question.toStdString();
-            return c.answer;
-        });
+        panel->setBuiltinQuestion(
+            [&](DisplayKind, const QString& question, const SetPanel::BuiltinAnswer& answer) {
+                ++asked;
+                EXPECT_TRUE(question.contains(QStringLiteral("1 entry"))) << question.toStdString();
+                answer(c.answer);
+            });
         press("Load built-in seven-segment set");
         EXPECT_EQ(asked, 1);
         const PatternSet& now = panel->set(DisplayKind::Digit1);

@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -25,6 +24,7 @@
 
 #include "app.h"
 #include "code_choices.h"
+#include "clipboard_text.h"
 #include "code_paster.h"
 #include "code_view.h"
 #include "display_view.h"
@@ -33,6 +33,7 @@
 #include "panel_form.h"
 #include "panel_host.h"
 #include "project_file.h"
+#include "panel_questions.h"
 #include "stored_settings.h"
 #include "utf8_qstring.h"
 #include "wiring_controls.h"
@@ -52,35 +53,6 @@ const QString kNoTextMessage = QStringLiteral("The clipboard holds no text.");
 using panel_form::indexOf;
 using panel_form::slot;
 
-bool askWithMessageBox(QWidget* parent, const QString& question) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Paste code"), question,
-                    QMessageBox::NoButton, parent);
-    QPushButton* replace = box.addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
-    box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Cancel);
-    box.exec();
-    return box.clickedButton() == replace;
-}
-
-std::optional<DisplayKind> askWithMenu(QWidget* anchor, const QString& question) {
-    QMenu menu(anchor);
-    menu.setObjectName(QStringLiteral("pasteDigitMenu"));
-    menu.setAccessibleName(question);
-    QAction* heading = menu.addAction(question);
-    heading->setEnabled(false);
-    menu.addSeparator();
-    QAction* first = menu.addAction(QStringLiteral("Seven-segment digit"));
-    QAction* second = menu.addAction(QStringLiteral("Fifteen-segment digit"));
-    const QAction* chosen = menu.exec(anchor->mapToGlobal(QPoint(0, anchor->height())));
-    if (chosen == first) {
-        return DisplayKind::Digit1;
-    }
-    if (chosen == second) {
-        return DisplayKind::Digit2;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 const QString CodePanel::kLanguageKey =
@@ -98,10 +70,23 @@ CodePanel::CodePanel(Document* document, PanelHost* host, QWidget* parent)
     setObjectName(QStringLiteral("codePanel"));
     buildControls();
     paster_ = new CodePaster(document_, host_, this);
-    paster_->setDigitQuestion(
-        [this](const QString& question) { return askWithMenu(paste_, question); });
-    paster_->setSetQuestion(
-        [this](const QString& question) { return askWithMessageBox(this, question); });
+    paster_->setDigitQuestion([this](const QString& question, CodePaster::DigitAnswer answer) {
+        panel_questions::askWithMenu(
+            paste_, QStringLiteral("pasteDigitMenu"), question,
+            {QStringLiteral("Seven-segment digit"), QStringLiteral("Fifteen-segment digit")}, this,
+            [answer = std::move(answer)](std::optional<int> choice) {
+                answer(choice ? std::optional(kDigits[static_cast<std::size_t>(*choice)])
+                              : std::nullopt);
+            });
+    });
+    paster_->setSetQuestion([this](const QString& question, CodePaster::SetAnswer answer) {
+        panel_questions::askWithMessageBox(
+            this, QStringLiteral("Paste code"), question, {},
+            {{QStringLiteral("Replace"), QMessageBox::DestructiveRole}}, std::nullopt, this,
+            [answer = std::move(answer)](std::optional<int> choice) {
+                answer(choice.has_value());
+            });
+    });
     const quorvane::CodeSheet shown = sheet();
     for (const DisplayKind display : kDisplays) {
         names_[slot(display)]->setText(QString::fromStdString(shown.names[slot(display)]));
@@ -444,12 +429,12 @@ std::optional<DisplayKind> CodePanel::focusedDigit() const {
 }
 
 void CodePanel::pasteCode() {
-    const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
-    if (offered == nullptr || !offered->hasText()) {
-        status(kNoTextMessage);
+    const ClipboardText read = clipboardText();
+    if (read.text.isEmpty()) {
+        status(read.problem.isEmpty() ? kNoTextMessage : read.problem);
         return;
     }
-    paster_->paste(offered->text(), focusedDigit());
+    paster_->paste(read.text, focusedDigit());
 }
 
 void CodePanel::setDigitQuestion(DigitQuestion question) {

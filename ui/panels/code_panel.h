@@ -40,6 +40,8 @@ class CodePanel : public QWidget {
     // pasted entries (by default a message box).
     using DigitQuestion = CodePaster::DigitQuestion;
     using SetQuestion = CodePaster::SetQuestion;
+    using DigitAnswer = CodePaster::DigitAnswer;
+    using SetAnswer = CodePaster::SetAnswer;
 
     // Preferences keys of the panel's own choices.
     static const QString kLanguageKey;

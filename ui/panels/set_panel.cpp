@@ -20,6 +20,7 @@
 #include "frame_player.h"
 #include "panel_form.h"
 #include "panel_host.h"
+#include "panel_questions.h"
 #include "pattern_pictures.h"
 #include "set_commands.h"
 #include "set_list_model.h"
@@ -46,25 +47,6 @@ LedBoard::Colours currentColours() {
     return {QColor(0xFF, 0x00, 0x00), QColor(0xFF, 0xFF, 0x00), QColor(Qt::black)};
 }
 
-SetPanel::BuiltinChoice askWithMessageBox(QWidget* parent, const QString& question) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Load built-in set"), question,
-                    QMessageBox::NoButton, parent);
-    box.setInformativeText(
-        QStringLiteral("Replacing removes the entries the set has now; adding keeps them."));
-    QPushButton* replace = box.addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
-    QPushButton* add = box.addButton(QStringLiteral("Add missing"), QMessageBox::AcceptRole);
-    box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(add);
-    box.exec();
-    if (box.clickedButton() == replace) {
-        return SetPanel::BuiltinChoice::Replace;
-    }
-    if (box.clickedButton() == add) {
-        return SetPanel::BuiltinChoice::AddMissing;
-    }
-    return SetPanel::BuiltinChoice::Cancel;
-}
-
 }  // namespace
 
 SetPanel::SetPanel(Document* document, PanelHost* host, QWidget* parent)
@@ -74,8 +56,17 @@ SetPanel::SetPanel(Document* document, PanelHost* host, QWidget* parent)
       pictures_(
           std::make_unique<PatternPictures>(currentColours(), QSize(kPictureSize, kPictureSize))) {
     setObjectName(QStringLiteral("SetPanel"));
-    ask_ = [this](DisplayKind, const QString& question) {
-        return askWithMessageBox(this, question);
+    ask_ = [this](DisplayKind, const QString& question, BuiltinAnswer answer) {
+        panel_questions::askWithMessageBox(
+            this, QStringLiteral("Load built-in set"), question,
+            QStringLiteral("Replacing removes the entries the set has now; adding keeps them."),
+            {{QStringLiteral("Replace"), QMessageBox::DestructiveRole},
+             {QStringLiteral("Add missing"), QMessageBox::AcceptRole}},
+            1, this, [answer = std::move(answer)](std::optional<int> choice) {
+                answer(!choice        ? BuiltinChoice::Cancel
+                       : *choice == 0 ? BuiltinChoice::Replace
+                                      : BuiltinChoice::AddMissing);
+            });
     };
     for (const DisplayKind display : kDisplays) {
         auto* model = new SetListModel(document, indexOf(display), *pictures_, this);
@@ -140,7 +131,7 @@ void SetPanel::buildControls() {
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         // Picking is not loading: a click selects, a double click or Return shows the entry.
         view->setEditTriggers(QAbstractItemView::EditKeyPressed);
-        view->setContextMenuPolicy(Qt::ActionsContextMenu);
+        panel_questions::showActionsAsContextMenu(view);
         connect(view, &SetListView::showRequested, this, &SetPanel::showSelected);
         connect(view, &SetListView::removeRequested, this, &SetPanel::removeSelected);
         // The press of a double click has selected the entry.

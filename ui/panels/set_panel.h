@@ -39,9 +39,11 @@ class SetPanel : public QWidget {
   public:
     // What "Load built-in set" does to a set that already has entries.
     enum class BuiltinChoice { Replace, AddMissing, Cancel };
-    // Asks the user; by default a message box with the three choices.
-    using BuiltinQuestion =
-        std::function<BuiltinChoice(quorvane::DisplayKind display, const QString& question)>;
+    // Asks the user (by default a message box with the three choices) and calls the answer
+    // when the user answered; the panel carries the choice out if it is still there.
+    using BuiltinAnswer = std::function<void(BuiltinChoice choice)>;
+    using BuiltinQuestion = std::function<void(quorvane::DisplayKind display,
+                                               const QString& question, BuiltinAnswer answer)>;
 
     // Shows the document's sets; when stored sets could not be read at the opening, the status
     // line says so. The panel survives the document and the host, and then changes nothing.
@@ -103,6 +105,8 @@ class SetPanel : public QWidget {
     void hideEvent(QHideEvent* event) override;
 
   private:
+    // Carries out the answer to the question of loadBuiltinSet().
+    void loadBuiltinSet(quorvane::DisplayKind display, BuiltinChoice choice);
     SetListModel* model(quorvane::DisplayKind display) const;
     QListView* list(quorvane::DisplayKind display) const;
     void buildControls();

@@ -149,19 +149,30 @@ void SetPanel::showEntry(DisplayKind display, std::size_t index) {
 
 void SetPanel::loadBuiltinSet() {
     const DisplayKind display = shownDisplay();
-    const quorvane::PatternSet builtin = quorvane::builtinSet(quorvane::descriptionOf(display));
     const quorvane::PatternSet& current = set(display);
-    BuiltinChoice choice = BuiltinChoice::Replace;
-    if (!current.empty()) {
-        const QString question =
-            QStringLiteral(
-                "The %1 set has %2. Replace them with the built-in set, or add the "
-                "built-in entries it is missing?")
-                .arg(noun(display), current.size() == 1
-                                        ? QStringLiteral("1 entry")
-                                        : QStringLiteral("%1 entries").arg(current.size()));
-        choice = ask_ ? ask_(display, question) : BuiltinChoice::Cancel;
+    if (current.empty()) {
+        loadBuiltinSet(display, BuiltinChoice::Replace);
+        return;
     }
+    const QString question =
+        QStringLiteral(
+            "The %1 set has %2. Replace them with the built-in set, or add the "
+            "built-in entries it is missing?")
+            .arg(noun(display), current.size() == 1
+                                    ? QStringLiteral("1 entry")
+                                    : QStringLiteral("%1 entries").arg(current.size()));
+    if (!ask_) {
+        return;
+    }
+    ask_(display, question, [self = QPointer<SetPanel>(this), display](BuiltinChoice choice) {
+        if (self) {
+            self->loadBuiltinSet(display, choice);
+        }
+    });
+}
+
+void SetPanel::loadBuiltinSet(DisplayKind display, BuiltinChoice choice) {
+    const quorvane::PatternSet builtin = quorvane::builtinSet(quorvane::descriptionOf(display));
     switch (choice) {
         case BuiltinChoice::Cancel:
             return;

@@ -16,6 +16,7 @@
 
 #include "about_window.h"
 #include "app.h"
+#include "clipboard_text.h"
 #include "control_table.h"
 #include "document.h"
 #include "document_store.h"
@@ -114,16 +115,12 @@ void Main::ExportBitmask(const QString& text) {
     lStatus->setText(kCopiedMessage);
 }
 
-QString Main::GetClipboard() {
+ClipboardText Main::GetClipboard() {
     lStatus->clear();
-    // Asking for the offered formats first means a clipboard without text (an image, or an
-    // owner that never answers) costs one request, not one per text format Qt would try.
-    const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
-    if (offered == nullptr || !offered->hasText()) {
-        return {};
-    }
+    ClipboardText read = clipboardText();
     // QString::trimmed: every QChar::isSpace character at both ends.
-    return offered->text().trimmed();
+    read.text = read.text.trimmed();
+    return read;
 }
 
 // What the user types or pastes follows the display's wiring; each import is one step.
@@ -187,10 +184,11 @@ void Main::bMtClear_Pressed() {
 
 void Main::importFromClipboard(std::int64_t display) {
     // GetClipboard clears the status line.
-    const QString text = GetClipboard();
+    const ClipboardText read = GetClipboard();
+    const QString& text = read.text;
     if (text.isEmpty()) {
         // Nothing to import: reading it as 0 would darken a digit and call that a success.
-        lStatus->setText(kNoTextMessage);
+        lStatus->setText(read.problem.isEmpty() ? kNoTextMessage : read.problem);
         return;
     }
     bool carriedOut = true;

@@ -42,6 +42,7 @@ class Document;
 class DocumentStore;
 class PanelHost;
 class wAbout;
+struct ClipboardText;
 
 // The application's single document window: the three editable LED displays, their mask
 // fields and commands, the notation selector and the status bar. The document is the one
@@ -102,7 +103,7 @@ class Main : public QWidget {
 
     void CalculateMasks(std::int64_t which);
     void ExportBitmask(const QString& text);
-    QString GetClipboard();
+    ClipboardText GetClipboard();
     void ImportD1(const QString& text);
     void ImportD2(const QString& text);
     bool ImportMT(const QString& text);
