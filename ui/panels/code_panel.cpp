@@ -161,14 +161,15 @@ void CodePanel::buildControls() {
             }
         });
     }
-    wrap_ = new QCheckBox(QStringLiteral("Wrap at 80"), this);
+    wrap_ = new QCheckBox(QStringLiteral("Wrap arrays at 80 columns"), this);
     wrap_->setObjectName(QStringLiteral("codeWrap"));
     wrap_->setAccessibleName(QStringLiteral("Wrap arrays at 80 columns"));
     wrap_->setToolTip(QStringLiteral("Write long arrays over several lines of at most 80 columns"));
     displays->addStretch(1);
-    displays->addWidget(wrap_);
     grid->addWidget(caption(QStringLiteral("Displays"), this), row, 0);
     grid->addLayout(displays, row, 1, 1, 4);
+    ++row;
+    grid->addWidget(wrap_, row, 1, 1, 4);
     ++row;
     grid->addWidget(heading(QStringLiteral("Array names"), this), row, 0, 1, 5);
     ++row;
