@@ -22,6 +22,7 @@
 #include "module_canvas.h"
 #include "module_code_panel.h"
 #include "module_panel_host.h"
+#include "module_set_panel.h"
 #include "module_view.h"
 #include "project_session.h"
 
@@ -148,6 +149,14 @@ void ModuleWindow::buildDocks() {
     codeDock_->setObjectName(QStringLiteral("codeDock"));
     codeDock_->setWidget(scrolling(codePanel_));
     addDockWidget(Qt::RightDockWidgetArea, codeDock_);
+    setPanel_ = new ModuleSetPanel(document(), host_);
+    setDock_ = new QDockWidget(QStringLiteral("Sets"), this);
+    setDock_->setObjectName(QStringLiteral("setDock"));
+    setDock_->setWidget(scrolling(setPanel_));
+    addDockWidget(Qt::RightDockWidgetArea, setDock_);
+    // Side by side they would leave the canvas no room: the docks share the space as tabs.
+    tabifyDockWidget(codeDock_, setDock_);
+    codeDock_->raise();
 }
 
 void ModuleWindow::buildMenus() {
@@ -178,6 +187,7 @@ void ModuleWindow::buildMenus() {
     view->addSeparator();
     view->addAction(toolBar_->toggleViewAction());
     view->addAction(codeDock_->toggleViewAction());
+    view->addAction(setDock_->toggleViewAction());
 
     QMenu* modules = menuBar()->addMenu(QStringLiteral("&Module"));
     modules->setObjectName(QStringLiteral("moduleMenu"));
@@ -232,6 +242,9 @@ void ModuleWindow::attachDocument(Document* document) {
     codePanel_->deleteLater();
     codePanel_ = new ModuleCodePanel(document, host_);
     codeDock_->setWidget(scrolling(codePanel_));
+    setPanel_->deleteLater();
+    setPanel_ = new ModuleSetPanel(document, host_);
+    setDock_->setWidget(scrolling(setPanel_));
     connect(document, &Document::historyChanged, this, &ModuleWindow::showHistory);
     // The views' context menus begin with the window's undo and redo.
     auto shareActions = [this] {

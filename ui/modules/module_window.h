@@ -17,6 +17,7 @@ class Document;
 class ModuleCanvas;
 class ModuleCodePanel;
 class ModulePanelHost;
+class ModuleSetPanel;
 class ProjectSession;
 class QAction;
 class QDockWidget;
@@ -62,6 +63,7 @@ class ModuleWindow : public QMainWindow {
     ProjectSession* session() const { return session_; }
     Document* document() const;
     ModuleCodePanel* codePanel() const { return codePanel_; }
+    ModuleSetPanel* setPanel() const { return setPanel_; }
 
     // The commands of the File menu; false when cancelled or refused (the status line or a
     // message says why).
@@ -136,6 +138,8 @@ class ModuleWindow : public QMainWindow {
     ModulePanelHost* host_ = nullptr;
     ModuleCodePanel* codePanel_ = nullptr;
     QDockWidget* codeDock_ = nullptr;
+    ModuleSetPanel* setPanel_ = nullptr;
+    QDockWidget* setDock_ = nullptr;
     QWidget* centre_ = nullptr;
     ModuleCanvas* canvas_ = nullptr;
     QLabel* emptyHint_ = nullptr;

@@ -11,6 +11,7 @@
 #include "document.h"
 #include "module_canvas.h"
 #include "module_code_panel.h"
+#include "module_set_panel.h"
 #include "module_window.h"
 
 namespace {
@@ -87,6 +88,7 @@ void ModuleWindow::showSelection() {
     copyAction_->setEnabled(any);
     pasteAction_->setEnabled(any);
     codePanel_->setSelectedDisplay(display);
+    setPanel_->setSelectedDisplay(display);
 }
 
 int ModuleWindow::selectedDisplay() const {
