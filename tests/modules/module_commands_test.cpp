@@ -57,11 +57,12 @@ class ModuleCommandsTest : public ModuleTest {
         return named<QPlainTextEdit>(window->codePanel(), QStringLiteral("Generated code"))
             ->toPlainText();
     }
-    // The code's line that ends with `comment`.
+    // The values of the code's line that ends with the comment `comment`.
     QString line(const QString& comment) const {
+        const QString marker = QStringLiteral("// ") + comment;
         for (const QString& each : code().split(QLatin1Char('\n'))) {
-            if (each.endsWith(QStringLiteral("// ") + comment)) {
-                return each.trimmed();
+            if (each.endsWith(marker)) {
+                return each.left(each.size() - marker.size()).trimmed();
             }
         }
         return {};
@@ -83,6 +84,7 @@ TEST_F(ModuleCommandsTest, ModulesAreAddedRemovedRenamedAndMovedAsUndoableSteps)
     EXPECT_EQ(second, 1);
     EXPECT_EQ(document->display(1)->id, QStringLiteral("matrix"));
     ASSERT_EQ(window->canvas()->views().size(), 2);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(window->isWindowModified());
 
     // Move the matrix up: the selection goes with it.
