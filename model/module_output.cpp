@@ -38,6 +38,14 @@ std::vector<std::uint64_t> outputValues(const DisplayDescription& desc,
     return wiredNumbers(desc, pattern, wiring);
 }
 
+int outputValueBits(const DisplayDescription& desc, const ModuleDescription* module,
+                    const DisplayWiring& wiring) {
+    if ((module != nullptr && module->chain() != nullptr) || isCells(module)) {
+        return 8;
+    }
+    return wiredValueBits(desc, wiring);
+}
+
 std::string outputCode(const CodeStyle& style, std::string_view name,
                        const DisplayDescription& desc, const ModuleDescription* module,
                        const DisplayWiring& wiring, const BitPattern& pattern) {
