@@ -9,13 +9,19 @@
 #include <QMimeData>
 #include <QPalette>
 #include <QSignalBlocker>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "about_window.h"
 #include "app.h"
+#include "clipboard_text.h"
 #include "control_table.h"
 #include "document.h"
 #include "document_store.h"
@@ -25,6 +31,7 @@
 #include "popover.h"
 #include "rectangle_control.h"
 #include "stored_value_text.h"
+#include "text_change.h"
 #include "text_import.h"
 #include "utf8_qstring.h"
 #include "wiring.h"
@@ -47,6 +54,29 @@ bool isReturn(const QString& key) {
     }
     const char16_t code = key.front().unicode();
     return code == 13 || code == 10 || code == 3;
+}
+
+// Puts `text` in a field by replacing only what differs: a press changes a value or two of the
+// matrix's eight, and setting the whole text again lays out the whole field again. Like
+// setText, the field's own undo steps go.
+void showFieldText(QTextEdit* field, const QString& text) {
+    const QString shown = field->toPlainText();
+    const std::optional<quorvane::TextChange> change =
+        quorvane::textChange(std::u16string_view(reinterpret_cast<const char16_t*>(shown.utf16()),
+                                                 static_cast<std::size_t>(shown.size())),
+                             std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                                 static_cast<std::size_t>(text.size())));
+    if (!change) {
+        return;
+    }
+    QTextDocument* document = field->document();
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document);
+    cursor.setPosition(static_cast<int>(change->start));
+    cursor.setPosition(static_cast<int>(change->start + change->removed), QTextCursor::KeepAnchor);
+    cursor.insertText(QString::fromUtf16(change->inserted.data(),
+                                         static_cast<qsizetype>(change->inserted.size())));
+    document->setUndoRedoEnabled(true);
 }
 
 }  // namespace
@@ -98,14 +128,15 @@ void Main::CalculateMasks(std::int64_t which) {
     auto text = [this, notation](int display) {
         return toQString(document_->fieldText(display, notation));
     };
-    if (quorvane::selects(which, kDigit1)) {
-        d1Out->setText(text(Document::kDigit1));
-    }
-    if (quorvane::selects(which, kDigit2)) {
-        d2Out->setText(text(Document::kDigit2));
+    // A field whose text stays is not set again (a press redraws one display's field).
+    for (const auto& [display, field] : {std::pair{kDigit1, d1Out}, std::pair{kDigit2, d2Out}}) {
+        const QString shown = text(static_cast<int>(display - 1));
+        if (quorvane::selects(which, display) && field->text() != shown) {
+            field->setText(shown);
+        }
     }
     if (quorvane::selects(which, kMatrix)) {
-        mtOUt->setPlainText(text(Document::kMatrix));
+        showFieldText(mtOUt, text(Document::kMatrix));
     }
 }
 
@@ -114,16 +145,12 @@ void Main::ExportBitmask(const QString& text) {
     lStatus->setText(kCopiedMessage);
 }
 
-QString Main::GetClipboard() {
+ClipboardText Main::GetClipboard() {
     lStatus->clear();
-    // Asking for the offered formats first means a clipboard without text (an image, or an
-    // owner that never answers) costs one request, not one per text format Qt would try.
-    const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
-    if (offered == nullptr || !offered->hasText()) {
-        return {};
-    }
+    ClipboardText read = clipboardText();
     // QString::trimmed: every QChar::isSpace character at both ends.
-    return offered->text().trimmed();
+    read.text = read.text.trimmed();
+    return read;
 }
 
 // What the user types or pastes follows the display's wiring; each import is one step.
@@ -187,10 +214,11 @@ void Main::bMtClear_Pressed() {
 
 void Main::importFromClipboard(std::int64_t display) {
     // GetClipboard clears the status line.
-    const QString text = GetClipboard();
+    const ClipboardText read = GetClipboard();
+    const QString& text = read.text;
     if (text.isEmpty()) {
         // Nothing to import: reading it as 0 would darken a digit and call that a success.
-        lStatus->setText(kNoTextMessage);
+        lStatus->setText(read.problem.isEmpty() ? kNoTextMessage : read.problem);
         return;
     }
     bool carriedOut = true;
