@@ -141,7 +141,8 @@ std::array<std::string, 3> sheetNames(const CodeSheet& sheet) {
         }
         // An earlier display given this display's default name: a number sets it apart.
         if (!nameClash(sheet.style.language, earlier, k).empty()) {
-            names[k] += "_" + std::to_string(k + 1);
+            names[k] += '_';
+            names[k] += std::to_string(k + 1);
         }
     }
     return names;

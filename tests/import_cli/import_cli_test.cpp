@@ -12,6 +12,7 @@
 #include "font_import.h"
 #include "gif_writer.h"
 #include "pattern.h"
+#include "png_header.h"
 #include "project_file.h"
 #include "project_test_util.h"
 
@@ -33,35 +34,6 @@ unsigned rowValue(const quorvane::BitPattern& pattern, const DisplayDescription&
         value = value << 1 | (pattern.test(row * grid.columns() + column) ? 1u : 0u);
     }
     return value;
-}
-
-std::uint32_t crc32(const QByteArray& bytes) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (const char byte : bytes) {
-        crc ^= static_cast<std::uint8_t>(byte);
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ ((crc & 1u) != 0 ? 0xEDB88320u : 0u);
-        }
-    }
-    return ~crc;
-}
-
-// A PNG that says it is `width` x `height` (8-bit RGB) and holds almost no pixel data.
-QByteArray pngHeaderOnly(std::uint32_t width, std::uint32_t height) {
-    const auto big = [](std::uint32_t v) {
-        QByteArray out;
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            out += static_cast<char>((v >> shift) & 0xFF);
-        }
-        return out;
-    };
-    const auto chunk = [&](const QByteArray& type, const QByteArray& data) {
-        return big(static_cast<std::uint32_t>(data.size())) + type + data + big(crc32(type + data));
-    };
-    QByteArray header = big(width) + big(height);
-    header += QByteArray("\x08\x02\x00\x00\x00", 5);
-    return QByteArray("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", header) +
-           chunk("IDAT", qCompress(QByteArray(64, '\0')).mid(4)) + chunk("IEND", {});
 }
 
 class ImportCommandLine : public ::testing::Test {
@@ -293,7 +265,7 @@ TEST_F(ImportCommandLine, BadInputsAreSaidWithTheirExitStatus) {
     ASSERT_TRUE(small.save(path("small.png")));
     const QByteArray png = fileBytes(path("small.png"));
     ASSERT_TRUE(writeBytes(path("cut.png"), png.left(png.size() / 2)));
-    ASSERT_TRUE(writeBytes(path("huge.png"), pngHeaderOnly(20000, 20000)));
+    ASSERT_TRUE(writeBytes(path("huge.png"), quorvane::test::pngHeaderOnly(20000, 20000)));
     quorvane::test::GifWriter many(2, 2, {{0, 0, 0}, {255, 255, 255}});
     for (int i = 0; i < 10000; ++i) {
         many.add({{static_cast<std::uint8_t>(i & 1), 0, 0, 1}, 2});

@@ -15,6 +15,12 @@ FramePlayer::FramePlayer(Document* document, QObject* parent)
     if (document_) {
         connect(document_, &Document::frameRateChanged, this, &FramePlayer::timeFrame);
         connect(document_, &Document::setChanged, this, &FramePlayer::setChanged);
+        // Nothing is left to play, nor a preview to end.
+        connect(document_, &QObject::destroyed, this, [this] {
+            if (playing_) {
+                stopTimer();
+            }
+        });
         // An edit of the display ended the preview: playing stops with it.
         connect(document_, &Document::previewEnded, this, [this](int display) {
             if (display == display_ && playing_) {

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QLabel>
 
+#include "app.h"
 #include "set_commands.h"
 #include "utf8_qstring.h"
 
@@ -79,6 +80,13 @@ QLabel* messageLabel(const QString& objectName, const QString& accessibleName, Q
 void showProblem(QLabel* label, const QString& text) {
     label->setText(text.isEmpty() ? QString() : QStringLiteral("\u26A0 ") + text);
     label->setVisible(!text.isEmpty());
+}
+
+LedBoard::Colours pictureColours() {
+    if (const App* app = App::instance()) {
+        return {app->cSelected, app->cDefault, app->cBorder};
+    }
+    return {QColor(0xFF, 0x00, 0x00), QColor(0xFF, 0xFF, 0x00), QColor(Qt::black)};
 }
 
 }  // namespace panel_form

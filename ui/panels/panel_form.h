@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "led_board.h"
 #include "window_displays.h"
 
 class QLabel;
@@ -35,5 +36,8 @@ QLabel* problemLabel(const QString& objectName, const QString& accessibleName, Q
 QLabel* messageLabel(const QString& objectName, const QString& accessibleName, QWidget* parent);
 // Shows `text` with a warning sign, or hides the line for an empty text.
 void showProblem(QLabel* label, const QString& text);
+// The colours of the pictures of patterns: the application's, or the first version's
+// defaults without an application object.
+LedBoard::Colours pictureColours();
 
 }  // namespace panel_form

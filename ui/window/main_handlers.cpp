@@ -9,8 +9,6 @@
 #include <QMimeData>
 #include <QPalette>
 #include <QSignalBlocker>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -31,7 +29,6 @@
 #include "popover.h"
 #include "rectangle_control.h"
 #include "stored_value_text.h"
-#include "text_change.h"
 #include "text_import.h"
 #include "utf8_qstring.h"
 #include "wiring.h"
@@ -54,29 +51,6 @@ bool isReturn(const QString& key) {
     }
     const char16_t code = key.front().unicode();
     return code == 13 || code == 10 || code == 3;
-}
-
-// Puts `text` in a field by replacing only what differs: a press changes a value or two of the
-// matrix's eight, and setting the whole text again lays out the whole field again. Like
-// setText, the field's own undo steps go.
-void showFieldText(QTextEdit* field, const QString& text) {
-    const QString shown = field->toPlainText();
-    const std::optional<quorvane::TextChange> change =
-        quorvane::textChange(std::u16string_view(reinterpret_cast<const char16_t*>(shown.utf16()),
-                                                 static_cast<std::size_t>(shown.size())),
-                             std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                                 static_cast<std::size_t>(text.size())));
-    if (!change) {
-        return;
-    }
-    QTextDocument* document = field->document();
-    document->setUndoRedoEnabled(false);
-    QTextCursor cursor(document);
-    cursor.setPosition(static_cast<int>(change->start));
-    cursor.setPosition(static_cast<int>(change->start + change->removed), QTextCursor::KeepAnchor);
-    cursor.insertText(QString::fromUtf16(change->inserted.data(),
-                                         static_cast<qsizetype>(change->inserted.size())));
-    document->setUndoRedoEnabled(true);
 }
 
 }  // namespace
@@ -135,8 +109,13 @@ void Main::CalculateMasks(std::int64_t which) {
             field->setText(shown);
         }
     }
+    // The matrix field's whole new text, when it changed: a screen reader is told the field's
+    // text as one insertion.
     if (quorvane::selects(which, kMatrix)) {
-        showFieldText(mtOUt, text(Document::kMatrix));
+        const QString shown = text(Document::kMatrix);
+        if (mtOUt->toPlainText() != shown) {
+            mtOUt->setPlainText(shown);
+        }
     }
 }
 
