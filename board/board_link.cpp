@@ -49,6 +49,22 @@ BoardLink::~BoardLink() {
     closePort();
 }
 
+Document* BoardLink::document() const {
+    return document_;
+}
+
+void BoardLink::setDocument(Document* document) {
+    if (document == document_) {
+        return;
+    }
+    if (document_) {
+        document_->disconnect(this);
+    }
+    document_ = document;
+    followDocument();
+    scheduleSend();
+}
+
 void BoardLink::followDocument() {
     if (!document_) {
         return;
@@ -117,10 +133,14 @@ bool BoardLink::open() {
     serial_->setStopBits(QSerialPort::OneStop);
     serial_->setFlowControl(QSerialPort::NoFlowControl);
     if (!serial_->open(QIODevice::ReadWrite)) {
-        const QString reason = serial_->errorString();
+        const bool denied = serial_->error() == QSerialPort::PermissionError;
+        QString error = tr("Cannot open %1: %2.").arg(portPath(), serial_->errorString());
+        if (denied) {
+            error += tr(" Serial ports usually belong to the group dialout: is your user in it?");
+        }
         closePort();
         if (state_ != State::Waiting) {
-            setError(tr("Cannot open %1: %2.").arg(portPath(), reason));
+            setError(error);
         }
         return false;
     }
@@ -161,8 +181,7 @@ void BoardLink::opened() {
 void BoardLink::portFailed() {
     const QString reason = serial_ ? serial_->errorString() : QString();
     closePort();
-    setError(
-        tr("%1 went away (%2); Quorvane connects again when it is back.").arg(portPath(), reason));
+    lastError_ = tr("%1 went away (%2).").arg(portPath(), reason);
     setState(State::Waiting);
     reconnectTimer_->start();
 }
@@ -215,7 +234,8 @@ QString BoardLink::status() const {
             text = tr("Connected to %1, but the board is not answering.").arg(where);
             break;
         case State::Waiting:
-            text = tr("Waiting for %1 to come back.").arg(portPath());
+            text =
+                tr("Not connected; Quorvane connects again as soon as %1 is back.").arg(portPath());
             break;
     }
     for (const QString& more : {problem_, lastError_}) {

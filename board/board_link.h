@@ -47,6 +47,11 @@ class BoardLink : public QObject {
     explicit BoardLink(Document* document, QObject* parent = nullptr);
     ~BoardLink() override;
 
+    // The document whose display is shown (a window may open another project in place of its
+    // document); null shows nothing.
+    void setDocument(Document* document);
+    Document* document() const;
+
     // The display shown on the board, by id; an id the document does not have shows nothing
     // until a display of that id is there.
     void setDisplay(const QString& id);

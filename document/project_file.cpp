@@ -175,6 +175,11 @@ void appendModule(std::string& out, const Document::Display& shown) {
         appendString(out, shown.codeName);
         out += ",\n";
     }
+    // Written only for a module left out of the code, so that other projects keep their bytes.
+    if (!shown.inCode) {
+        appendKey(out, 6, "inCode");
+        out += "false,\n";
+    }
     appendKey(out, 6, "wiring");
     appendString(out, wiringText(shown.wiring));
     out += ",\n";
@@ -379,7 +384,8 @@ bool ProjectReader::readCode(const QJsonObject& root, Document& document) {
         return fail(where, QStringLiteral("\u201Ccode\u201D must be an object"));
     }
     const QJsonObject code = value.toObject();
-    warnUnknown(where, code, {"language", "progmem", "notation", "export", "delays"});
+    warnUnknown(where, code,
+                {"language", "progmem", "notation", "export", "dialect", "wrap", "delays"});
     const auto language = string(where, code, "language", false);
     const auto notation = string(where, code, "notation", false);
     const auto exported = string(where, code, "export", false);
@@ -421,6 +427,24 @@ bool ProjectReader::readCode(const QJsonObject& root, Document& document) {
             return fail(where, QStringLiteral("\u201Cprogmem\u201D must be true or false"));
         }
         document.setProgmem(progmem.toBool());
+    }
+    const auto dialect = string(where, code, "dialect", false);
+    if (!dialect) {
+        return false;
+    }
+    if (!dialect->empty()) {
+        const std::optional<CDialect> known = cDialectFromKey(*dialect);
+        if (!known) {
+            return fail(where, QStringLiteral("unknown C dialect \u201C%1\u201D")
+                                   .arg(QString::fromStdString(*dialect)));
+        }
+        document.setCDialect(*known);
+    }
+    if (const QJsonValue wrap = code.value(QLatin1String("wrap")); !wrap.isUndefined()) {
+        if (!wrap.isBool()) {
+            return fail(where, QStringLiteral("\u201Cwrap\u201D must be true or false"));
+        }
+        document.setCodeWrapped(wrap.toBool());
     }
     if (const QJsonValue delays = code.value(QLatin1String("delays")); !delays.isUndefined()) {
         if (!delays.isBool()) {
@@ -542,7 +566,7 @@ bool ProjectReader::readModule(int number, const QJsonValue& value, Document& do
     }
     warnUnknown(where, module,
                 {"name", "kind", "segments", "digits", "columns", "rows", "colon", "chain", "cells",
-                 "codeName", "wiring", "pattern", "set"});
+                 "codeName", "inCode", "wiring", "pattern", "set"});
     const std::optional<DisplayDescription> desc = readDescription(where, module);
     if (!desc) {
         return load_.error.isEmpty() ? fail(where, QStringLiteral("not a display Quorvane knows"))
@@ -577,6 +601,12 @@ bool ProjectReader::readModule(int number, const QJsonValue& value, Document& do
                                         QString::fromStdString(problem)));
         }
         document.setCodeName(index, *codeName);
+    }
+    if (const QJsonValue inCode = module.value(QLatin1String("inCode")); !inCode.isUndefined()) {
+        if (!inCode.isBool()) {
+            return fail(where, QStringLiteral("\u201CinCode\u201D must be true or false"));
+        }
+        document.setCodeIncluded(index, inCode.toBool());
     }
 
     const auto wiring = string(where, module, "wiring", false);
@@ -822,12 +852,24 @@ QByteArray projectText(const Document& document) {
     appendKey(out, 4, "progmem");
     out += sheet.style.progmem ? "true" : "false";
     out += ",\n";
+    // The notation the code is written in: the code's own choice, else the window's.
     appendKey(out, 4, "notation");
-    appendString(out, notationKey(document.notation()));
+    appendString(out, notationKey(document.codeNotation().value_or(document.notation())));
     out += ",\n";
     appendKey(out, 4, "export");
     appendString(out, codeExportKey(document.codeExport()));
-    // Written only when on, so that projects without delays keep their bytes.
+    // The choices below are written only where they differ from the default, so that
+    // projects without them keep their bytes.
+    if (sheet.style.cDialect != CodeStyle{}.cDialect) {
+        out += ",\n";
+        appendKey(out, 4, "dialect");
+        appendString(out, cDialectKey(sheet.style.cDialect));
+    }
+    if (sheet.style.lineWidth > 0) {
+        out += ",\n";
+        appendKey(out, 4, "wrap");
+        out += "true";
+    }
     if (document.frameDelaysExported()) {
         out += ",\n";
         appendKey(out, 4, "delays");

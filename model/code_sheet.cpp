@@ -55,6 +55,7 @@ std::optional<CodeExport> codeExportFromKey(std::string_view key) {
 }
 
 std::string codeNameFromText(std::string_view text) {
+    text = text.substr(0, kMaxCodeNameLength);
     for (const CodeLanguage language : kCodeLanguages) {
         if (isValidCodeName(language, text)) {
             return std::string(text);

@@ -27,7 +27,8 @@ std::string_view codeExportKey(CodeExport exported);
 std::optional<CodeExport> codeExportFromKey(std::string_view key);
 
 // A stored array name: the text when some language accepts it as a name (the language may
-// have changed since), else empty, which means the default name.
+// have changed since), else empty, which means the default name. A text longer than
+// kMaxCodeNameLength is cut to that length first.
 std::string codeNameFromText(std::string_view text);
 
 // The code's own notation in the preferences file: "bin", "hex", "dec", or "" for none (the

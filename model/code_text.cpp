@@ -370,6 +370,9 @@ std::string nameProblem(CodeLanguage language, std::string_view name) {
     if (name.empty()) {
         return "The array needs a name.";
     }
+    if (name.size() > kMaxCodeNameLength) {
+        return "A name can be at most " + std::to_string(kMaxCodeNameLength) + " characters long.";
+    }
     if (!isIdentifier(name)) {
         return quoted(name) +
                " is not a name: use letters, digits and _, and begin with a letter or _.";

@@ -113,13 +113,16 @@ std::string defaultCodeName(const DisplayDescription& desc, MatrixLines lines = 
 std::string defaultSetCodeName(const DisplayDescription& desc,
                                MatrixLines lines = MatrixLines::Rows);
 
+// The longest array name, in characters: a longer one would only slow the code down.
+inline constexpr std::size_t kMaxCodeNameLength = 256;
+
 // Why `name` cannot name the array in `language`, as a sentence, or empty when it can. A name
-// is an ASCII identifier (a letter or _, then letters, digits and _) that is not a keyword of
-// the language; C and ArduinoC also refuse reserved names (__x, _X) and the words the code
-// itself uses (uint8_t ... uint64_t, PROGMEM; Arduino's B0 ... B11111111), the standard type
-// names beside it (int8_t, size_t, ...) and main; MicroPython refuses the built-ins its code
-// calls (bytes, bytearray, array); assembler refuses main. Rust writes the name in upper case
-// (constants are UPPER_CASE there), so no Rust keyword can clash.
+// is an ASCII identifier of at most kMaxCodeNameLength characters (a letter or _, then letters,
+// digits and _) that is not a keyword of the language; C and ArduinoC also refuse reserved names
+// (__x, _X) and the words the code itself uses (uint8_t ... uint64_t, PROGMEM; Arduino's B0 ...
+// B11111111), the standard type names beside it (int8_t, size_t, ...) and main; MicroPython
+// refuses the built-ins its code calls (bytes, bytearray, array); assembler refuses main. Rust
+// writes the name in upper case (constants are UPPER_CASE there), so no Rust keyword can clash.
 std::string nameProblem(CodeLanguage language, std::string_view name);
 bool isValidCodeName(CodeLanguage language, std::string_view name);
 // Why names[index] cannot stand beside the other names of one text, or empty: another one is

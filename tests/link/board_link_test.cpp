@@ -199,7 +199,10 @@ TEST_F(BoardLinkTest, AVanishedPortIsReopenedWhenItComesBackAndNothingIsLost) {
     std::filesystem::remove(typed);
     ASSERT_TRUE(turnEventsUntil([&] { return link.state() == BoardLink::State::Waiting; }, 2s))
         << link.status().toStdString();
-    EXPECT_NE(link.status().indexOf("went away"), -1) << link.status().toStdString();
+    EXPECT_TRUE(link.status().startsWith(
+        QString::fromStdString("Not connected; Quorvane connects again as soon as " +
+                               typed.string() + " is back. " + typed.string() + " went away (")))
+        << link.status().toStdString();
     // The user goes on drawing meanwhile; the document is all theirs.
     ASSERT_TRUE(document.setPattern(display, textOn(module, "1234")));
     turnEvents(500ms);
@@ -272,6 +275,20 @@ TEST_F(BoardLinkTest, APortThatCannotBeOpenedSaysWhy) {
     // No retrying for a port that never opened.
     turnEvents(300ms);
     EXPECT_EQ(link.state(), BoardLink::State::Disconnected);
+}
+
+TEST_F(BoardLinkTest, FollowsTheDocumentItIsGiven) {
+    connectAndExpectGreeting(kDark4);
+    Document opened;
+    const int clock = *opened.addDisplay("clock", module).index;
+    opened.setPattern(clock, textOn(module, "1234"));
+    link.setDocument(&opened);
+    EXPECT_EQ(hex(pty.read(9, 1s)), hex(k1234));
+    // The old document is no longer shown.
+    document.setElement(display, 0, true);
+    EXPECT_EQ(hex(pty.readFor(100ms)), "");
+    link.setDocument(nullptr);
+    EXPECT_EQ(hex(pty.readFor(100ms)), "");
 }
 
 TEST_F(BoardLinkTest, ADisplayTheDocumentLacksIsNotShownUntilItIsThere) {

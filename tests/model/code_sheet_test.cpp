@@ -151,6 +151,17 @@ TEST(CodeSheet, StoredChoicesReadBackOrGiveNothing) {
     for (const char* garbage : {"", "2x", "a b", " arrow", "\xC3\xA9t\xC3\xA9", "x\ny", "\\"}) {
         EXPECT_EQ(codeNameFromText(garbage), "") << garbage;
     }
+    // A name past the limit is cut to it, and is kept when what is left is a name.
+    const std::string longest(kMaxCodeNameLength, 'a');
+    EXPECT_EQ(codeNameFromText(longest), longest);
+    EXPECT_EQ(codeNameFromText(longest + std::string(10'000'000, 'b')), longest);
+    EXPECT_EQ(codeNameFromText(longest + " b"), longest);
+    EXPECT_EQ(codeNameFromText(std::string(kMaxCodeNameLength - 1, 'a') + "-b"), "");
+    for (const CodeLanguage language : kCodeLanguages) {
+        EXPECT_TRUE(isValidCodeName(language, longest));
+        EXPECT_EQ(nameProblem(language, longest + "a"),
+                  "A name can be at most 256 characters long.");
+    }
 }
 
 TEST(CodeSheet, PlansWherePastedValuesGo) {

@@ -10,19 +10,13 @@
 #include "description_fixtures.h"
 #include "mask_text.h"
 #include "model_test_util.h"
+#include "set_test_util.h"
 
 namespace quorvane {
 namespace {
 
 using test::matrixFromRows;
-
-std::vector<std::string> namesOf(const PatternSet& set) {
-    std::vector<std::string> names;
-    for (const PatternEntry& e : set.entries()) {
-        names.push_back(e.name);
-    }
-    return names;
-}
+using test::namesOf;
 
 DisplayState sampleState() {
     DisplayState s;

@@ -15,16 +15,16 @@
 
 #include "document.h"
 #include "module_code_panel.h"
-#include "module_test_host.h"
+#include "module_fixture.h"
 
 namespace {
 
 using quorvane::DisplayDescription;
 
-class ModuleCodePanelTest : public ::testing::Test {
+class ModuleCodePanelTest : public ModuleTest {
   protected:
     void SetUp() override {
-        ensureApplication();
+        ModuleTest::SetUp();
         document = std::make_unique<Document>();
         document->setNotation(quorvane::Notation::Hex);
         clock = *document
@@ -37,15 +37,14 @@ class ModuleCodePanelTest : public ::testing::Test {
         panel->show();
     }
 
+    void TearDown() override {
+        panel.reset();
+        document.reset();
+        ModuleTest::TearDown();
+    }
     template <typename T = QWidget>
     T* named(const QString& accessibleName) const {
-        for (T* each : panel->findChildren<T*>()) {
-            if (each->accessibleName() == accessibleName && each->isVisibleTo(panel.get())) {
-                return each;
-            }
-        }
-        ADD_FAILURE() << "no visible control named " << accessibleName.toStdString();
-        return nullptr;
+        return ModuleTest::named<T>(panel.get(), accessibleName);
     }
     void choose(const QString& combo, int index) const {
         QComboBox* box = named<QComboBox>(combo);

@@ -18,6 +18,7 @@
 #include "display_view.h"
 #include "pattern.h"
 #include "pattern_set.h"
+#include "project_file.h"
 #include "set_panel.h"
 #include "window_fixture.h"
 
@@ -60,19 +61,22 @@ class CodePanelTest : public WindowTest {
             window->addSidePage(sets, QStringLiteral("Sets"), control<QPushButton>("bSets"));
         }
         sets->setBuiltinQuestion(
-            [](DisplayKind, const QString&) { return SetPanel::BuiltinChoice::Cancel; });
+            [](DisplayKind, const QString&, const SetPanel::BuiltinAnswer& answer) {
+                answer(SetPanel::BuiltinChoice::Cancel);
+            });
         panel = window->findChild<CodePanel*>();
         if (panel == nullptr) {
             panel = new CodePanel(window->document(), window->panelHost(), nullptr);
             window->addSidePage(panel, QStringLiteral("Code"), control<QPushButton>("bCode"));
         }
-        panel->setDigitQuestion([this](const QString& question) {
-            digitQuestions << question;
-            return digitAnswer;
-        });
-        panel->setSetQuestion([this](const QString& question) {
+        panel->setDigitQuestion(
+            [this](const QString& question, const CodePanel::DigitAnswer& answer) {
+                digitQuestions << question;
+                answer(digitAnswer);
+            });
+        panel->setSetQuestion([this](const QString& question, const CodePanel::SetAnswer& answer) {
             setQuestions << question;
-            return setAnswer;
+            answer(setAnswer);
         });
         if (window->openSidePage() != panel) {
             click("bCode");
@@ -803,3 +807,55 @@ TEST_F(CodePanelTest, StoredValuesThatDoNotParseGiveTheDefaultsSilently) {
     }
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
+
+namespace {
+
+// "Save as project" writes the three displays, with their wirings and sets, into a project
+// that reads back as the same displays; a file that cannot be written says so.
+TEST_F(CodePanelTest, SaveAsProjectWritesTheThreeDisplaysWithWiringsAndSets) {
+    QTemporaryDir projects;
+    Document* document = window->document();
+    document->setNumbers(Document::kDigit1, {0x5B});
+    document->setNumbers(Document::kMatrix, {kArrow.begin(), kArrow.end()});
+    choose(QStringLiteral("Seven-segment bit order"), QStringLiteral("Reversed"));
+    choose(QStringLiteral("Matrix values"), QStringLiteral("Columns"));
+    PatternSet frames(quorvane::DisplayDescription::matrix8x8());
+    ASSERT_TRUE(frames.add(Pattern::matrix(kArrow), "arrow"));
+    ASSERT_TRUE(document->setSet(Document::kMatrix, frames));
+    ASSERT_FALSE(quorvane::isDefaultWiring(*document->wiring(Document::kDigit1)));
+    ASSERT_FALSE(quorvane::isDefaultWiring(*document->wiring(Document::kMatrix)));
+
+    QString suggested;
+    panel->setProjectFileQuestion([&](const QString& suggestion) {
+        suggested = suggestion;
+        return projects.filePath(QStringLiteral("window"));
+    });
+    QTest::mouseClick(named<QPushButton>(QStringLiteral("Save as project")), Qt::LeftButton);
+    EXPECT_TRUE(suggested.endsWith(QStringLiteral(".quorvane")));
+    const QString written = projects.filePath(QStringLiteral("window.quorvane"));
+    EXPECT_EQ(status(), QStringLiteral("Saved the three displays as window.quorvane."));
+    const quorvane::ProjectLoad load = quorvane::readProjectFile(written);
+    ASSERT_TRUE(load.document) << load.error.toStdString();
+    ASSERT_EQ(load.document->displayCount(), 3);
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const Document::Display* saved = load.document->display(k);
+        const Document::Display* shown = document->display(k);
+        EXPECT_EQ(saved->id, shown->id);
+        EXPECT_EQ(saved->desc, shown->desc);
+        EXPECT_EQ(saved->pattern, shown->pattern);
+        EXPECT_EQ(saved->wiring, shown->wiring);
+        EXPECT_EQ(saved->set, shown->set);
+    }
+    // The code from the project is the code the panel shows.
+    EXPECT_EQ(QString::fromStdString(load.document->code(load.document->codeExport())),
+              panel->code());
+
+    panel->setProjectFileQuestion(
+        [&](const QString&) { return projects.filePath(QStringLiteral("missing/folder/x")); });
+    QTest::mouseClick(named<QPushButton>(QStringLiteral("Save as project")), Qt::LeftButton);
+    EXPECT_TRUE(status().startsWith(QStringLiteral("The project was not saved: ")))
+        << status().toStdString();
+}
+
+}  // namespace

@@ -125,6 +125,11 @@ QRegion LedBoard::takeChangedArea() {
     return area;
 }
 
+bool LedBoard::touches(const QRect& area) const {
+    return std::any_of(displayArea_.begin(), displayArea_.end(),
+                       [&area](const QRect& display) { return display.intersects(area); });
+}
+
 void LedBoard::paint(QPainter& painter) const {
     painter.setRenderHint(QPainter::Antialiasing);
     // Each display clipped to its own area, which holds all its pixels: the window's clip

@@ -66,6 +66,9 @@ class LedBoard {
     // Draws every element, antialiased, from ready-made pictures of their shapes where the
     // painter allows (the pixels are those of drawing each shape directly).
     void paint(QPainter& painter) const;
+    // Whether a repaint of `area` reaches a display: a control's own repaint elsewhere (the
+    // status line) needs no board.
+    bool touches(const QRect& area) const;
     // Draws the elements of one display scaled to fit `target`, keeping their proportions
     // (small pictures of patterns drawn by the same code as the window).
     void paintDisplay(QPainter& painter, std::int64_t display, const QRectF& target) const;

@@ -4,15 +4,16 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+#include "chain_editor.h"
 #include "named_combo_box.h"
 #include "panel_form.h"
 #include "utf8_qstring.h"
@@ -20,20 +21,6 @@
 namespace {
 
 using quorvane::ModuleKind;
-
-constexpr quorvane::ModuleRotation kRotations[] = {
-    quorvane::ModuleRotation::R0, quorvane::ModuleRotation::R90, quorvane::ModuleRotation::R180,
-    quorvane::ModuleRotation::R270};
-
-QComboBox* rotationBox(QWidget* parent, const QString& name) {
-    auto* box = new NamedComboBox(parent);
-    box->setAccessibleName(name);
-    box->setToolTip(QStringLiteral("How far the module is turned clockwise, seen from the front"));
-    for (const char* text : {"0°", "90°", "180°", "270°"}) {
-        box->addItem(QString::fromUtf8(text));
-    }
-    return box;
-}
 
 QSpinBox* spinBox(QWidget* parent, const QString& name, int low, int high, int value,
                   const QString& tip) {
@@ -87,33 +74,7 @@ void AddModuleDialog::buildForm() {
     chained_ = new QCheckBox(QStringLiteral("Made of chained 8 × 8 modules"), page);
     chained_->setObjectName(QStringLiteral("moduleChained"));
     chained_->setAccessibleName(QStringLiteral("Chained 8 × 8 modules"));
-    chained_->setToolTip(QStringLiteral("One driver per 8 × 8 module, shifted through in a chain"));
-    start_ = new NamedComboBox(page);
-    start_->setObjectName(QStringLiteral("chainStart"));
-    start_->setAccessibleName(QStringLiteral("First module"));
-    start_->setToolTip(QStringLiteral("Where the module wired to the microcontroller sits"));
-    start_->addItems({QStringLiteral("At the left"), QStringLiteral("At the right")});
-    rowOrder_ = new NamedComboBox(page);
-    rowOrder_->setObjectName(QStringLiteral("chainRows"));
-    rowOrder_->setAccessibleName(QStringLiteral("Rows of modules"));
-    rowOrder_->setToolTip(QStringLiteral("How the chain goes on at the end of a row of modules"));
-    rowOrder_->addItems({QStringLiteral("In order"), QStringLiteral("Serpentine")});
-    allRotation_ = rotationBox(page, QStringLiteral("Rotation of every module"));
-    allRotation_->setObjectName(QStringLiteral("chainRotation"));
-    allMirrored_ = new QCheckBox(QStringLiteral("Mirrored"), page);
-    allMirrored_->setObjectName(QStringLiteral("chainMirrored"));
-    allMirrored_->setAccessibleName(QStringLiteral("Every module mirrored"));
-    auto* every = new QHBoxLayout;
-    every->addWidget(allRotation_, 1);
-    every->addWidget(allMirrored_);
-    modules_ = new QTableWidget(0, 3, page);
-    modules_->setObjectName(QStringLiteral("chainModules"));
-    modules_->setAccessibleName(QStringLiteral("Chained modules"));
-    modules_->setHorizontalHeaderLabels(
-        {QStringLiteral("Module"), QStringLiteral("Rotation"), QStringLiteral("Mirrored")});
-    modules_->verticalHeader()->hide();
-    modules_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    modules_->setMinimumHeight(90);
+    chain_ = new ChainEditor(page);
     cells_ = spinBox(page, QStringLiteral("Cells"), 1, quorvane::kMaxCells, quorvane::kMaxCells,
                      QStringLiteral("How many custom characters"));
     cursorRowDark_ = new QCheckBox(QStringLiteral("5 × 7 characters, the cursor row dark"), page);
@@ -127,10 +88,7 @@ void AddModuleDialog::buildForm() {
     form_->addRow(QStringLiteral("Columns"), columns_);
     form_->addRow(QStringLiteral("Rows"), rows_);
     form_->addRow(QString(), chained_);
-    form_->addRow(QStringLiteral("First module"), start_);
-    form_->addRow(QStringLiteral("Rows of modules"), rowOrder_);
-    form_->addRow(QStringLiteral("Every module"), every);
-    form_->addRow(modules_);
+    form_->addRow(chain_);
     form_->addRow(QStringLiteral("Cells"), cells_);
     form_->addRow(QString(), cursorRowDark_);
 
@@ -157,32 +115,13 @@ void AddModuleDialog::buildForm() {
 
     connect(kind_, &QComboBox::currentIndexChanged, this, &AddModuleDialog::kindChosen);
     connect(name_, &QLineEdit::textChanged, this, &AddModuleDialog::showOptions);
-    for (QSpinBox* box : {digits_, cells_}) {
+    for (QSpinBox* box : {digits_, columns_, rows_, cells_}) {
         connect(box, &QSpinBox::valueChanged, this, &AddModuleDialog::showOptions);
     }
-    for (QSpinBox* box : {columns_, rows_}) {
-        connect(box, &QSpinBox::valueChanged, this, &AddModuleDialog::rebuildChain);
-    }
-    for (QCheckBox* box : {colon_, cursorRowDark_}) {
+    for (QCheckBox* box : {colon_, chained_, cursorRowDark_}) {
         connect(box, &QCheckBox::toggled, this, &AddModuleDialog::showOptions);
     }
-    connect(chained_, &QCheckBox::toggled, this, &AddModuleDialog::rebuildChain);
-    connect(start_, &QComboBox::currentIndexChanged, this, &AddModuleDialog::rebuildChain);
-    connect(rowOrder_, &QComboBox::currentIndexChanged, this, &AddModuleDialog::rebuildChain);
-    connect(allRotation_, &QComboBox::currentIndexChanged, this, [this](int index) {
-        for (int k = 0; k < modules_->rowCount(); ++k) {
-            if (auto* box = qobject_cast<QComboBox*>(modules_->cellWidget(k, 1))) {
-                box->setCurrentIndex(index);
-            }
-        }
-    });
-    connect(allMirrored_, &QCheckBox::toggled, this, [this](bool mirrored) {
-        for (int k = 0; k < modules_->rowCount(); ++k) {
-            if (QTableWidgetItem* item = modules_->item(k, 2)) {
-                item->setCheckState(mirrored ? Qt::Checked : Qt::Unchecked);
-            }
-        }
-    });
+    connect(chain_, &ChainEditor::changed, this, &AddModuleDialog::showOptions);
 }
 
 void AddModuleDialog::chooseKind(int index) {
@@ -201,7 +140,7 @@ void AddModuleDialog::kindChosen() {
         suggested_ = suggestedName();
         name_->setText(suggested_);
     }
-    rebuildChain();
+    showOptions();
 }
 
 quorvane::ModuleForm AddModuleDialog::form() const {
@@ -214,16 +153,12 @@ quorvane::ModuleForm AddModuleDialog::form() const {
     form.columns = columns_->value();
     form.rows = rows_->value();
     form.chained = chained_->isChecked();
-    form.start =
-        start_->currentIndex() == 1 ? quorvane::ChainStart::Right : quorvane::ChainStart::Left;
-    form.rowOrder = rowOrder_->currentIndex() == 1 ? quorvane::ChainRows::Serpentine
-                                                   : quorvane::ChainRows::InOrder;
-    for (int k = 0; k < modules_->rowCount(); ++k) {
-        const auto* box = qobject_cast<QComboBox*>(modules_->cellWidget(k, 1));
-        const QTableWidgetItem* mirrored = modules_->item(k, 2);
-        const int turn = box != nullptr ? std::clamp(box->currentIndex(), 0, 3) : 0;
-        form.mounting.push_back(
-            {kRotations[turn], mirrored != nullptr && mirrored->checkState() == Qt::Checked});
+    if (const std::optional<quorvane::MatrixChain> chain = chain_->chain()) {
+        form.start = chain->start();
+        form.rowOrder = chain->rowOrder();
+        for (int k = 0; k < chain->moduleCount(); ++k) {
+            form.mounting.push_back(chain->module(k));
+        }
     }
     form.cells = cells_->value();
     form.cursorRowDark = cursorRowDark_->isChecked();
@@ -231,49 +166,23 @@ quorvane::ModuleForm AddModuleDialog::form() const {
 }
 
 std::optional<quorvane::ModuleDescription> AddModuleDialog::module() const {
-    return quorvane::moduleFromForm(form()).module;
+    quorvane::ModuleResult made = quorvane::moduleFromForm(form());
+    if (!made || !takenProblem(made.module->name()).isEmpty()) {
+        return std::nullopt;
+    }
+    return std::move(made.module);
 }
 
-void AddModuleDialog::rebuildChain() {
-    const quorvane::ModuleForm now = form();
-    const bool applies = quorvane::chainApplies(now);
-    const int count = applies && now.chained ? (now.columns / 8) * (now.rows / 8) : 0;
-    if (count != modules_->rowCount() || count > 0) {
-        const std::vector<quorvane::ChainedModule> kept = now.mounting;
-        const auto chain =
-            count > 0
-                ? quorvane::MatrixChain::make(now.columns, now.rows, now.start, now.rowOrder).chain
-                : std::nullopt;
-        modules_->setRowCount(count);
-        for (int k = 0; k < count; ++k) {
-            const quorvane::ModulePlace place = chain->placeOf(k);
-            auto* label = new QTableWidgetItem(QStringLiteral("%1 (row %2, column %3)")
-                                                   .arg(k + 1)
-                                                   .arg(place.row + 1)
-                                                   .arg(place.column + 1));
-            label->setFlags(Qt::ItemIsEnabled);
-            modules_->setItem(k, 0, label);
-            auto* box = qobject_cast<QComboBox*>(modules_->cellWidget(k, 1));
-            if (box == nullptr) {
-                box = rotationBox(modules_, QStringLiteral("Module %1 rotation").arg(k + 1));
-                box->setCurrentIndex(allRotation_->currentIndex());
-                modules_->setCellWidget(k, 1, box);
-                connect(box, &QComboBox::currentIndexChanged, this, &AddModuleDialog::showOptions);
-            }
-            if (modules_->item(k, 2) == nullptr) {
-                auto* mirrored = new QTableWidgetItem;
-                mirrored->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-                mirrored->setCheckState(
-                    k < static_cast<int>(kept.size()) && kept[static_cast<std::size_t>(k)].mirrored
-                        ? Qt::Checked
-                        : (allMirrored_->isChecked() ? Qt::Checked : Qt::Unchecked));
-                mirrored->setData(Qt::AccessibleTextRole,
-                                  QStringLiteral("Module %1 mirrored").arg(k + 1));
-                modules_->setItem(k, 2, mirrored);
-            }
+QString AddModuleDialog::takenProblem(const std::string& name) const {
+    // Rust writes names in capitals: two names that differ in case alone clash there.
+    const QString wanted = QString::fromStdString(name);
+    for (const std::string& each : taken_) {
+        if (QString::fromStdString(each).compare(wanted, Qt::CaseInsensitive) == 0) {
+            return QStringLiteral("There is a module \u201C%1\u201D already.")
+                .arg(QString::fromStdString(each));
         }
     }
-    showOptions();
+    return {};
 }
 
 void AddModuleDialog::showOptions() {
@@ -282,7 +191,6 @@ void AddModuleDialog::showOptions() {
     const bool grid = now.choice.kind == ModuleKind::DotMatrix;
     const bool cells = now.choice.kind == ModuleKind::CharacterCells;
     const bool chain = quorvane::chainApplies(now);
-    const bool chained = chain && now.chained;
     form_->setRowVisible(digits_, segments);
     form_->setRowVisible(colon_, segments);
     colon_->setEnabled(quorvane::colonApplies(now));
@@ -293,20 +201,15 @@ void AddModuleDialog::showOptions() {
     chained_->setToolTip(chain ? QStringLiteral("One driver per 8 × 8 module, shifted through in "
                                                 "a chain")
                                : QStringLiteral("Columns and rows must be multiples of 8"));
-    form_->setRowVisible(start_, chained);
-    form_->setRowVisible(rowOrder_, chained);
-    form_->setRowVisible(modules_, chained);
-    for (int row = 0; row < form_->rowCount(); ++row) {
-        QLayoutItem* field = form_->itemAt(row, QFormLayout::FieldRole);
-        if (field != nullptr && field->layout() != nullptr &&
-            field->layout()->indexOf(allRotation_) >= 0) {
-            form_->setRowVisible(row, chained);
-        }
+    if (chain) {
+        chain_->setSize(now.columns, now.rows);
     }
+    form_->setRowVisible(chain_, chain && now.chained);
     form_->setRowVisible(cells_, cells);
     form_->setRowVisible(cursorRowDark_, cells);
 
     const quorvane::ModuleResult made = quorvane::moduleFromForm(now);
-    panel_form::showProblem(problem_, QString::fromStdString(made.error));
-    buttons_->button(QDialogButtonBox::Ok)->setEnabled(made.module.has_value());
+    const QString problem = made ? takenProblem(now.name) : QString::fromStdString(made.error);
+    panel_form::showProblem(problem_, problem);
+    buttons_->button(QDialogButtonBox::Ok)->setEnabled(problem.isEmpty());
 }

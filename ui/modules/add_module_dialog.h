@@ -10,6 +10,7 @@
 #include "module_choices.h"
 #include "module_description.h"
 
+class ChainEditor;
 class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
@@ -17,7 +18,6 @@ class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
-class QTableWidget;
 
 // The form of a new module: its kind, name and size, and the options of the kind (the clock
 // colon; chained 8 x 8 modules with the chain's order and each module's rotation and mirror;
@@ -30,7 +30,7 @@ class AddModuleDialog : public QDialog {
     // `taken`: the names the document's modules have, so that the suggested name is free.
     explicit AddModuleDialog(std::vector<std::string> taken, QWidget* parent = nullptr);
 
-    // The module the form describes now; nothing while it describes none.
+    // The module the form describes now; nothing while it describes none or its name is taken.
     std::optional<quorvane::ModuleDescription> module() const;
     quorvane::ModuleForm form() const;
 
@@ -41,8 +41,9 @@ class AddModuleDialog : public QDialog {
     void buildForm();
     void kindChosen();
     void showOptions();
-    void rebuildChain();
     QString suggestedName() const;
+    // The sentence for a name another module has, empty for a free one.
+    QString takenProblem(const std::string& name) const;
 
     std::vector<std::string> taken_;
     QString suggested_;
@@ -54,11 +55,7 @@ class AddModuleDialog : public QDialog {
     QSpinBox* columns_ = nullptr;
     QSpinBox* rows_ = nullptr;
     QCheckBox* chained_ = nullptr;
-    QComboBox* start_ = nullptr;
-    QComboBox* rowOrder_ = nullptr;
-    QComboBox* allRotation_ = nullptr;
-    QCheckBox* allMirrored_ = nullptr;
-    QTableWidget* modules_ = nullptr;
+    ChainEditor* chain_ = nullptr;
     QSpinBox* cells_ = nullptr;
     QCheckBox* cursorRowDark_ = nullptr;
     QLabel* problem_ = nullptr;

@@ -5,15 +5,18 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -21,6 +24,7 @@
 
 #include "app.h"
 #include "code_choices.h"
+#include "clipboard_text.h"
 #include "code_paster.h"
 #include "code_view.h"
 #include "display_view.h"
@@ -28,6 +32,8 @@
 #include "named_combo_box.h"
 #include "panel_form.h"
 #include "panel_host.h"
+#include "project_file.h"
+#include "panel_questions.h"
 #include "stored_settings.h"
 #include "utf8_qstring.h"
 #include "wiring_controls.h"
@@ -47,35 +53,6 @@ const QString kNoTextMessage = QStringLiteral("The clipboard holds no text.");
 using panel_form::indexOf;
 using panel_form::slot;
 
-bool askWithMessageBox(QWidget* parent, const QString& question) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Paste code"), question,
-                    QMessageBox::NoButton, parent);
-    QPushButton* replace = box.addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
-    box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Cancel);
-    box.exec();
-    return box.clickedButton() == replace;
-}
-
-std::optional<DisplayKind> askWithMenu(QWidget* anchor, const QString& question) {
-    QMenu menu(anchor);
-    menu.setObjectName(QStringLiteral("pasteDigitMenu"));
-    menu.setAccessibleName(question);
-    QAction* heading = menu.addAction(question);
-    heading->setEnabled(false);
-    menu.addSeparator();
-    QAction* first = menu.addAction(QStringLiteral("Seven-segment digit"));
-    QAction* second = menu.addAction(QStringLiteral("Fifteen-segment digit"));
-    const QAction* chosen = menu.exec(anchor->mapToGlobal(QPoint(0, anchor->height())));
-    if (chosen == first) {
-        return DisplayKind::Digit1;
-    }
-    if (chosen == second) {
-        return DisplayKind::Digit2;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 const QString CodePanel::kLanguageKey =
@@ -93,10 +70,23 @@ CodePanel::CodePanel(Document* document, PanelHost* host, QWidget* parent)
     setObjectName(QStringLiteral("codePanel"));
     buildControls();
     paster_ = new CodePaster(document_, host_, this);
-    paster_->setDigitQuestion(
-        [this](const QString& question) { return askWithMenu(paste_, question); });
-    paster_->setSetQuestion(
-        [this](const QString& question) { return askWithMessageBox(this, question); });
+    paster_->setDigitQuestion([this](const QString& question, CodePaster::DigitAnswer answer) {
+        panel_questions::askWithMenu(
+            paste_, QStringLiteral("pasteDigitMenu"), question,
+            {QStringLiteral("Seven-segment digit"), QStringLiteral("Fifteen-segment digit")}, this,
+            [answer = std::move(answer)](std::optional<int> choice) {
+                answer(choice ? std::optional(kDigits[static_cast<std::size_t>(*choice)])
+                              : std::nullopt);
+            });
+    });
+    paster_->setSetQuestion([this](const QString& question, CodePaster::SetAnswer answer) {
+        panel_questions::askWithMessageBox(
+            this, QStringLiteral("Paste code"), question, {},
+            {{QStringLiteral("Replace"), QMessageBox::DestructiveRole}}, std::nullopt, this,
+            [answer = std::move(answer)](std::optional<int> choice) {
+                answer(choice.has_value());
+            });
+    });
     const quorvane::CodeSheet shown = sheet();
     for (const DisplayKind display : kDisplays) {
         names_[slot(display)]->setText(QString::fromStdString(shown.names[slot(display)]));
@@ -171,14 +161,15 @@ void CodePanel::buildControls() {
             }
         });
     }
-    wrap_ = new QCheckBox(QStringLiteral("Wrap at 80"), this);
+    wrap_ = new QCheckBox(QStringLiteral("Wrap arrays at 80 columns"), this);
     wrap_->setObjectName(QStringLiteral("codeWrap"));
     wrap_->setAccessibleName(QStringLiteral("Wrap arrays at 80 columns"));
     wrap_->setToolTip(QStringLiteral("Write long arrays over several lines of at most 80 columns"));
     displays->addStretch(1);
-    displays->addWidget(wrap_);
     grid->addWidget(caption(QStringLiteral("Displays"), this), row, 0);
     grid->addLayout(displays, row, 1, 1, 4);
+    ++row;
+    grid->addWidget(wrap_, row, 1, 1, 4);
     ++row;
     grid->addWidget(heading(QStringLiteral("Array names"), this), row, 0, 1, 5);
     ++row;
@@ -237,12 +228,24 @@ void CodePanel::buildControls() {
     buttons->addWidget(caption(QStringLiteral("Code for"), this));
     buttons->addWidget(export_);
 
+    saveProject_ = new QPushButton(QStringLiteral("Save as project…"), this);
+    saveProject_->setObjectName(QStringLiteral("bSaveAsProject"));
+    saveProject_->setAccessibleName(QStringLiteral("Save as project"));
+    saveProject_->setToolTip(QStringLiteral(
+        "Write the three displays with their wirings and sets into a new project file"));
+    saveProject_->setAutoDefault(false);
+    connect(saveProject_, &QPushButton::clicked, this, &CodePanel::saveAsProject);
+    auto* projectRow = new QHBoxLayout;
+    projectRow->addStretch(1);
+    projectRow->addWidget(saveProject_);
+
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(6);
     column->addLayout(grid);
     column->addWidget(view_, 1);
     column->addLayout(buttons);
+    column->addLayout(projectRow);
 
     connect(choices_, &CodeChoices::languageChosen, this, &CodePanel::languageChosen);
     connect(notation_, &QComboBox::activated, this, [this](int index) {
@@ -427,12 +430,12 @@ std::optional<DisplayKind> CodePanel::focusedDigit() const {
 }
 
 void CodePanel::pasteCode() {
-    const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
-    if (offered == nullptr || !offered->hasText()) {
-        status(kNoTextMessage);
+    const ClipboardText read = clipboardText();
+    if (read.text.isEmpty()) {
+        status(read.problem.isEmpty() ? kNoTextMessage : read.problem);
         return;
     }
-    paster_->paste(offered->text(), focusedDigit());
+    paster_->paste(read.text, focusedDigit());
 }
 
 void CodePanel::setDigitQuestion(DigitQuestion question) {
@@ -441,4 +444,33 @@ void CodePanel::setDigitQuestion(DigitQuestion question) {
 
 void CodePanel::setSetQuestion(SetQuestion question) {
     paster_->setSetQuestion(std::move(question));
+}
+
+void CodePanel::setProjectFileQuestion(ProjectFileQuestion question) {
+    askProjectFile_ = std::move(question);
+}
+
+void CodePanel::saveAsProject() {
+    if (!document_) {
+        return;
+    }
+    const QString suggestion =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+            .filePath(QStringLiteral("displays.quorvane"));
+    QString path = askProjectFile_
+                       ? askProjectFile_(suggestion)
+                       : QFileDialog::getSaveFileName(
+                             this, QStringLiteral("Save as project"), suggestion,
+                             QStringLiteral("Quorvane projects (*.quorvane);;All files (*)"));
+    if (path.isEmpty() || !document_) {
+        return;
+    }
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += QStringLiteral(".quorvane");
+    }
+    if (const QString problem = quorvane::writeProjectFile(path, *document_); !problem.isEmpty()) {
+        status(QStringLiteral("The project was not saved: %1").arg(problem));
+        return;
+    }
+    status(QStringLiteral("Saved the three displays as %1.").arg(QFileInfo(path).fileName()));
 }

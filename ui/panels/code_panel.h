@@ -40,6 +40,8 @@ class CodePanel : public QWidget {
     // pasted entries (by default a message box).
     using DigitQuestion = CodePaster::DigitQuestion;
     using SetQuestion = CodePaster::SetQuestion;
+    using DigitAnswer = CodePaster::DigitAnswer;
+    using SetAnswer = CodePaster::SetAnswer;
 
     // Preferences keys of the panel's own choices.
     static const QString kLanguageKey;
@@ -65,6 +67,12 @@ class CodePanel : public QWidget {
 
     void setDigitQuestion(DigitQuestion question);
     void setSetQuestion(SetQuestion question);
+
+    // "Save as project": the three displays with their wirings and sets written into a new
+    // project file, chosen by `question` (by default a file dialog; empty cancels).
+    using ProjectFileQuestion = std::function<QString(const QString& suggestion)>;
+    void saveAsProject();
+    void setProjectFileQuestion(ProjectFileQuestion question);
 
   signals:
     // After the text of the code changed.
@@ -103,4 +111,6 @@ class CodePanel : public QWidget {
     CodeView* view_ = nullptr;
     QPushButton* copy_ = nullptr;
     QPushButton* paste_ = nullptr;
+    QPushButton* saveProject_ = nullptr;
+    ProjectFileQuestion askProjectFile_;
 };

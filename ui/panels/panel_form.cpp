@@ -66,6 +66,17 @@ QLabel* problemLabel(const QString& objectName, const QString& accessibleName, Q
     return label;
 }
 
+QLabel* messageLabel(const QString& objectName, const QString& accessibleName, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setAccessibleName(accessibleName);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setFocusPolicy(Qt::TabFocus);
+    return label;
+}
+
 void showProblem(QLabel* label, const QString& text) {
     label->setText(text.isEmpty() ? QString() : QStringLiteral("\u26A0 ") + text);
     label->setVisible(!text.isEmpty());

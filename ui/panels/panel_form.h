@@ -31,6 +31,9 @@ QLabel* caption(const QString& text, QWidget* parent);
 QLabel* heading(const QString& text, QWidget* parent);
 // A hidden, word-wrapped line under a control for what is wrong with its text.
 QLabel* problemLabel(const QString& objectName, const QString& accessibleName, QWidget* parent);
+// A word-wrapped line of plain text that changes as things go on (a status, a step), reachable
+// with Tab so that a screen reader can read it again.
+QLabel* messageLabel(const QString& objectName, const QString& accessibleName, QWidget* parent);
 // Shows `text` with a warning sign, or hides the line for an empty text.
 void showProblem(QLabel* label, const QString& text);
 // The colours of the pictures of patterns: the application's, or the first version's
