@@ -37,9 +37,8 @@ class ProjectSessionTest : public ::testing::Test {
     }
     static void addStrip(ProjectSession& session) {
         ASSERT_TRUE(session.document()
-                        ->addDisplay(QStringLiteral("strip"), *DisplayDescription::grid(32, 8))
+                        ->addModule(*quorvane::ModuleDescription::dotMatrix("strip", 32, 8).module)
                         .index);
-        session.document()->setNotation(quorvane::Notation::Dec);
     }
 
     QTemporaryDir dir;

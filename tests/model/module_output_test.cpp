@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "code_paste.h"
 #include "description_test_util.h"
+#include "module_paste.h"
 #include "pattern_fit.h"
 
 namespace quorvane {
@@ -114,6 +116,45 @@ TEST(ModuleOutput, SetCodeOfChainsAndCellsIsGroupedPerModuleAndCell) {
     EXPECT_EQ(outputSetCode(style, "strip", strip.display(), &strip, builtInWiring(strip.display()),
                             wrong),
               "");
+}
+
+// The text a module copies is what a paste into it reads back: the chain's and the cells'
+// bytes, and the wiring's numbers of any other module.
+TEST(OutputText, ReadsBackAsTheSamePatternThroughThePasteOfEveryKind) {
+    MatrixChain chain = *MatrixChain::make(16, 8).chain;
+    chain.setModule(1, {ModuleRotation::R90, true});
+    const ModuleDescription modules[] = {
+        *ModuleDescription::segmentDigits("clock", SegmentSet::Seven, 4, true).module,
+        *ModuleDescription::segmentDigits("alpha", SegmentSet::Sixteen, 3).module,
+        *ModuleDescription::dotMatrix("strip", 32, 8).module,
+        *ModuleDescription::chainedMatrix("chain", chain).module,
+        *ModuleDescription::characterCells("lcd", 2, true).module,
+    };
+    for (const ModuleDescription& module : modules) {
+        SCOPED_TRACE(module.name());
+        const DisplayDescription& desc = module.display();
+        const DisplayWiring wiring = builtInWiring(desc);
+        BitPattern drawn(desc.elementCount());
+        for (int k = 0; k < desc.elementCount(); k += 5) {
+            drawn.set(k, !module.alwaysDark(k));
+        }
+        for (const Notation notation : {Notation::Bin, Notation::Hex, Notation::Dec}) {
+            const std::string text = outputText(desc, &module, wiring, drawn, notation);
+            const ModulePaste read = pasteIntoModule(readPastedCode(text), module, wiring, false);
+            ASSERT_TRUE(read.pattern) << text << ": " << read.error;
+            EXPECT_EQ(*read.pattern, drawn) << text;
+        }
+    }
+    // The cells' bytes with 8 binary digits; a plain display's text is its wiring's.
+    const ModuleDescription lcd = *ModuleDescription::characterCells("lcd", 1).module;
+    const BitPattern corner = patternWith(lcd.display(), {0});
+    EXPECT_EQ(outputText(lcd.display(), &lcd, builtInWiring(lcd.display()), corner, Notation::Bin),
+              "0b00010000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, "
+              "0b00000000, 0b00000000");
+    const DisplayDescription grid = *DisplayDescription::grid(16, 2);
+    EXPECT_EQ(outputText(grid, nullptr, builtInWiring(grid), patternWith(grid, {0}), Notation::Hex),
+              wiredText(grid, patternWith(grid, {0}), builtInWiring(grid), Notation::Hex));
+    EXPECT_EQ(outputText(grid, nullptr, builtInWiring(grid), BitPattern(3), Notation::Hex), "");
 }
 
 }  // namespace

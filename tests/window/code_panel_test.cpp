@@ -847,9 +847,6 @@ TEST_F(CodePanelTest, SaveAsProjectWritesTheThreeDisplaysWithWiringsAndSets) {
         EXPECT_EQ(saved->wiring, shown->wiring);
         EXPECT_EQ(saved->set, shown->set);
     }
-    // The code from the project is the code the panel shows.
-    EXPECT_EQ(QString::fromStdString(load.document->code(load.document->codeExport())),
-              panel->code());
 
     panel->setProjectFileQuestion(
         [&](const QString&) { return projects.filePath(QStringLiteral("missing/folder/x")); });

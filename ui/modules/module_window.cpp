@@ -19,8 +19,11 @@
 
 #include "about_window.h"
 #include "document.h"
+#include "module_canvas.h"
 #include "module_code_panel.h"
 #include "module_panel_host.h"
+#include "module_set_panel.h"
+#include "module_view.h"
 #include "project_session.h"
 
 namespace {
@@ -54,6 +57,12 @@ ModuleWindow::ModuleWindow(const QString& recoveryFolder, QWidget* parent) : QMa
     centre_->setObjectName(QStringLiteral("moduleCentre"));
     auto* centreLayout = new QVBoxLayout(centre_);
     centreLayout->setContentsMargins(0, 0, 0, 0);
+    emptyHint_ =
+        new QLabel(QStringLiteral("No modules yet: add one with Module ▸ Add Module…"), centre_);
+    emptyHint_->setObjectName(QStringLiteral("emptyHint"));
+    emptyHint_->setAlignment(Qt::AlignCenter);
+    emptyHint_->setWordWrap(true);
+    centreLayout->addWidget(emptyHint_);
     setCentralWidget(centre_);
 
     buildActions();
@@ -115,15 +124,18 @@ void ModuleWindow::buildActions() {
     pasteAction_ = action(
         QStringLiteral("&Paste"), QStringLiteral("actionPaste"), [this] { pasteSelected(); },
         QKeySequence::keyBindings(QKeySequence::Paste));
-    zoomInAction_ =
-        action(QStringLiteral("Zoom &In"), QStringLiteral("actionZoomIn"), [] {},
-               {QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))});
-    zoomOutAction_ = action(QStringLiteral("Zoom &Out"), QStringLiteral("actionZoomOut"), [] {},
-                            {QKeySequence(QStringLiteral("Ctrl+-"))});
-    actualSizeAction_ = action(QStringLiteral("&Actual Size"), QStringLiteral("actionActualSize"),
-                               [] {}, {QKeySequence(QStringLiteral("Ctrl+0"))});
+    zoomInAction_ = action(
+        QStringLiteral("Zoom &In"), QStringLiteral("actionZoomIn"), [this] { canvas_->zoomIn(); },
+        {QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))});
+    zoomOutAction_ =
+        action(QStringLiteral("Zoom &Out"), QStringLiteral("actionZoomOut"),
+               [this] { canvas_->zoomOut(); }, {QKeySequence(QStringLiteral("Ctrl+-"))});
+    actualSizeAction_ =
+        action(QStringLiteral("&Actual Size"), QStringLiteral("actionActualSize"),
+               [this] { canvas_->resetZoom(); }, {QKeySequence(QStringLiteral("Ctrl+0"))});
     aboutAction_ = action(QStringLiteral("&About Quorvane"), QStringLiteral("actionAbout"),
                           [this] { showAbout(); });
+    buildModuleActions();
     // The window's commands work wherever the focus is in it; a text field's own Copy and Paste
     // come first, as the field takes its standard keys before the window's shortcuts.
     for (QAction* each : actions()) {
@@ -137,6 +149,14 @@ void ModuleWindow::buildDocks() {
     codeDock_->setObjectName(QStringLiteral("codeDock"));
     codeDock_->setWidget(scrolling(codePanel_));
     addDockWidget(Qt::RightDockWidgetArea, codeDock_);
+    setPanel_ = new ModuleSetPanel(document(), host_);
+    setDock_ = new QDockWidget(QStringLiteral("Sets"), this);
+    setDock_->setObjectName(QStringLiteral("setDock"));
+    setDock_->setWidget(scrolling(setPanel_));
+    addDockWidget(Qt::RightDockWidgetArea, setDock_);
+    // Side by side they would leave the canvas no room: the docks share the space as tabs.
+    tabifyDockWidget(codeDock_, setDock_);
+    codeDock_->raise();
 }
 
 void ModuleWindow::buildMenus() {
@@ -167,8 +187,11 @@ void ModuleWindow::buildMenus() {
     view->addSeparator();
     view->addAction(toolBar_->toggleViewAction());
     view->addAction(codeDock_->toggleViewAction());
+    view->addAction(setDock_->toggleViewAction());
 
-    menuBar()->addMenu(QStringLiteral("&Module"))->setObjectName(QStringLiteral("moduleMenu"));
+    QMenu* modules = menuBar()->addMenu(QStringLiteral("&Module"));
+    modules->setObjectName(QStringLiteral("moduleMenu"));
+    buildModuleMenu(modules);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(aboutAction_);
@@ -188,6 +211,8 @@ void ModuleWindow::buildToolBar() {
     toolBar_->addAction(zoomOutAction_);
     toolBar_->addAction(zoomInAction_);
     toolBar_->addSeparator();
+    toolBar_->addAction(addModuleAction_);
+    toolBar_->addAction(removeModuleAction_);
     showText_ = new QLineEdit(toolBar_);
     showText_->setObjectName(QStringLiteral("showText"));
     showText_->setAccessibleName(QStringLiteral("Show text"));
@@ -196,14 +221,44 @@ void ModuleWindow::buildToolBar() {
     showText_->setClearButtonEnabled(true);
     showText_->setMaximumWidth(260);
     toolBar_->addWidget(showText_);
+    connect(showText_, &QLineEdit::returnPressed, this,
+            [this] { showTextOnSelected(showText_->text()); });
+    // The buttons are named after their commands.
+    for (QAction* named : {addModuleAction_, removeModuleAction_}) {
+        if (QWidget* button = toolBar_->widgetForAction(named)) {
+            button->setAccessibleName(named->iconText());
+        }
+    }
 }
 
 void ModuleWindow::attachDocument(Document* document) {
+    // Every view follows the document it was made for: a new document gets new views.
+    delete canvas_;
+    canvas_ = new ModuleCanvas(document, centre_);
+    canvas_->setObjectName(QStringLiteral("moduleCanvas"));
+    centre_->layout()->addWidget(canvas_);
+    connect(canvas_, &ModuleCanvas::selectedChanged, this, &ModuleWindow::showSelection);
+    connect(canvas_, &ModuleCanvas::statusMessage, this, &ModuleWindow::showStatus);
     codePanel_->deleteLater();
     codePanel_ = new ModuleCodePanel(document, host_);
     codeDock_->setWidget(scrolling(codePanel_));
-    selected_ = -1;
+    setPanel_->deleteLater();
+    setPanel_ = new ModuleSetPanel(document, host_);
+    setDock_->setWidget(scrolling(setPanel_));
     connect(document, &Document::historyChanged, this, &ModuleWindow::showHistory);
+    // The views' context menus begin with the window's undo and redo.
+    auto shareActions = [this] {
+        for (ModuleView* view : canvas_->views()) {
+            view->setLeadingMenuActions({undoAction_, redoAction_});
+        }
+        emptyHint_->setVisible(this->document()->displayCount() == 0);
+        showSelection();
+    };
+    connect(document, &Document::displayInserted, this, shareActions);
+    connect(document, &Document::displayRemoved, this, shareActions);
+    connect(document, &Document::displayMoved, this, shareActions);
+    connect(document, &Document::displayChanged, this, shareActions);
+    shareActions();
     showHistory();
     showTitle();
 }
@@ -217,15 +272,6 @@ void ModuleWindow::showTitle() {
 void ModuleWindow::showHistory() {
     undoAction_->setEnabled(document()->history().canUndo());
     redoAction_->setEnabled(document()->history().redoCount() > 0);
-}
-
-int ModuleWindow::selectedDisplay() const {
-    return document()->hasDisplay(selected_) ? selected_ : -1;
-}
-
-void ModuleWindow::selectDisplay(int display) {
-    selected_ = document()->hasDisplay(display) ? display : -1;
-    codePanel_->setSelectedDisplay(selected_);
 }
 
 void ModuleWindow::copySelected() {
