@@ -189,6 +189,19 @@ inline std::string difference(const QImage& a, const QImage& b) {
     return count == 0 ? std::string() : std::to_string(count) + " pixels differ," + first;
 }
 
+// The matrix's eight row masks, top first, column 0 the highest bit.
+inline std::array<std::uint8_t, 8> rowMasks(const quorvane::MatrixState& m) {
+    std::array<std::uint8_t, 8> out{};
+    for (int j = 0; j < 8; ++j) {
+        for (int i = 0; i < 8; ++i) {
+            if (m[i][j] == 1) {
+                out[j] |= static_cast<std::uint8_t>(0x80 >> i);
+            }
+        }
+    }
+    return out;
+}
+
 // Eight copies of one row text, as the matrix field joins them.
 inline QString eightTimes(const char* value) {
     QStringList values;

@@ -58,7 +58,7 @@ void Main::buildDisplayViews() {
         });
         connect(view, &DisplayView::copyRequested, this, [this, display] { copyMask(display); });
         connect(view, &DisplayView::pasteRequested, this,
-                [this, display] { importFromClipboard(display); });
+                [this, display] { pasteOnDisplay(display); });
         connect(view, &DisplayView::menuRequested, this,
                 [this, display](const QPoint& at) { displayMenu(display)->popup(at); });
     }
@@ -114,7 +114,7 @@ QMenu* Main::displayMenu(std::int64_t display) {
     add(
         QStringLiteral("Copy mask"), [this, display] { copyMask(display); }, QKeySequence::Copy);
     add(
-        QStringLiteral("Paste mask"), [this, display] { importFromClipboard(display); },
+        QStringLiteral("Paste mask"), [this, display] { pasteOnDisplay(display); },
         QKeySequence::Paste);
     if (display == quorvane::kMatrix) {
         menu->addSeparator();

@@ -151,7 +151,7 @@ void Main::connectDocument() {
         showWiring(display + 1);
         CalculateMasks(display + 1);
     });
-    connect(store_, &DocumentStore::problem, lStatus, &QLabel::setText);
+    connect(store_, &DocumentStore::problem, this, &Main::showStatus);
 }
 
 void Main::patternChanged(int display) {
