@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -26,13 +27,30 @@ using panel_form::slot;
 
 WiringControls::WiringControls(Document* document, QWidget* parent, QGridLayout& grid, int& row)
     : QObject(parent), document_(document) {
-    grid.addWidget(heading(QStringLiteral("Wiring"), parent), row, 0, 1, 5);
+    grid.addWidget(heading(QStringLiteral("Wiring"), parent), row, 0, 1, 2);
+    writtenFrom_ = new NamedComboBox(parent);
+    writtenFrom_->setObjectName(QStringLiteral("bitOrderWrittenFrom"));
+    writtenFrom_->setAccessibleName(QStringLiteral("Bit orders written from"));
+    writtenFrom_->setToolTip(
+        QStringLiteral("Which end of the number the digits' bit orders start at"));
+    writtenFrom_->addItem(QStringLiteral("Bit 0 first"),
+                          static_cast<int>(quorvane::WrittenFrom::LowestBit));
+    writtenFrom_->addItem(QStringLiteral("Highest bit first"),
+                          static_cast<int>(quorvane::WrittenFrom::HighestBit));
+    auto* fromCaption = caption(QStringLiteral("Orders written from"), parent);
+    fromCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    fromCaption->setBuddy(writtenFrom_);
+    grid.addWidget(fromCaption, row, 2, 1, 2);
+    grid.addWidget(writtenFrom_, row, 4);
+    connect(writtenFrom_, &QComboBox::activated, this, &WiringControls::writtenFromChosen);
     ++row;
     static const char* const kOrderObjects[] = {"bitOrderD1", "bitOrderD2"};
     static const char* const kCustomObjects[] = {"customOrderD1", "customOrderD2"};
     static const char* const kOrderProblemObjects[] = {"customOrderProblemD1",
                                                        "customOrderProblemD2"};
     static const char* const kActiveLowObjects[] = {"activeLowD1", "activeLowD2"};
+    static const char* const kBitsObjects[] = {"bitCellsD1", "bitCellsD2"};
+    static const char* const kMaskObjects[] = {"wiredMaskD1", "wiredMaskD2"};
     for (const DisplayKind digit : kDigits) {
         const std::size_t k = slot(digit);
         auto* order = new NamedComboBox(parent);
@@ -62,8 +80,27 @@ WiringControls::WiringControls(Document* document, QWidget* parent, QGridLayout&
         grid.addWidget(custom, row, 2, 1, 2);
         grid.addWidget(activeLow, row, 4);
         ++row;
+        auto* bits = new QLabel(parent);
+        bits->setObjectName(QString::fromLatin1(kBitsObjects[k]));
+        bits->setTextFormat(Qt::RichText);
+        bits->setToolTip(QStringLiteral("The element that each bit of the number drives"));
+        auto* mask = new QLabel(parent);
+        mask->setObjectName(QString::fromLatin1(kMaskObjects[k]));
+        mask->setTextFormat(Qt::PlainText);
+        mask->setToolTip(QStringLiteral("The mask of the digit's pattern through this wiring"));
+        bits_[k] = bits;
+        masks_[k] = mask;
+        // Under the digit's row, from the caption's column on: fifteen bits need the width.
+        auto* line = new QHBoxLayout;
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(bits);
+        line->addStretch(1);
+        line->addWidget(mask);
+        grid.addLayout(line, row, 0, 1, 5);
+        ++row;
         grid.addWidget(orderProblems_[k], row, 1, 1, 4);
         ++row;
+
         connect(order, &QComboBox::activated, this, [this, digit] { bitOrderChosen(digit); });
         connect(custom, &QLineEdit::textEdited, this,
                 [this, digit](const QString& text) { customOrderEdited(digit, text); });
@@ -106,6 +143,18 @@ WiringControls::WiringControls(Document* document, QWidget* parent, QGridLayout&
     showAll();
     if (document_) {
         connect(document_, &Document::wiringChanged, this, &WiringControls::showAll);
+        connect(document_, &Document::patternChanged, this, [this](int display) {
+            for (const DisplayKind digit : kDigits) {
+                if (indexOf(digit) == display) {
+                    showMask(digit);
+                }
+            }
+        });
+        connect(document_, &Document::notationChanged, this, [this] {
+            for (const DisplayKind digit : kDigits) {
+                showMask(digit);
+            }
+        });
     }
 }
 
@@ -162,13 +211,71 @@ void WiringControls::showWiring(std::int64_t display) {
     if (!isCustom) {
         showProblem(orderProblems_[k], QString());
     }
-    const auto typed = quorvane::SegmentWiring::custom(quorvane::descriptionOf(digit).segmentSet(),
-                                                       custom->text().toStdString());
+    const quorvane::WrittenFrom from = writtenFrom();
+    const auto typed = quorvane::customOrderFrom(quorvane::descriptionOf(digit).segmentSet(),
+                                                 custom->text().toStdString(), from);
     const bool sameOrder = typed.wiring && typed.wiring->orderText() == wiring.orderText();
     const bool refusedText = isCustom && !orderProblems_[k]->isHidden();
     if (!isCustom || (!sameOrder && !refusedText)) {
-        custom->setText(QString::fromStdString(wiring.orderText()));
+        custom->setText(QString::fromStdString(quorvane::orderTextFrom(wiring, from)));
     }
+    const int top = wiring.width() - 1;
+    custom->setToolTip(from == quorvane::WrittenFrom::HighestBit
+                           ? QStringLiteral("The element names from bit %1 down to bit 0, e.g. "
+                                            "\u201Cdp g f e d c b a\u201D")
+                                 .arg(top)
+                           : QStringLiteral("The element names from bit 0 up to bit %1, e.g. "
+                                            "\u201Ca b c d e f g dp\u201D")
+                                 .arg(top));
+    showBits(digit);
+    showMask(digit);
+}
+
+quorvane::WrittenFrom WiringControls::writtenFrom() const {
+    return writtenFrom_ != nullptr && writtenFrom_->currentIndex() == 1
+               ? quorvane::WrittenFrom::HighestBit
+               : quorvane::WrittenFrom::LowestBit;
+}
+
+void WiringControls::writtenFromChosen() {
+    // The orders in force are shown again from the other end; a refused text is dropped.
+    for (const DisplayKind digit : kDigits) {
+        showProblem(orderProblems_[slot(digit)], QString());
+        customOrders_[slot(digit)]->clear();
+        showWiring(quorvane::selectorOf(digit));
+    }
+}
+
+void WiringControls::showBits(DisplayKind digit) {
+    const std::size_t k = slot(digit);
+    const auto cells = quorvane::bitCells(digitWiring(digit), writtenFrom());
+    // Cells of one width, as narrow as fifteen bits and the mask beside them need.
+    const int cellWidth = bits_[k]->fontMetrics().horizontalAdvance(QStringLiteral("00")) +
+                          (cells.size() > 8 ? 4 : 10);
+    const QString cell = QStringLiteral("<td align=\"center\" width=\"%1\">%2</td>");
+    QString positions = QStringLiteral("<td>bit&nbsp;</td>");
+    QString elements = QStringLiteral("<td></td>");
+    for (const quorvane::BitCell& each : cells) {
+        positions += cell.arg(cellWidth).arg(each.bit);
+        elements += cell.arg(cellWidth).arg(
+            QStringLiteral("<b>%1</b>").arg(QString::fromStdString(each.element).toHtmlEscaped()));
+    }
+    bits_[k]->setText(QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\"><tr>%1</tr>"
+                                     "<tr>%2</tr></table>")
+                          .arg(positions, elements));
+    bits_[k]->setAccessibleName(title(digit) + QStringLiteral(" bits: ") +
+                                QString::fromStdString(quorvane::spokenBitCells(cells)));
+}
+
+void WiringControls::showMask(DisplayKind digit) {
+    const std::size_t k = slot(digit);
+    const QString mask =
+        document_
+            ? QString::fromStdString(document_->fieldText(indexOf(digit), document_->notation()))
+            : QString();
+    masks_[k]->setText(QStringLiteral("= ") + mask);
+    masks_[k]->setAccessibleName(title(digit) + QStringLiteral(" mask through the wiring: ") +
+                                 mask);
 }
 
 void WiringControls::showMatrixCaptions() {
@@ -206,6 +313,7 @@ void WiringControls::bitOrderChosen(DisplayKind digit) {
             wiring = quorvane::SegmentWiring::custom(quorvane::descriptionOf(digit).segmentSet(),
                                                      current.orderText(), activeLow)
                          .wiring;
+            customOrders_[k]->clear();
             break;
     }
     showProblem(orderProblems_[k], QString());
@@ -225,13 +333,15 @@ void WiringControls::customOrderEdited(DisplayKind digit, const QString& text) {
     }
     const std::size_t k = slot(digit);
     const quorvane::SegmentWiring current = digitWiring(digit);
-    const auto result = quorvane::SegmentWiring::custom(quorvane::descriptionOf(digit).segmentSet(),
-                                                        text.toStdString(), current.activeLow());
+    const auto result =
+        quorvane::customOrderFrom(quorvane::descriptionOf(digit).segmentSet(), text.toStdString(),
+                                  writtenFrom(), current.activeLow());
     if (!result.wiring) {
         showProblem(orderProblems_[k],
                     QString::fromStdString(result.error) +
                         QStringLiteral(". The bit order stays %1.")
-                            .arg(quoted(QString::fromStdString(current.orderText()))));
+                            .arg(quoted(QString::fromStdString(
+                                quorvane::orderTextFrom(current, writtenFrom())))));
         return;
     }
     showProblem(orderProblems_[k], QString());

@@ -1,14 +1,17 @@
 // The side panel: pages (the code panel, the pattern sets) beside the displays. The window
 // grows to the right while one is open and keeps its first 900 × 450 pixels as they are.
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "app.h"
 #include "control_table.h"
 #include "document.h"
 #include "main_window.h"
+#include "palette.h"
 
 void Main::buildSidePanel() {
     namespace table = quorvane::controls;
@@ -17,6 +20,13 @@ void Main::buildSidePanel() {
     sidePanel_->setGeometry(table::kWindowWidth, 0, kSidePanelWidth, table::kWindowHeight);
     sidePanel_->tabBar()->setAccessibleName(QStringLiteral("Side panel pages"));
     sidePanel_->hide();
+    // Greyed choices, placeholders and selected rows of the pages stay readable (4.5:1) in
+    // either appearance: the platform's own disabled text is far paler.
+    auto readable = [this] { sidePanel_->setPalette(withReadableTexts(QApplication::palette())); };
+    readable();
+    if (const App* app = App::instance()) {
+        connect(app, &App::appearanceChanged, sidePanel_, readable);
+    }
     connect(sidePanel_, &QTabWidget::currentChanged, this, [this] {
         if (sidePanel_->isVisible()) {
             showSidePage(sidePanel_->currentWidget());
