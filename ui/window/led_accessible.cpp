@@ -319,6 +319,14 @@ void installLedAccessibility(Main& window) {
     }
 }
 
+void sendAccessibleEvent(QAccessibleEvent& event) {
+    announce(event);
+}
+
+bool accessibleEventsHeard() {
+    return s_eventSink != nullptr || QAccessible::isActive();
+}
+
 LedAccessibilityEventSink setLedAccessibilityEventSink(LedAccessibilityEventSink sink) {
     const LedAccessibilityEventSink previous = s_eventSink;
     s_eventSink = sink;

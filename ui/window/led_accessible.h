@@ -19,3 +19,8 @@ void installLedAccessibility(Main& window);
 // platform take them here). Returns the sink it replaces; nullptr restores Qt's delivery.
 using LedAccessibilityEventSink = void (*)(QAccessibleEvent* event);
 LedAccessibilityEventSink setLedAccessibilityEventSink(LedAccessibilityEventSink sink);
+
+// Sends `event` where the elements' announcements go (the sink, else Qt's delivery).
+void sendAccessibleEvent(QAccessibleEvent& event);
+// True when anyone hears the events: assistive technology, or a sink.
+bool accessibleEventsHeard();

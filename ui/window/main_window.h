@@ -171,8 +171,10 @@ class Main : public QWidget {
 
     // The notation chosen in the window (binary, hexadecimal or decimal).
     quorvane::Notation notation() const { return selectedNotation(); }
-    // Shows a text in the status line.
+    // Shows a text in the status line and announces it to assistive technology.
     void showStatus(const QString& text);
+    // Announces a text to assistive technology without showing it.
+    void announce(const QString& text);
 
     // Shows `frame` on the matrix without changing its pattern, its mask, the history or the
     // store (a preview of the document); ended by endMatrixPreview or any change.
