@@ -109,7 +109,7 @@ class Running {
     // lStatus, found by its place in the status bar.
     std::optional<A11yNode> statusLabel() {
         for (auto& n : mainNodes())
-            if (n.role == "label" && n.hasExtents && n.x == 9 && n.y == 427 && n.width == 493)
+            if (n.role == "status bar" && n.hasExtents && n.x == 9 && n.y == 427 && n.width == 493)
                 return n;
         return std::nullopt;
     }

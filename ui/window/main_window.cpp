@@ -189,7 +189,7 @@ Main::Main()
     restoreSidePage();
     setFocusOrder();
     installLedAccessibility(*this);
-    installWindowAccessibility(lStatus, lProgInfo, sidePanel_->tabBar());
+    installWindowAccessibility(lStatus, sidePanel_->tabBar());
     // The LEDs and the status bar follow a change of appearance; the controls follow it
     // through their palettes.
     connect(App::instance(), &App::appearanceChanged, this, [this] {

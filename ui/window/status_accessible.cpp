@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "led_accessible.h"
-#include "main_window.h"
 
 namespace {
 
@@ -111,31 +110,6 @@ class StatusBarAccessible : public QAccessibleWidget {
 
     mutable NotificationAccessible* notification_ = nullptr;
     mutable QAccessible::Id id_ = 0;
-};
-
-// The version label opens the About window (so does F1): to assistive technology a link that
-// does so.
-class VersionLinkAccessible : public QAccessibleWidget {
-  public:
-    explicit VersionLinkAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::Link) {}
-
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
-            return static_cast<const QLabel*>(widget())->text();
-        }
-        return QAccessibleWidget::text(t);
-    }
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString& action) override {
-        if (action == pressAction()) {
-            if (auto* main = qobject_cast<Main*>(widget()->window())) {
-                main->lProgInfo_MouseDown(0, 0);
-            }
-        }
-    }
-    QStringList keyBindingsForAction(const QString& action) const override {
-        return action == pressAction() ? QStringList{QStringLiteral("F1")} : QStringList{};
-    }
 };
 
 // One tab of the side panel.
@@ -282,21 +256,16 @@ class PageTabListAccessible : public QAccessibleWidget {
 };
 
 QPointer<QLabel> s_status;
-QPointer<QLabel> s_version;
 QPointer<QTabBar> s_tabs;
 
 QAccessibleInterface* windowAccessibleFactory(const QString& key, QObject* object) {
     if (object == nullptr) {
         return nullptr;
     }
-    if (key == QLatin1String("QLabel")) {
-        if (object == s_status) {
-            return new StatusBarAccessible(s_status);
-        }
-        if (object == s_version) {
-            return new VersionLinkAccessible(s_version);
-        }
-    } else if (key == QLatin1String("QTabBar") && object == s_tabs) {
+    if (key == QLatin1String("QLabel") && object == s_status) {
+        return new StatusBarAccessible(s_status);
+    }
+    if (key == QLatin1String("QTabBar") && object == s_tabs) {
         return new PageTabListAccessible(s_tabs);
     }
     return nullptr;
@@ -315,14 +284,12 @@ void forgetInterfaceOf(QObject* object) {
 
 }  // namespace
 
-void installWindowAccessibility(QLabel* status, QLabel* version, QTabBar* tabs) {
+void installWindowAccessibility(QLabel* status, QTabBar* tabs) {
     s_status = status;
-    s_version = version;
     s_tabs = tabs;
     QAccessible::removeFactory(&windowAccessibleFactory);
     QAccessible::installFactory(&windowAccessibleFactory);
-    for (QObject* object : {static_cast<QObject*>(status), static_cast<QObject*>(version),
-                            static_cast<QObject*>(tabs)}) {
+    for (QObject* object : {static_cast<QObject*>(status), static_cast<QObject*>(tabs)}) {
         forgetInterfaceOf(object);
     }
 }

@@ -8,12 +8,11 @@ class QTabBar;
 // - the status line is a status bar named by its text, with one notification inside that each
 //   announcement shows anew: a screen reader speaks a notification when it is shown, while it
 //   reads a status bar only when asked for it;
-// - the version label is a link whose Press action opens the About window, as F1 does;
 // - the side panel's tabs are page tabs, the one of the open page selected, and a change of
 //   page says which tab was selected.
 // Installs the interface factory and replaces interfaces made before it. Call at the end of
 // the window's construction.
-void installWindowAccessibility(QLabel* status, QLabel* version, QTabBar* tabs);
+void installWindowAccessibility(QLabel* status, QTabBar* tabs);
 
 // Says `text` through the status bar `status`: its new name and the notification shown with
 // `text`. Nothing when no one listens (see accessibleEventsHeard).
