@@ -278,10 +278,8 @@ TEST_F(CodePanelE2E, ABitOrderWrittenFromTheHighestBitGivesTheMasksItMeans) {
     Session& s = newSession();
     Running app(s);
     app.press(kCode);
-    ASSERT_TRUE(
-        app.node("Bit orders written from", "combo box").has_value() ||
-        waitUntil([&] { return app.node("Bit orders written from", "combo box").has_value(); },
-                  5s));
+    ASSERT_TRUE(waitUntil(
+        [&] { return app.node("Bit orders written from", "combo box").has_value(); }, 5s));
     app.chooseInCombo("Bit orders written from", 1);
     EXPECT_TRUE(waitUntil(
         [&] {
