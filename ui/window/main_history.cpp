@@ -151,7 +151,10 @@ void Main::connectDocument() {
         showWiring(display + 1);
         CalculateMasks(display + 1);
     });
-    connect(store_, &DocumentStore::problem, lStatus, &QLabel::setText);
+    // A save that failed stays in the status line until a later one succeeds.
+    connect(store_, &DocumentStore::problem, lStatus,
+            [this](const QString& text) { lStatus->setStanding(text); });
+    connect(store_, &DocumentStore::problemMended, lStatus, [this] { lStatus->setStanding({}); });
 }
 
 void Main::patternChanged(int display) {
