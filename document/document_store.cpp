@@ -75,6 +75,16 @@ DocumentStore::DocumentStore(Document& document, classPreferences* store, QObjec
                         &Document::codeSettingsChanged, &Document::sidePageChanged}) {
         connect(&document_, signal, this, &DocumentStore::changed);
     }
+    // Keys follow ids, not indices: a display that moves or goes keeps its rows; one that
+    // comes or becomes another differs from what was stored, and is written as a whole.
+    for (auto signal : {&Document::displayInserted, &Document::displayChanged}) {
+        connect(&document_, signal, this, [this] {
+            if (!opening_ && !following_) {
+                changed();
+                autosave_->start();
+            }
+        });
+    }
 }
 
 DocumentStore::~DocumentStore() = default;
@@ -83,12 +93,13 @@ std::vector<DocumentStore::Entry> DocumentStore::entries() const {
     std::vector<Entry> all;
     for (const settings::Setting* each :
          {&settings::kNotation, &settings::kSidePage, &settings::kCodeLanguage,
-          &settings::kCodeProgmem, &settings::kCodeExport, &settings::kFrameRate}) {
+          &settings::kCodeProgmem, &settings::kCodeExport, &settings::kFrameRate,
+          &settings::kCodeNotation, &settings::kCodeDialect, &settings::kCodeWrap}) {
         all.push_back({each, -1});
     }
     for (int k = 0; k < document_.displayCount(); ++k) {
-        for (const settings::Setting* each :
-             {&settings::kPattern, &settings::kWiring, &settings::kCodeName}) {
+        for (const settings::Setting* each : {&settings::kPattern, &settings::kWiring,
+                                              &settings::kCodeName, &settings::kCodeIncluded}) {
             all.push_back({each, k});
         }
         if (document_.display(k)->set) {
@@ -124,7 +135,19 @@ QString DocumentStore::textOf(const Entry& entry) const {
     if (setting == &settings::kFrameRate) {
         return settings::textOf(*setting, document_.frameRate());
     }
+    if (setting == &settings::kCodeNotation) {
+        return toQString(quorvane::codeNotationKey(document_.codeNotation()));
+    }
+    if (setting == &settings::kCodeDialect) {
+        return toQString(quorvane::cDialectKey(document_.codeSheet().style.cDialect));
+    }
+    if (setting == &settings::kCodeWrap) {
+        return settings::textOf(*setting, document_.codeSheet().style.lineWidth > 0);
+    }
     const Document::Display* shown = document_.display(entry.display);
+    if (setting == &settings::kCodeIncluded) {
+        return settings::textOf(*setting, shown->inCode);
+    }
     if (setting == &settings::kPattern) {
         return QString::fromStdString(document_.storedText(entry.display));
     }
@@ -203,6 +226,8 @@ void DocumentStore::open() {
         document_.restorePattern(k, text(settings::kPattern, id));
         // A stored name no language takes is the default name.
         document_.setCodeName(k, quorvane::codeNameFromText(text(settings::kCodeName, id)));
+        document_.setCodeIncluded(
+            k, settings::flagOf(qtext(settings::kCodeIncluded, id)).value_or(true));
     }
     readSets(stored);
     if (const auto language = quorvane::languageFromKey(text(settings::kCodeLanguage))) {
@@ -211,6 +236,12 @@ void DocumentStore::open() {
     document_.setProgmem(settings::flagOf(qtext(settings::kCodeProgmem)).value_or(false));
     document_.setCodeExport(quorvane::codeExportFromKey(text(settings::kCodeExport))
                                 .value_or(quorvane::CodeExport::Patterns));
+    // Texts that stand for no choice keep the defaults.
+    document_.setCodeNotation(
+        quorvane::codeNotationFromKey(text(settings::kCodeNotation)).value_or(std::nullopt));
+    document_.setCDialect(
+        quorvane::cDialectFromKey(text(settings::kCodeDialect)).value_or(quorvane::CDialect::Iso));
+    document_.setCodeWrapped(settings::flagOf(qtext(settings::kCodeWrap)).value_or(true));
     // A rate that is no number, or outside what the document takes, keeps the default.
     if (const auto rate = settings::integerOf(qtext(settings::kFrameRate))) {
         document_.setFrameRate(*rate);
@@ -488,6 +519,22 @@ void DocumentStore::takeTheirs(const Entry& entry, const StoredBytes& stored) {
     } else if (setting == &settings::kCodeExport) {
         if (const auto exported = quorvane::codeExportFromKey(text)) {
             document_.setCodeExport(*exported);
+        }
+    } else if (setting == &settings::kCodeNotation) {
+        if (const auto notation = quorvane::codeNotationFromKey(text)) {
+            document_.setCodeNotation(*notation);
+        }
+    } else if (setting == &settings::kCodeDialect) {
+        if (const auto dialect = quorvane::cDialectFromKey(text)) {
+            document_.setCDialect(*dialect);
+        }
+    } else if (setting == &settings::kCodeWrap) {
+        if (const auto wrapped = settings::flagOf(QString::fromStdString(text))) {
+            document_.setCodeWrapped(*wrapped);
+        }
+    } else if (setting == &settings::kCodeIncluded) {
+        if (const auto included = settings::flagOf(QString::fromStdString(text))) {
+            document_.setCodeIncluded(entry.display, *included);
         }
     } else {
         // The patterns, the notation, the frame rate and the open page stay this window's own.

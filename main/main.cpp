@@ -1,4 +1,5 @@
 #include <QStringList>
+#include <QTimer>
 
 #include <cstdio>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "command_line.h"
 #include "import_commands.h"
 #include "main_window.h"
+#include "module_window.h"
 #include "project_commands.h"
 #include "termination_signals.h"
 
@@ -54,6 +56,14 @@ int main(int argc, char** argv) {
     installCloseUnderDialog(app);
     app.Event_Opening();
     Main::instance();
+    // Work left unsaved by a run that crashed or was killed is offered first, then the project
+    // named on the command line opens, once the window is up.
+    QTimer::singleShot(0, &app, [file = request.projectFile] {
+        ModuleWindow::offerRecovery();
+        if (!file.isEmpty()) {
+            ModuleWindow::openInWindow(file);
+        }
+    });
     const int status = App::exec();
     // The window deletes itself when closed; one still open when the loop ends goes here.
     Main::destroyInstance();

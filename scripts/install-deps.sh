@@ -3,8 +3,8 @@
 # Usage: scripts/install-deps.sh [build|test]   (test = build + test/CI tools)
 set -euo pipefail
 
-build_pkgs=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev libsqlitecpp-dev libsqlite3-dev libicu-dev
-  libfreetype-dev libfontconfig-dev)
+build_pkgs=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libxcb1-dev
+  libsqlitecpp-dev libsqlite3-dev libicu-dev libfreetype-dev libfontconfig-dev)
 test_pkgs=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev fonts-dejavu-core
   xvfb xauth x11-utils openbox xdotool xclip wmctrl imagemagick sqlite3 e2fsprogs
   dbus-daemon at-spi2-core

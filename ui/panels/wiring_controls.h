@@ -4,18 +4,14 @@
 #include <QPointer>
 
 #include <array>
-#include <cstdint>
 
-#include "display_values.h"
 #include "window_displays.h"
 
 class Document;
-class QCheckBox;
-class QComboBox;
+class MatrixWiringRow;
 class QGridLayout;
-class QLabel;
-class QLineEdit;
 class QWidget;
+class SegmentWiringRow;
 
 // The wiring of the main window's three displays as rows of a form: each digit's bit order
 // (built-in, reversed or typed) and active-low, the matrix's lines, bit and value order and
@@ -32,24 +28,9 @@ class WiringControls : public QObject {
     void showAll();
 
   private:
-    void showWiring(std::int64_t display);
-    void showMatrixCaptions();
-    void bitOrderChosen(quorvane::DisplayKind digit);
-    void customOrderEdited(quorvane::DisplayKind digit, const QString& text);
-    void digitActiveLowToggled(quorvane::DisplayKind digit, bool activeLow);
-    void matrixWiringChosen();
-    // The document's wirings; the built-in ones without the document.
-    quorvane::SegmentWiring digitWiring(quorvane::DisplayKind digit) const;
-    quorvane::MatrixWiring matrixWiring() const;
-    void setWiring(int display, const quorvane::DisplayWiring& wiring);
+    void setWiring(int display, const auto& wiring);
 
     QPointer<Document> document_;
-    std::array<QComboBox*, 2> bitOrders_{};
-    std::array<QLineEdit*, 2> customOrders_{};
-    std::array<QLabel*, 2> orderProblems_{};
-    std::array<QCheckBox*, 2> activeLow_{};
-    QComboBox* matrixLines_ = nullptr;
-    QComboBox* matrixMsb_ = nullptr;
-    QComboBox* matrixOrder_ = nullptr;
-    QCheckBox* matrixActiveLow_ = nullptr;
+    std::array<SegmentWiringRow*, 2> digits_{};
+    MatrixWiringRow* matrix_ = nullptr;
 };

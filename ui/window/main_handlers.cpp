@@ -12,7 +12,10 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "about_window.h"
 #include "app.h"
@@ -99,14 +102,20 @@ void Main::CalculateMasks(std::int64_t which) {
     auto text = [this, notation](int display) {
         return toQString(document_->fieldText(display, notation));
     };
-    if (quorvane::selects(which, kDigit1)) {
-        d1Out->setText(text(Document::kDigit1));
+    // A field whose text stays is not set again (a press redraws one display's field).
+    for (const auto& [display, field] : {std::pair{kDigit1, d1Out}, std::pair{kDigit2, d2Out}}) {
+        const QString shown = text(static_cast<int>(display - 1));
+        if (quorvane::selects(which, display) && field->text() != shown) {
+            field->setText(shown);
+        }
     }
-    if (quorvane::selects(which, kDigit2)) {
-        d2Out->setText(text(Document::kDigit2));
-    }
+    // The matrix field's whole new text, when it changed: a screen reader is told the field's
+    // text as one insertion.
     if (quorvane::selects(which, kMatrix)) {
-        mtOUt->setPlainText(text(Document::kMatrix));
+        const QString shown = text(Document::kMatrix);
+        if (mtOUt->toPlainText() != shown) {
+            mtOUt->setPlainText(shown);
+        }
     }
 }
 

@@ -184,6 +184,8 @@ class Main : public QWidget {
     void setModifierSource(ModifierSource source);
     // Number of finished paints of the window itself.
     std::uint64_t paintCount() const { return paintCount_; }
+    // Of those, the paints that drew the board.
+    std::uint64_t boardPaintCount() const { return boardPaintCount_; }
 
   signals:
     // A printable key typed while display 1 or 2 (digits) has the focus.
@@ -282,6 +284,7 @@ class Main : public QWidget {
     // Openers of the side panel's pages, right of the Format row.
     QPushButton* bCode = nullptr;
     QPushButton* bSets = nullptr;
+    QPushButton* bModules = nullptr;
     QTabWidget* sidePanel_ = nullptr;
     void buildSidePanel();
     void restoreSidePage();
@@ -305,4 +308,5 @@ class Main : public QWidget {
 
     ModifierSource modifierSource_;
     std::uint64_t paintCount_ = 0;
+    std::uint64_t boardPaintCount_ = 0;
 };

@@ -1,0 +1,116 @@
+// The module view beyond editing: partial repaints of what changed, its size at a zoom, and
+// drawing at the device's pixels.
+#include <QPainter>
+
+#include <cmath>
+#include <limits>
+
+#include "module_view_fixture.h"
+
+namespace {
+
+using modules_test::made;
+using quorvane::ModuleDescription;
+
+class ModuleViewTest : public modules_test::ModuleTest {
+  protected:
+    void TearDown() override {
+        view.reset();
+        ModuleTest::TearDown();
+    }
+    // Waits until the view has painted what it asked for.
+    void settle() {
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<ModuleView> view;
+};
+
+TEST_F(ModuleViewTest, AChangeRepaintsOnlyTheElementsItNames) {
+    const int display = add(made(ModuleDescription::dotMatrix("panel", 64, 64)));
+    view = showView(display);
+    settle();
+    const QRect whole = view->rect();
+    // One LED, a row of 64, and a fill of every LED.
+    const quorvane::DisplayDescription& desc = view->layout().desc();
+    const int led = desc.element(40, 21);
+    std::uint64_t before = view->paintCount();
+    document->press(display, led);
+    settle();
+    EXPECT_EQ(view->paintCount(), before + 1);
+    EXPECT_EQ(view->lastPaintedArea(), view->elementArea(led));
+    EXPECT_LT(view->lastPaintedArea().boundingRect().width(), whole.width() / 32);
+
+    document->press(display, desc.element(3, 10), {.shift = true});
+    settle();
+    const QRect row = view->lastPaintedArea().boundingRect();
+    EXPECT_TRUE(row.contains(view->elementArea(desc.element(0, 10)).boundingRect()));
+    EXPECT_TRUE(row.contains(view->elementArea(desc.element(63, 10)).boundingRect()));
+    EXPECT_LT(row.height(), whole.height() / 32);
+
+    before = view->paintCount();
+    document->fill(display, true);
+    settle();
+    EXPECT_EQ(view->paintCount(), before + 1);
+    EXPECT_TRUE(view->lastPaintedArea().boundingRect().contains(
+        view->elementArea(desc.element(0, 0)).boundingRect()));
+    // A change of another display paints nothing here.
+    const int other = add(made(ModuleDescription::dotMatrix("other", 8, 8)));
+    before = view->paintCount();
+    document->press(other, 0);
+    settle();
+    EXPECT_EQ(view->paintCount(), before);
+}
+
+TEST_F(ModuleViewTest, TheSizeFollowsTheZoomWithinItsLimits) {
+    const int display = add(made(ModuleDescription::dotMatrix("panel", 16, 8)));
+    view = std::make_unique<ModuleView>(document.get(), document->display(display)->id);
+    // The layout grows with the zoom; the border around it stays.
+    const int one = view->sizeAt(1.0).width();
+    const int two = view->sizeAt(2.0).width();
+    const int four = view->sizeAt(4.0).width();
+    EXPECT_NEAR(four - two, 2 * (two - one), 2);
+    view->setZoom(2.0);
+    EXPECT_EQ(view->sizeHint(), view->sizeAt(2.0));
+    for (const double wrong :
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        view->setZoom(wrong);
+        EXPECT_EQ(view->zoom(), 2.0);
+    }
+    view->setZoom(1e9);
+    EXPECT_EQ(view->zoom(), ModuleView::kMaxZoom);
+    view->setZoom(-1.0);
+    EXPECT_EQ(view->zoom(), ModuleView::kMinZoom);
+    // Hit-testing follows the zoom.
+    view->setZoom(0.75);
+    const int led = view->layout().desc().element(9, 5);
+    EXPECT_EQ(view->elementsAt(view->elementCentre(led)), std::vector<int>{led});
+}
+
+TEST_F(ModuleViewTest, AtTwiceTheDevicePixelsTheElementsAreDrawnAtTheirOwnResolution) {
+    const int display = add(made(ModuleDescription::dotMatrix("panel", 8, 8)));
+    view = showView(display, 0.7);
+    document->fill(display, true);
+    QImage picture(view->size() * 2, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(2.0);
+    picture.fill(Qt::white);
+    view->render(&picture);
+    const QPointF centre = view->elementCentre(0) * 2.0;
+    EXPECT_EQ(picture.pixelColor(centre.toPoint()), view->colours().lit);
+    // A picture drawn at one pixel a unit and scaled would repeat every pixel in 2 x 2
+    // blocks; the edges of the dots show that each device pixel was drawn of its own.
+    int finer = 0;
+    for (int y = 0; y + 1 < picture.height(); y += 2) {
+        for (int x = 0; x + 1 < picture.width(); x += 2) {
+            const QRgb p = picture.pixel(x, y);
+            if (picture.pixel(x + 1, y) != p || picture.pixel(x, y + 1) != p ||
+                picture.pixel(x + 1, y + 1) != p) {
+                ++finer;
+            }
+        }
+    }
+    EXPECT_GT(finer, 64 * 8);
+}
+
+}  // namespace
