@@ -1,5 +1,6 @@
 #include <QAccessible>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QMimeData>
@@ -15,6 +16,7 @@
 
 #include "code_highlighter.h"
 #include "code_panel.h"
+#include "code_text.h"
 #include "display_view.h"
 #include "pattern.h"
 #include "pattern_set.h"
@@ -471,6 +473,17 @@ TEST_F(CodePanelTest, InvalidNamesAreRefusedAndTheLastValidOneKept) {
         EXPECT_TRUE(code().startsWith(QStringLiteral("const uint8_t digit = ")));
         EXPECT_EQ(stored(CodePanel::nameKey(DisplayKind::Digit1)), QStringLiteral("digit"));
     }
+    // A pasted name stops at the longest one the code takes.
+    auto* field = named<QLineEdit>(QStringLiteral("Seven-segment array name"));
+    QGuiApplication::clipboard()->setText(QString(300'000, QLatin1Char('n')));
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Return);
+    const QString longest(static_cast<qsizetype>(quorvane::kMaxCodeNameLength), QLatin1Char('n'));
+    EXPECT_EQ(field->text(), longest);
+    EXPECT_EQ(stored(CodePanel::nameKey(DisplayKind::Digit1)), longest);
+
     // An empty field means the default name.
     typeInto(QStringLiteral("Seven-segment array name"), QString());
     EXPECT_EQ(problem("codeNameProblemD1"), QString());

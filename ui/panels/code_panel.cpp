@@ -23,8 +23,8 @@
 #include <utility>
 
 #include "app.h"
-#include "code_choices.h"
 #include "clipboard_text.h"
+#include "code_choices.h"
 #include "code_paster.h"
 #include "code_view.h"
 #include "display_view.h"
@@ -32,8 +32,8 @@
 #include "named_combo_box.h"
 #include "panel_form.h"
 #include "panel_host.h"
-#include "project_file.h"
 #include "panel_questions.h"
+#include "project_file.h"
 #include "stored_settings.h"
 #include "utf8_qstring.h"
 #include "wiring_controls.h"
@@ -185,6 +185,8 @@ void CodePanel::buildControls() {
         edit->setToolTip(
             QStringLiteral("The name of the array in the code; empty for the default"));
         edit->setClearButtonEnabled(true);
+        // Typed or pasted, a name stops at the longest one the code takes.
+        edit->setMaxLength(static_cast<int>(quorvane::kMaxCodeNameLength));
         names_[k] = edit;
         nameProblems_[k] =
             problemLabel(QString::fromLatin1(kProblemObjects[k]),

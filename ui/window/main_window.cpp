@@ -249,8 +249,10 @@ void Main::buildControls() {
         return control;
     };
     auto label = [&](const table::Control& row) {
-        // Labels show "Untitled" until the opening gives them their texts.
-        auto* control = new QLabel(QStringLiteral("Untitled"), this);
+        // Labels show "Untitled" until the opening gives them their texts. The status line
+        // keeps a failed save in view beside its messages.
+        QLabel* control = row.name == "lStatus" ? new StatusLine(this) : new QLabel(this);
+        control->setText(QStringLiteral("Untitled"));
         if (row.name == "lOutputRG") {
             control->setText(toQString(row.caption));
         }
@@ -343,7 +345,8 @@ void Main::buildControls() {
     get(bD1Export, "bD1Export");
     get(rStatus, "rStatus");
     get(lProgInfo, "lProgInfo");
-    get(lStatus, "lStatus");
+    // A QLabel to Qt's type system (see status_line.h).
+    lStatus = static_cast<StatusLine*>(made.value(QStringLiteral("lStatus")));
     get(bMtAll, "bMtAll");
     get(bMtClear, "bMtClear");
     get(mtplace, "mtplace");

@@ -20,6 +20,7 @@
 #include "mask_text.h"
 #include "matrix_transforms.h"
 #include "pattern_edits.h"
+#include "status_line.h"
 #include "wiring.h"
 
 class QAbstractButton;
@@ -273,7 +274,7 @@ class Main : public QWidget {
     QPushButton* bD1Export = nullptr;
     RectangleControl* rStatus = nullptr;
     QLabel* lProgInfo = nullptr;
-    QLabel* lStatus = nullptr;
+    StatusLine* lStatus = nullptr;
     QPushButton* bMtAll = nullptr;
     QPushButton* bMtClear = nullptr;
     RectangleControl* mtplace = nullptr;
