@@ -712,6 +712,8 @@ TEST_P(PanelPlacement, ThePanelFitsTheScreen) {
     } else {
         EXPECT_NEAR(g.height, closed.height, 1);
     }
+    const std::string openActions = s.allowedActions(app.window());
+    EXPECT_EQ(openActions.find("MAXIMIZE"), std::string::npos) << openActions;
     save(s, holder, "panel-" + scaleText(c.scale) + "-" + c.screen + ".png");
 
     ASSERT_TRUE(s.accessibleAction(code->ref, "Toggle"));
