@@ -1,6 +1,7 @@
 #include "appearance_style.h"
 
 #include <QCheckBox>
+#include <QIcon>
 #include <QPainter>
 #include <QRadioButton>
 #include <QStyleFactory>
@@ -174,4 +175,22 @@ void AppearanceStyle::drawControl(ControlElement element, const QStyleOption* op
         }
     }
     QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+QIcon AppearanceStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
+                                    const QWidget* widget) const {
+    if (icon == SP_LineEditClearButton) {
+        static const QIcon builtIn = [] {
+            QIcon cross;
+            cross.addFile(
+                QStringLiteral(":/qt-project.org/styles/commonstyle/images/cleartext-16.png"),
+                QSize(16, 16));
+            cross.addFile(
+                QStringLiteral(":/qt-project.org/styles/commonstyle/images/cleartext-32.png"),
+                QSize(32, 32));
+            return cross;
+        }();
+        return builtIn;
+    }
+    return QProxyStyle::standardIcon(icon, option, widget);
 }

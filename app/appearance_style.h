@@ -21,6 +21,10 @@ class AppearanceStyle : public QProxyStyle {
                        const QWidget* widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
+    // The line edits' clear button gets Qt's own picture: looking it up in the icon theme
+    // first costs milliseconds at start-up for the same cross.
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option = nullptr,
+                       const QWidget* widget = nullptr) const override;
 
     // The width of the focus ring in logical pixels.
     static constexpr int kFocusRingWidth = 2;

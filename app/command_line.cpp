@@ -49,7 +49,9 @@ CommandLineRequest readCommandLine(const QStringList& arguments) {
     parser.setApplicationDescription(QStringLiteral(
         "Gives the bitmasks that light chosen elements of LED displays: a seven-segment\n"
         "digit, a fifteen-segment digit and an 8 x 8 dot matrix, in binary, hexadecimal or\n"
-        "decimal notation."));
+        "decimal notation, and modules of segment digits, dot matrices and character cells.\n"
+        "\n"
+        "quorvane FILE opens the project FILE (.quorvane) in the module window."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and exit."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
@@ -61,8 +63,17 @@ CommandLineRequest readCommandLine(const QStringList& arguments) {
     QString problem;
     if (!parser.parse(arguments)) {
         problem = parser.errorText();
-    } else if (const QStringList stray = parser.positionalArguments(); !stray.isEmpty()) {
-        problem = QStringLiteral("Unexpected argument '%1'.").arg(stray.first());
+    } else if (const QStringList given = parser.positionalArguments(); !given.isEmpty()) {
+        const QString& first = given.first();
+        const bool project = first.endsWith(QStringLiteral(".quorvane"), Qt::CaseInsensitive) ||
+                             QFileInfo(first).isFile();
+        if (!project) {
+            problem = QStringLiteral("Unexpected argument '%1'.").arg(first);
+        } else if (given.size() > 1) {
+            problem = QStringLiteral("Unexpected argument '%1'.").arg(given.at(1));
+        } else {
+            request.projectFile = first;
+        }
     }
     if (!problem.isEmpty()) {
         request.run = false;

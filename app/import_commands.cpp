@@ -12,6 +12,7 @@
 #include "code_sheet.h"
 #include "font_import.h"
 #include "image_import.h"
+#include "import_sets.h"
 #include "pattern.h"
 #include "project_file.h"
 
@@ -84,6 +85,7 @@ std::optional<std::vector<char32_t>> characterRange(const QString& text) {
 // What both commands share after their own options were read.
 struct Output {
     CodeLanguage language = CodeLanguage::C;
+    bool delays = false;
     std::string codeName;
     QString codeFile;
     QString projectFile;
@@ -251,7 +253,7 @@ ProjectCommandResult failure(const QString& warnings, const std::string& error) 
 ProjectCommandResult writeOutputs(const QString& id, const quorvane::PatternSet& set,
                                   const Output& output, QString warnings) {
     const std::unique_ptr<Document> document =
-        importedSetDocument(id, set, output.language, output.codeName);
+        importedSetDocument(id, set, output.language, output.codeName, output.delays);
     const QByteArray code = QByteArray::fromStdString(document->code(document->codeExport()));
     if (!output.projectFile.isEmpty()) {
         if (const QString problem = quorvane::writeProjectFile(output.projectFile, *document);
@@ -368,11 +370,9 @@ ProjectCommandResult runFont(const QStringList& arguments) {
     if (!imported.ok()) {
         return failure({}, imported.error);
     }
-    quorvane::PatternSet set(*grid);
-    for (const quorvane::ImportedGlyph& glyph : imported.entries) {
-        set.add(*quorvane::Pattern::fromBits(*grid, glyph.pattern), glyph.name);
-    }
-    return writeOutputs(QStringLiteral("font"), set, *output, warningLines(imported.warnings));
+    const quorvane::ImportedSet taken = quorvane::glyphSet(imported, *grid, *grid);
+    return writeOutputs(QStringLiteral("font"), taken.set, *output,
+                        warningLines(imported.warnings) + warningLines(taken.warnings));
 }
 
 ProjectCommandResult runImage(const QStringList& arguments) {
@@ -396,10 +396,14 @@ ProjectCommandResult runImage(const QStringList& arguments) {
     const QCommandLineOption invert(QStringLiteral("invert"),
                                     QStringLiteral("Light the dark pixels in place of the "
                                                    "bright ones."));
+    const QCommandLineOption delays(QStringLiteral("delays"),
+                                    QStringLiteral("Also write how long each frame shows, in "
+                                                   "milliseconds, as a second array."));
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("A picture (PNG, BMP, GIF, JPEG, ...); an "
                                                 "animation gives one frame each."));
-    for (const QCommandLineOption* option : {&size, &fit, &fill, &pixel, &dither, &invert}) {
+    for (const QCommandLineOption* option :
+         {&size, &fit, &fill, &pixel, &dither, &invert, &delays}) {
         parser.addOption(*option);
     }
     line.addCommonOptions();
@@ -450,20 +454,18 @@ ProjectCommandResult runImage(const QStringList& arguments) {
             }
         }
     }
-    quorvane::PatternSet set(*grid);
-    int number = 0;
-    for (const quorvane::ImportedFrame& frame : imported.frames) {
-        std::string name = "frame ";
-        name += std::to_string(++number);
-        set.add(*quorvane::Pattern::fromBits(*grid, frame.pattern), name);
-    }
-    return writeOutputs(QStringLiteral("image"), set, *output, warningLines(imported.warnings));
+    const quorvane::ImportedSet taken = quorvane::frameSet(imported, *grid);
+    Output written = *output;
+    written.delays = parser.isSet(delays);
+    return writeOutputs(QStringLiteral("image"), taken.set, written,
+                        warningLines(imported.warnings) + warningLines(taken.warnings));
 }
 
 }  // namespace
 
 std::unique_ptr<Document> importedSetDocument(const QString& id, const quorvane::PatternSet& set,
-                                              CodeLanguage language, const std::string& codeName) {
+                                              CodeLanguage language, const std::string& codeName,
+                                              bool delays) {
     auto document = std::make_unique<Document>();
     const int module = document->addDisplay(id, set.desc()).index.value_or(-1);
     document->addSet(module, set);
@@ -473,6 +475,7 @@ std::unique_ptr<Document> importedSetDocument(const QString& id, const quorvane:
     document->setCodeExport(quorvane::CodeExport::Sets);
     document->setCodeLanguage(language);
     document->setCodeName(module, codeName);
+    document->setFrameDelaysExported(delays);
     return document;
 }
 
@@ -484,8 +487,10 @@ QString importCommandsHelp() {
         "        Write the glyphs of a font file or installed family as one array, a\n"
         "        row value per line of each cell (leftmost LED the most significant bit).\n"
         "  image FILE --size WxH [--fit | --fill | --pixel] [--dither] [--threshold T]\n"
-        "       [--invert] [--language LANG] [--name NAME] [--output FILE] [--project FILE]\n"
-        "        Write a picture (each frame of an animation) as one array.\n"
+        "       [--invert] [--delays] [--language LANG] [--name NAME] [--output FILE]\n"
+        "       [--project FILE]\n"
+        "        Write a picture (each frame of an animation) as one array; --delays adds\n"
+        "        the frames' delays in milliseconds as a second array.\n"
         "  --project FILE also writes a project file to go on editing (without --output,\n"
         "  in place of the code). Exit status: 0 done (warnings on standard error), 1 a font\n"
         "  or picture that cannot be used or an output that cannot be written, 2 bad usage.\n");

@@ -17,7 +17,8 @@
 //   quorvane font FONT --size N [--range A-B | --chars TEXT] [--cell WxH] [--threshold T]
 //                 [--centre] [--language LANG] [--name NAME] [--output FILE] [--project FILE]
 //   quorvane image FILE --size WxH [--fit | --fill | --pixel] [--dither] [--threshold T]
-//                  [--invert] [--language LANG] [--name NAME] [--output FILE] [--project FILE]
+//                  [--invert] [--delays] [--language LANG] [--name NAME] [--output FILE]
+//                  [--project FILE]
 // The code is one array of the imported set, written by the document like any module's.
 // Exit status 0 on success, 1 for a font or picture that cannot be used or an output that
 // cannot be written, 2 for a command line that cannot be understood.
@@ -27,7 +28,8 @@ std::optional<ProjectCommandResult> runImportCommand(const QStringList& argument
 QString importCommandsHelp();
 
 // The document the commands write: one grid module `id` holding `set` (shown with its first
-// entry), its sets exported, in `language`, the array named `codeName` (empty: the id).
+// entry), its sets exported, in `language`, the array named `codeName` (empty: the id), with
+// the frames' delays as a second array when `delays` says so.
 std::unique_ptr<Document> importedSetDocument(const QString& id, const quorvane::PatternSet& set,
                                               quorvane::CodeLanguage language,
-                                              const std::string& codeName);
+                                              const std::string& codeName, bool delays = false);

@@ -22,6 +22,8 @@ constexpr int kHandled[] = {SIGTERM, SIGHUP, SIGINT};
 // object is gone must never write into a descriptor number that was reused for a file.
 int s_pipe[2] = {-1, -1};
 
+bool s_requested = false;
+
 // Runs in signal context: one write(2), nothing else. A full pipe already holds a request.
 void noteSignal(int signal) {
     const int saved = errno;
@@ -78,6 +80,7 @@ class TerminationCloser : public QObject {
     void closeWindows() {
         if (!requested_) {
             requested_ = true;
+            s_requested = true;
             qApp->installEventFilter(this);
             // A box that was up before the request goes the same way as one shown after it.
             for (const QWidget* window : QApplication::topLevelWidgets()) {
@@ -112,6 +115,10 @@ class TerminationCloser : public QObject {
 };
 
 }  // namespace
+
+bool terminationRequested() {
+    return s_requested;
+}
 
 bool installTerminationSignals(QApplication& app) {
     static bool installed = false;

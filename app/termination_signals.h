@@ -15,3 +15,7 @@ class QApplication;
 // Installs once per process, after `app` exists; false when the pipe or a handler could not be
 // set up (the signals then keep their default effect).
 bool installTerminationSignals(QApplication& app);
+
+// True once such a signal asked the windows to close: a window with unsaved work then closes
+// without asking, as nobody is there to answer.
+bool terminationRequested();

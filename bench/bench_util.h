@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #ifdef QT_CORE_LIB
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtGlobal>
 #endif
@@ -95,6 +98,11 @@ class RecordingReporter : public benchmark::ConsoleReporter {
     std::set<std::string> medians_;
 };
 
+// Seconds from `since` until now, for benchmarks that time their iterations themselves.
+inline double secondsSince(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
 // Reads the library's options from the command line; false, after saying so, for an argument
 // it does not know.
 inline bool initialize(int& argc, char** argv) {
@@ -110,6 +118,16 @@ void runSelected(Reporter& reporter) {
 }
 
 #ifdef QT_CORE_LIB
+// Runs the event loop until `done` says so, or for `timeoutMs` at most.
+template <typename Done>
+void runEventsUntil(Done done, int timeoutMs = 5000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
 // The whole run of a window benchmark: a data folder of its own, so that the preferences file
 // of the runs stays away from the user's, the offscreen platform unless another is asked for,
 // then the benchmarks through a `Reporter` and its ratios. 1 for an unknown argument.

@@ -42,8 +42,7 @@ std::string fieldText(const DisplayDescription& desc, const DisplayWiring& wirin
 }
 
 std::string storedText(const DisplayDescription& desc, const BitPattern& pattern) {
-    const std::optional<DisplayWiring> builtIn = builtInDocWiring(desc);
-    return builtIn ? fieldText(desc, *builtIn, pattern, Notation::Dec) : std::string();
+    return fieldText(desc, builtInWiring(desc), pattern, Notation::Dec);
 }
 
 TextImport importText(const DisplayDescription& desc, const DisplayWiring& wiring,

@@ -56,6 +56,10 @@ DocumentStore::DocumentStore(Document& document, classPreferences* store, QObjec
     connect(&document_, &Document::frameRateChanged, this, &DocumentStore::writeFrameRate);
     connect(&document_, &Document::codeSettingsChanged, this, &DocumentStore::writeCodeSettings);
     connect(&document_, &Document::sidePageChanged, this, &DocumentStore::writeSidePage);
+    // Keys follow ids, not indices: a display that moves or goes keeps its rows; one that
+    // comes or becomes another is written as a whole.
+    connect(&document_, &Document::displayInserted, this, &DocumentStore::writeDisplay);
+    connect(&document_, &Document::displayChanged, this, &DocumentStore::writeDisplay);
 }
 
 DocumentStore::~DocumentStore() = default;
@@ -64,11 +68,14 @@ void DocumentStore::open() {
     opening_ = true;
     std::vector<Item> items = {{&settings::kNotation, {}},     {&settings::kSidePage, {}},
                                {&settings::kCodeLanguage, {}}, {&settings::kCodeProgmem, {}},
-                               {&settings::kCodeExport, {}},   {&settings::kFrameRate, {}}};
+                               {&settings::kCodeExport, {}},   {&settings::kFrameRate, {}},
+                               {&settings::kCodeNotation, {}}, {&settings::kCodeDialect, {}},
+                               {&settings::kCodeWrap, {}}};
     for (int k = 0; k < document_.displayCount(); ++k) {
         const QString& id = document_.display(k)->id;
         for (const settings::Setting* each :
-             {&settings::kPattern, &settings::kWiring, &settings::kCodeName, &settings::kSet}) {
+             {&settings::kPattern, &settings::kWiring, &settings::kCodeName, &settings::kSet,
+              &settings::kCodeIncluded}) {
             items.push_back({each, id});
         }
     }
@@ -91,6 +98,9 @@ void DocumentStore::open() {
         document_.restorePattern(k, text(settings::kPattern, id));
         // A stored name no language takes is the default name.
         document_.setCodeName(k, quorvane::codeNameFromText(text(settings::kCodeName, id)));
+        document_.setCodeIncluded(
+            k, settings::flagOf(StoredSettings::textIn(stored, settings::kCodeIncluded, id))
+                   .value_or(true));
     }
     readSets(stored);
     if (const auto language = quorvane::languageFromKey(text(settings::kCodeLanguage))) {
@@ -100,6 +110,13 @@ void DocumentStore::open() {
         settings::flagOf(StoredSettings::textIn(stored, settings::kCodeProgmem)).value_or(false));
     document_.setCodeExport(quorvane::codeExportFromKey(text(settings::kCodeExport))
                                 .value_or(quorvane::CodeExport::Patterns));
+    // Texts that stand for no choice keep the defaults.
+    document_.setCodeNotation(
+        quorvane::codeNotationFromKey(text(settings::kCodeNotation)).value_or(std::nullopt));
+    document_.setCDialect(
+        quorvane::cDialectFromKey(text(settings::kCodeDialect)).value_or(quorvane::CDialect::Iso));
+    document_.setCodeWrapped(
+        settings::flagOf(StoredSettings::textIn(stored, settings::kCodeWrap)).value_or(true));
     // A rate that is no number, or outside what the document takes, keeps the default.
     if (const auto rate =
             settings::integerOf(StoredSettings::textIn(stored, settings::kFrameRate))) {
@@ -147,11 +164,18 @@ std::vector<std::pair<StoredSettings::Item, QString>> DocumentStore::codeSetting
         {{&settings::kCodeLanguage, {}}, toQString(quorvane::languageKey(sheet.style.language))},
         {{&settings::kCodeProgmem, {}},
          settings::textOf(settings::kCodeProgmem, sheet.style.progmem)},
-        {{&settings::kCodeExport, {}}, toQString(quorvane::codeExportKey(sheet.exported))}};
+        {{&settings::kCodeExport, {}}, toQString(quorvane::codeExportKey(sheet.exported))},
+        {{&settings::kCodeNotation, {}},
+         toQString(quorvane::codeNotationKey(document_.codeNotation()))},
+        {{&settings::kCodeDialect, {}}, toQString(quorvane::cDialectKey(sheet.style.cDialect))},
+        {{&settings::kCodeWrap, {}},
+         settings::textOf(settings::kCodeWrap, sheet.style.lineWidth > 0)}};
     for (int k = 0; k < document_.displayCount(); ++k) {
         const Document::Display* shown = document_.display(k);
         texts.push_back(
             {{&settings::kCodeName, shown->id}, QString::fromStdString(shown->codeName)});
+        texts.push_back({{&settings::kCodeIncluded, shown->id},
+                         settings::textOf(settings::kCodeIncluded, shown->inCode)});
     }
     return texts;
 }
@@ -245,6 +269,16 @@ void DocumentStore::writeWiring(int display) {
             settings::kWiring, document_.display(display)->id,
             QString::fromStdString(quorvane::wiringText(document_.display(display)->wiring)));
     }
+}
+
+void DocumentStore::writeDisplay(int display) {
+    if (opening_) {
+        return;
+    }
+    writeWiring(display);
+    writeSet(display);
+    writeCodeSettings();
+    autosave_->start();
 }
 
 void DocumentStore::writeNotation() {

@@ -53,6 +53,7 @@ class DocumentStore : public QObject {
     std::vector<std::pair<Item, QString>> codeSettingTexts() const;
     void readSets(const std::map<QString, QString>& stored);
     void writeWiring(int display);
+    void writeDisplay(int display);
     void writeNotation();
     void writeSet(int display);
     void writeFrameRate();

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@
 #include "code_sheet.h"
 #include "code_text.h"
 #include "display_values.h"
+#include "matrix_chain.h"
+#include "module_description.h"
 #include "pattern.h"
 #include "wiring.h"
 
@@ -76,6 +79,74 @@ std::string_view notationKey(Notation notation) {
     return "bin";
 }
 
+constexpr std::array<std::pair<ChainStart, std::string_view>, 2> kChainStarts = {
+    {{ChainStart::Left, "left"}, {ChainStart::Right, "right"}}};
+constexpr std::array<std::pair<ChainRows, std::string_view>, 2> kChainRows = {
+    {{ChainRows::InOrder, "in-order"}, {ChainRows::Serpentine, "serpentine"}}};
+constexpr std::array<std::pair<ModuleRotation, int>, 4> kRotations = {
+    {{ModuleRotation::R0, 0},
+     {ModuleRotation::R90, 90},
+     {ModuleRotation::R180, 180},
+     {ModuleRotation::R270, 270}}};
+
+template <typename Key, typename Value, std::size_t N>
+Value wordOf(const std::array<std::pair<Key, Value>, N>& words, Key key) {
+    for (const auto& [known, word] : words) {
+        if (known == key) {
+            return word;
+        }
+    }
+    return words.front().second;
+}
+
+template <typename Key, typename Value, std::size_t N>
+std::optional<Key> keyOf(const std::array<std::pair<Key, Value>, N>& words, const Value& word) {
+    for (const auto& [key, known] : words) {
+        if (known == word) {
+            return key;
+        }
+    }
+    return std::nullopt;
+}
+
+// A module's kind options, only those that differ from a plain module of its size: a
+// project of plain modules reads the same in a program that knows no options.
+void appendModuleOptions(std::string& out, const ModuleDescription& module) {
+    if (module.hasColon()) {
+        appendKey(out, 6, "colon");
+        out += "true,\n";
+    }
+    if (const MatrixChain* chain = module.chain()) {
+        appendKey(out, 6, "chain");
+        out += "{\n";
+        appendKey(out, 8, "start");
+        appendString(out, wordOf(kChainStarts, chain->start()));
+        out += ",\n";
+        appendKey(out, 8, "rows");
+        appendString(out, wordOf(kChainRows, chain->rowOrder()));
+        out += ",\n";
+        appendKey(out, 8, "modules");
+        out += "[\n";
+        for (int k = 0; k < chain->moduleCount(); ++k) {
+            const ChainedModule mounted = chain->module(k);
+            out += "          {\"rotation\": ";
+            out += std::to_string(wordOf(kRotations, mounted.rotation));
+            out += ", \"mirrored\": ";
+            out += mounted.mirrored ? "true}" : "false}";
+            out += k + 1 < chain->moduleCount() ? ",\n" : "\n";
+        }
+        out += "        ]\n      },\n";
+    }
+    if (module.kind() == ModuleKind::CharacterCells) {
+        appendKey(out, 6, "cells");
+        out += "{\"count\": ";
+        out += std::to_string(module.cells());
+        out += ", \"cursorRowDark\": ";
+        out += module.cursorRowDark() ? "true" : "false";
+        out += "},\n";
+    }
+}
+
 void appendModule(std::string& out, const Document::Display& shown) {
     out += "    {\n";
     appendKey(out, 6, "name");
@@ -97,10 +168,18 @@ void appendModule(std::string& out, const Document::Display& shown) {
         appendKey(out, 6, "digits");
         out += std::to_string(desc.digits()) + ",\n";
     }
+    if (shown.module) {
+        appendModuleOptions(out, *shown.module);
+    }
     if (!shown.codeName.empty()) {
         appendKey(out, 6, "codeName");
         appendString(out, shown.codeName);
         out += ",\n";
+    }
+    // Written only for a module left out of the code, so that other projects keep their bytes.
+    if (!shown.inCode) {
+        appendKey(out, 6, "inCode");
+        out += "false,\n";
     }
     appendKey(out, 6, "wiring");
     appendString(out, wiringText(shown.wiring));
@@ -124,12 +203,21 @@ void appendModule(std::string& out, const Document::Display& shown) {
                 appendString(out, entry.name);
                 out += ", \"values\": ";
                 appendString(out, valuesText(entry.pattern.values()));
+                if (entry.delayMs) {
+                    out += ", \"delay\": ";
+                    out += std::to_string(*entry.delayMs);
+                }
                 out += '}';
             }
             out += "\n      ]";
         }
     }
     out += "\n    }";
+}
+
+bool hasModuleOptions(const QJsonObject& module) {
+    return module.contains(QLatin1String("colon")) || module.contains(QLatin1String("chain")) ||
+           module.contains(QLatin1String("cells"));
 }
 
 // Reading: each function says what is wrong in `error`, naming the place in the file.
@@ -169,6 +257,13 @@ class ProjectReader {
     bool readModule(int number, const QJsonValue& value, Document& document);
     std::optional<DisplayDescription> readDescription(const QString& where,
                                                       const QJsonObject& module);
+    // The module the file describes, or nothing and a plain display when it has no kind
+    // options and its name is not a module name; false (the error set) for bad options.
+    bool readModuleOptions(const QString& where, const QJsonObject& module, const std::string& name,
+                           const DisplayDescription& desc, std::optional<ModuleDescription>& read);
+    std::optional<MatrixChain> readChain(const QString& where, const QJsonValue& value,
+                                         const DisplayDescription& desc);
+    std::optional<bool> flag(const QString& where, const QJsonObject& object, const char* key);
     std::optional<std::vector<std::uint64_t>> readValues(const QString& where,
                                                          const std::string& text,
                                                          const DisplayDescription& desc);
@@ -201,10 +296,10 @@ std::optional<int> ProjectReader::integer(const QString& where, const QJsonObjec
         fail(where, QStringLiteral("\u201C%1\u201D is missing").arg(QLatin1String(key)));
         return std::nullopt;
     }
-    // Doubles are compared before any conversion: out of range they do not fit an int.
+    // The range is checked before any conversion: a double out of range does not fit an
+    // integer (converting it is undefined), and NaN fails every comparison.
     const double number = value.toDouble(-1.0);
-    if (!value.isDouble() || number != static_cast<double>(static_cast<qint64>(number)) ||
-        number < low || number > high) {
+    if (!value.isDouble() || !(number >= low && number <= high) || number != std::trunc(number)) {
         fail(where, QStringLiteral("\u201C%1\u201D must be a whole number from %2 to %3")
                         .arg(QLatin1String(key))
                         .arg(low)
@@ -290,7 +385,8 @@ bool ProjectReader::readCode(const QJsonObject& root, Document& document) {
         return fail(where, QStringLiteral("\u201Ccode\u201D must be an object"));
     }
     const QJsonObject code = value.toObject();
-    warnUnknown(where, code, {"language", "progmem", "notation", "export"});
+    warnUnknown(where, code,
+                {"language", "progmem", "notation", "export", "dialect", "wrap", "delays"});
     const auto language = string(where, code, "language", false);
     const auto notation = string(where, code, "notation", false);
     const auto exported = string(where, code, "export", false);
@@ -332,6 +428,30 @@ bool ProjectReader::readCode(const QJsonObject& root, Document& document) {
             return fail(where, QStringLiteral("\u201Cprogmem\u201D must be true or false"));
         }
         document.setProgmem(progmem.toBool());
+    }
+    const auto dialect = string(where, code, "dialect", false);
+    if (!dialect) {
+        return false;
+    }
+    if (!dialect->empty()) {
+        const std::optional<CDialect> known = cDialectFromKey(*dialect);
+        if (!known) {
+            return fail(where, QStringLiteral("unknown C dialect \u201C%1\u201D")
+                                   .arg(QString::fromStdString(*dialect)));
+        }
+        document.setCDialect(*known);
+    }
+    if (const QJsonValue wrap = code.value(QLatin1String("wrap")); !wrap.isUndefined()) {
+        if (!wrap.isBool()) {
+            return fail(where, QStringLiteral("\u201Cwrap\u201D must be true or false"));
+        }
+        document.setCodeWrapped(wrap.toBool());
+    }
+    if (const QJsonValue delays = code.value(QLatin1String("delays")); !delays.isUndefined()) {
+        if (!delays.isBool()) {
+            return fail(where, QStringLiteral("\u201Cdelays\u201D must be true or false"));
+        }
+        document.setFrameDelaysExported(delays.toBool());
     }
     return true;
 }
@@ -446,14 +566,26 @@ bool ProjectReader::readModule(int number, const QJsonValue& value, Document& do
                                           "control character"));
     }
     warnUnknown(where, module,
-                {"name", "kind", "segments", "digits", "columns", "rows", "codeName", "wiring",
-                 "pattern", "set"});
+                {"name", "kind", "segments", "digits", "columns", "rows", "colon", "chain", "cells",
+                 "codeName", "inCode", "wiring", "pattern", "set"});
     const std::optional<DisplayDescription> desc = readDescription(where, module);
     if (!desc) {
         return load_.error.isEmpty() ? fail(where, QStringLiteral("not a display Quorvane knows"))
                                      : false;
     }
-    const Document::Added added = document.addDisplay(id, *desc);
+    std::optional<ModuleDescription> asModule;
+    if (!readModuleOptions(where, module, *name, *desc, asModule)) {
+        return false;
+    }
+    Document::Added added;
+    if (asModule) {
+        added = document.restoreModule(*asModule);
+    }
+    // A display of a name no module takes, with no kind options, reads as it always has.
+    if (!added.index && !hasModuleOptions(module)) {
+        added = document.addDisplay(id, *desc);
+        asModule.reset();
+    }
     if (!added.index) {
         return fail(where, added.error);
     }
@@ -470,6 +602,12 @@ bool ProjectReader::readModule(int number, const QJsonValue& value, Document& do
                                         QString::fromStdString(problem)));
         }
         document.setCodeName(index, *codeName);
+    }
+    if (const QJsonValue inCode = module.value(QLatin1String("inCode")); !inCode.isUndefined()) {
+        if (!inCode.isBool()) {
+            return fail(where, QStringLiteral("\u201CinCode\u201D must be true or false"));
+        }
+        document.setCodeIncluded(index, inCode.toBool());
     }
 
     const auto wiring = string(where, module, "wiring", false);
@@ -514,7 +652,7 @@ bool ProjectReader::readModule(int number, const QJsonValue& value, Document& do
             return fail(at, QStringLiteral("must be an object"));
         }
         const QJsonObject entry = entries.at(k).toObject();
-        warnUnknown(at, entry, {"name", "values"});
+        warnUnknown(at, entry, {"name", "values", "delay"});
         const auto entryName = string(at, entry, "name");
         const auto entryText = entryName ? string(at, entry, "values") : std::nullopt;
         if (!entryText) {
@@ -532,12 +670,164 @@ bool ProjectReader::readModule(int number, const QJsonValue& value, Document& do
         if (!entryPattern) {
             return fail(at, QStringLiteral("the values do not fit this module"));
         }
-        if (const SetEditResult addedEntry = set.add(*entryPattern, *cleaned.name); !addedEntry) {
+        const SetEditResult addedEntry = set.add(*entryPattern, *cleaned.name);
+        if (!addedEntry) {
             return fail(at, QString::fromStdString(addedEntry.message));
+        }
+        if (entry.contains(QLatin1String("delay"))) {
+            const std::optional<int> delay =
+                integer(at, entry, "delay", kMinFrameDelayMs, kMaxFrameDelayMs);
+            if (!delay) {
+                return false;
+            }
+            set.setDelay(addedEntry.index, *delay);
         }
     }
     if (!document.addSet(index, set)) {
         return fail(where, QStringLiteral("the set cannot be kept"));
+    }
+    return true;
+}
+
+std::optional<bool> ProjectReader::flag(const QString& where, const QJsonObject& object,
+                                        const char* key) {
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.isUndefined()) {
+        return false;
+    }
+    if (!value.isBool()) {
+        fail(where, QStringLiteral("\u201C%1\u201D must be true or false").arg(QLatin1String(key)));
+        return std::nullopt;
+    }
+    return value.toBool();
+}
+
+std::optional<MatrixChain> ProjectReader::readChain(const QString& where, const QJsonValue& value,
+                                                    const DisplayDescription& desc) {
+    if (!value.isObject()) {
+        fail(where, QStringLiteral("\u201Cchain\u201D must be an object"));
+        return std::nullopt;
+    }
+    const QJsonObject object = value.toObject();
+    warnUnknown(where, object, {"start", "rows", "modules"});
+    const auto start = string(where, object, "start", false);
+    const auto rows = start ? string(where, object, "rows", false) : std::nullopt;
+    if (!rows) {
+        return std::nullopt;
+    }
+    const std::optional<ChainStart> chainStart =
+        start->empty() ? ChainStart::Left : keyOf(kChainStarts, std::string_view(*start));
+    const std::optional<ChainRows> chainRows =
+        rows->empty() ? ChainRows::InOrder : keyOf(kChainRows, std::string_view(*rows));
+    if (!chainStart || !chainRows) {
+        fail(where, !chainStart
+                        ? QStringLiteral("unknown chain start \u201C%1\u201D (left or right)")
+                              .arg(QString::fromStdString(*start))
+                        : QStringLiteral("unknown chain row order \u201C%1\u201D "
+                                         "(in-order or serpentine)")
+                              .arg(QString::fromStdString(*rows)));
+        return std::nullopt;
+    }
+    ChainResult made = MatrixChain::make(desc.columns(), desc.rows(), *chainStart, *chainRows);
+    if (!made) {
+        fail(where, QString::fromStdString(made.error));
+        return std::nullopt;
+    }
+    const QJsonValue modules = object.value(QLatin1String("modules"));
+    if (modules.isUndefined()) {
+        return made.chain;
+    }
+    if (!modules.isArray() || modules.toArray().size() != made.chain->moduleCount()) {
+        fail(where, QStringLiteral("the chain\u2019s \u201Cmodules\u201D must list its %1 modules")
+                        .arg(made.chain->moduleCount()));
+        return std::nullopt;
+    }
+    const QJsonArray list = modules.toArray();
+    for (int k = 0; k < list.size(); ++k) {
+        const QString at = where + QStringLiteral(", chained module %1").arg(k + 1);
+        if (!list.at(k).isObject()) {
+            fail(at, QStringLiteral("must be an object"));
+            return std::nullopt;
+        }
+        const QJsonObject mounting = list.at(k).toObject();
+        warnUnknown(at, mounting, {"rotation", "mirrored"});
+        ChainedModule placed;
+        if (mounting.contains(QLatin1String("rotation"))) {
+            const std::optional<int> degrees = integer(at, mounting, "rotation", 0, 270);
+            const auto found =
+                std::find_if(kRotations.begin(), kRotations.end(),
+                             [&](const auto& each) { return each.second == degrees; });
+            if (!degrees || found == kRotations.end()) {
+                fail(at, QStringLiteral("\u201Crotation\u201D must be 0, 90, 180 or 270"));
+                return std::nullopt;
+            }
+            placed.rotation = found->first;
+        }
+        const std::optional<bool> mirrored = flag(at, mounting, "mirrored");
+        if (!mirrored) {
+            return std::nullopt;
+        }
+        placed.mirrored = *mirrored;
+        made.chain->setModule(k, placed);
+    }
+    return made.chain;
+}
+
+bool ProjectReader::readModuleOptions(const QString& where, const QJsonObject& module,
+                                      const std::string& name, const DisplayDescription& desc,
+                                      std::optional<ModuleDescription>& read) {
+    const std::optional<bool> colon = flag(where, module, "colon");
+    if (!colon) {
+        return false;
+    }
+    const QJsonValue chain = module.value(QLatin1String("chain"));
+    const QJsonValue cells = module.value(QLatin1String("cells"));
+    if ((*colon && desc.isGrid()) ||
+        (!desc.isGrid() && !(chain.isUndefined() && cells.isUndefined()))) {
+        return fail(where, desc.isGrid()
+                               ? QStringLiteral("a grid has no \u201Ccolon\u201D")
+                               : QStringLiteral("segment digits have no \u201Cchain\u201D or "
+                                                "\u201Ccells\u201D"));
+    }
+    if (!chain.isUndefined() && !cells.isUndefined()) {
+        return fail(where, QStringLiteral("a module is a chain or character cells, not both"));
+    }
+    ModuleResult made;
+    if (!desc.isGrid()) {
+        made = ModuleDescription::segmentDigits(name, desc.segmentSet(), desc.digits(), *colon);
+    } else if (!chain.isUndefined()) {
+        const std::optional<MatrixChain> chained = readChain(where, chain, desc);
+        if (!chained) {
+            return false;
+        }
+        made = ModuleDescription::chainedMatrix(name, *chained);
+    } else if (!cells.isUndefined()) {
+        if (!cells.isObject()) {
+            return fail(where, QStringLiteral("\u201Ccells\u201D must be an object"));
+        }
+        const QJsonObject object = cells.toObject();
+        warnUnknown(where, object, {"count", "cursorRowDark"});
+        const std::optional<int> count = integer(where, object, "count", 1, kMaxCells);
+        const std::optional<bool> dark =
+            count ? flag(where, object, "cursorRowDark") : std::nullopt;
+        if (!dark) {
+            return false;
+        }
+        if (desc.columns() != *count * kCellColumns || desc.rows() != kCellRows) {
+            return fail(where, QStringLiteral("%1 character cells are a grid of %2 columns and %3 "
+                                              "rows")
+                                   .arg(*count)
+                                   .arg(*count * kCellColumns)
+                                   .arg(kCellRows));
+        }
+        made = ModuleDescription::characterCells(name, *count, *dark);
+    } else {
+        made = ModuleDescription::dotMatrix(name, desc.columns(), desc.rows());
+    }
+    if (made) {
+        read = std::move(made.module);
+    } else if (hasModuleOptions(module)) {
+        return fail(where, QString::fromStdString(made.error));
     }
     return true;
 }
@@ -563,11 +853,29 @@ QByteArray projectText(const Document& document) {
     appendKey(out, 4, "progmem");
     out += sheet.style.progmem ? "true" : "false";
     out += ",\n";
+    // The notation the code is written in: the code's own choice, else the window's.
     appendKey(out, 4, "notation");
-    appendString(out, notationKey(document.notation()));
+    appendString(out, notationKey(document.codeNotation().value_or(document.notation())));
     out += ",\n";
     appendKey(out, 4, "export");
     appendString(out, codeExportKey(document.codeExport()));
+    // The choices below are written only where they differ from the default, so that
+    // projects without them keep their bytes.
+    if (sheet.style.cDialect != CodeStyle{}.cDialect) {
+        out += ",\n";
+        appendKey(out, 4, "dialect");
+        appendString(out, cDialectKey(sheet.style.cDialect));
+    }
+    if (sheet.style.lineWidth > 0) {
+        out += ",\n";
+        appendKey(out, 4, "wrap");
+        out += "true";
+    }
+    if (document.frameDelaysExported()) {
+        out += ",\n";
+        appendKey(out, 4, "delays");
+        out += "true";
+    }
     out += "\n  },\n";
     appendKey(out, 2, "frameRate");
     out += std::to_string(document.frameRate()) + ",\n";

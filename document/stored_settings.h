@@ -47,6 +47,17 @@ inline constexpr Setting kSet{"%1Set", Type::Text, "", true};
 // The text of a stored set that could not be read, kept when the set is next written.
 inline constexpr Setting kSetKeptAside{"%1SetUnreadable", Type::Text, "", true};
 
+// The code panel's choices of what its code holds and how it is written.
+// Empty: the window's notation; else "bin", "hex" or "dec".
+inline constexpr Setting kCodeNotation{"codeNotation", Type::Text, ""};
+inline constexpr Setting kCodeDialect{"codeCDialect", Type::Text, "iso"};
+inline constexpr Setting kCodeWrap{"codeWrap", Type::Flag, "1"};
+inline constexpr Setting kCodeIncluded{"%1InCode", Type::Flag, "1", true};
+
+inline constexpr std::array<const Setting*, 4> kCodeChoices = {&kCodeNotation, &kCodeDialect,
+                                                               &kCodeWrap, &kCodeIncluded};
+
+// The settings the file held before the code panel's choices above.
 inline constexpr std::array<const Setting*, 11> kAll = {
     &kNotation, &kSidePage, &kCodeLanguage, &kCodeProgmem, &kCodeExport,  &kFrameRate,
     &kPattern,  &kWiring,   &kCodeName,     &kSet,         &kSetKeptAside};

@@ -1,4 +1,5 @@
 #include <QStringList>
+#include <QTimer>
 
 #include <cstdio>
 #include <optional>
@@ -6,9 +7,11 @@
 #include "app.h"
 #include "build_info.h"
 #include "build_moment.h"
+#include "close_under_dialog.h"
 #include "command_line.h"
 #include "import_commands.h"
 #include "main_window.h"
+#include "module_window.h"
 #include "project_commands.h"
 #include "termination_signals.h"
 
@@ -49,8 +52,18 @@ int main(int argc, char** argv) {
     App app(argc, argv);
     // A logout, a shutdown or Ctrl+C closes the window as the user would.
     installTerminationSignals(app);
+    // The window manager's close of the window also works while a question is up.
+    installCloseUnderDialog(app);
     app.Event_Opening();
     Main::instance();
+    // Work left unsaved by a run that crashed or was killed is offered first, then the project
+    // named on the command line opens, once the window is up.
+    QTimer::singleShot(0, &app, [file = request.projectFile] {
+        ModuleWindow::offerRecovery();
+        if (!file.isEmpty()) {
+            ModuleWindow::openInWindow(file);
+        }
+    });
     const int status = App::exec();
     // The window deletes itself when closed; one still open when the loop ends goes here.
     Main::destroyInstance();

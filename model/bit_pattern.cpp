@@ -63,6 +63,10 @@ Span clipped(int first, int count, int size) {
 }  // namespace
 
 std::uint64_t BitPattern::bits(int first, int count) const {
+    // A whole word, as the history and the change lists read patterns.
+    if (count == kWordBits && first >= 0 && first % kWordBits == 0 && first < size_) {
+        return words_[static_cast<std::size_t>(first / kWordBits)];
+    }
     const Span span = clipped(first, count, size_);
     std::uint64_t out = 0;
     for (int e = span.low; e < span.high;) {

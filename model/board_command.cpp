@@ -1,5 +1,7 @@
 #include "board_command.h"
 
+#include <string>
+
 #include "tpm2_frame.h"
 
 namespace quorvane {
@@ -37,6 +39,82 @@ bool boardDriverChoiceValid(const BoardDriverChoice& c) {
 
 int boardDataBytes(const BoardDriverChoice& c) {
     return boardDriverChoiceValid(c) ? c.digits * c.modules * c.valueBytes : 0;
+}
+
+std::string_view boardDriverName(BoardDriver driver) {
+    switch (driver) {
+        case BoardDriver::Max7219:
+            return "MAX7219 chain";
+        case BoardDriver::Tm1637:
+            return "TM1637";
+        case BoardDriver::Ht16k33:
+            return "HT16K33 backpacks";
+        case BoardDriver::DirectPins:
+            return "Pins wired straight";
+    }
+    return "";
+}
+
+BoardDriverSizing boardDriverFor(BoardDriver driver, int valueCount, int valueBits,
+                                 std::uint8_t option) {
+    struct Limits {
+        int perModule;  // digits or rows a module holds
+        int modules;    // modules the driver chains
+        int valueBits;  // widest value
+    };
+    Limits limits{8, 1, 8};
+    switch (driver) {
+        case BoardDriver::Max7219:
+            limits = {8, 8, 8};
+            break;
+        case BoardDriver::Tm1637:
+            limits = {6, 1, 8};
+            break;
+        case BoardDriver::Ht16k33:
+            limits = {8, 8, 16};
+            break;
+        case BoardDriver::DirectPins:
+            limits = {8, 1, 8};
+            break;
+        default:
+            return {std::nullopt, "The board has no such driver."};
+    }
+    const std::string name(boardDriverName(driver));
+    if (valueCount < 1 || valueBits < 1) {
+        return {std::nullopt, "There are no values to show."};
+    }
+    if (valueBits > limits.valueBits) {
+        std::string error = "The ";
+        error += name;
+        error += " takes values of up to ";
+        error += std::to_string(limits.valueBits);
+        error += " bits; these have ";
+        error += std::to_string(valueBits);
+        error += ".";
+        return {std::nullopt, error};
+    }
+    const int most = limits.perModule * limits.modules;
+    if (valueCount > most) {
+        std::string error = "The ";
+        error += name;
+        error += " shows up to ";
+        error += std::to_string(most);
+        error += " values; this module has ";
+        error += std::to_string(valueCount);
+        error += ".";
+        return {std::nullopt, error};
+    }
+    BoardDriverChoice choice;
+    choice.driver = driver;
+    choice.modules = (valueCount + limits.perModule - 1) / limits.perModule;
+    choice.digits = choice.modules == 1 ? valueCount : limits.perModule;
+    choice.valueBytes = valueBits > 8 ? 2 : 1;
+    choice.option = option;
+    if (!boardDriverChoiceValid(choice)) {
+        return {std::nullopt,
+                "The board cannot drive that: the option or the size is out of range."};
+    }
+    return {choice, {}};
 }
 
 std::optional<std::vector<std::uint8_t>> boardDriverPacket(const BoardDriverChoice& c) {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorvane {
@@ -20,6 +22,7 @@ struct BoardDriverChoice {
     int valueBytes = 1;  // bytes per value in data packets
     std::uint8_t option =
         0;  // HT16K33: the first backpack's I2C address; direct pins: 1 = common anode
+    bool operator==(const BoardDriverChoice&) const = default;
 };
 
 inline constexpr int kBoardMaxBrightness = 15;
@@ -31,6 +34,20 @@ bool boardDriverChoiceValid(const BoardDriverChoice& choice);
 
 // Data packets the board accepts for this choice at most carry this many payload bytes.
 int boardDataBytes(const BoardDriverChoice& choice);
+
+// "MAX7219 chain", "TM1637", "HT16K33 backpacks", "Pins wired straight": how lists name them.
+std::string_view boardDriverName(BoardDriver driver);
+
+// The driver choice that shows `valueCount` values of `valueBits` bits, value k at position k
+// as the board places them (module k / digits, digit k mod digits); `option` as the driver
+// takes it. A MAX7219 chain or HT16K33 backpacks hold eight digits or rows a module, so more
+// values take more modules.
+struct BoardDriverSizing {
+    std::optional<BoardDriverChoice> choice;
+    std::string error;  // a sentence saying why the board cannot show the values, else empty
+};
+BoardDriverSizing boardDriverFor(BoardDriver driver, int valueCount, int valueBits,
+                                 std::uint8_t option = 0);
 
 // Whole command packets; nothing for a choice or a level the board would refuse.
 std::optional<std::vector<std::uint8_t>> boardDriverPacket(const BoardDriverChoice& choice);

@@ -148,4 +148,26 @@ std::string cgramCode(const CodeStyle& style, std::string_view name, const Patte
     return codeOf(style, name, entries);
 }
 
+std::string cellSetCode(const CodeStyle& style, std::string_view name,
+                        const DisplayDescription& desc, std::span<const PatternEntry> frames,
+                        bool cursorRowDark) {
+    std::vector<CodeEntry> entries;
+    for (const PatternEntry& frame : frames) {
+        if (!(frame.pattern.desc() == desc)) {
+            return {};
+        }
+        std::vector<CodeEntry> cells =
+            entriesOf(cellBytes(desc, frame.pattern.bits(), cursorRowDark));
+        if (cells.empty()) {
+            return {};
+        }
+        for (std::size_t k = 0; k < cells.size(); ++k) {
+            cells[k].name =
+                cells.size() == 1 ? frame.name : frame.name + ", cell " + std::to_string(k + 1);
+            entries.push_back(std::move(cells[k]));
+        }
+    }
+    return isCellGrid(desc) ? codeOf(style, name, entries) : std::string();
+}
+
 }  // namespace quorvane

@@ -57,5 +57,12 @@ std::string cellCode(const CodeStyle& style, std::string_view name, const Displa
                      const BitPattern& pattern, bool cursorRowDark = false);
 std::string cgramCode(const CodeStyle& style, std::string_view name, const PatternSet& characters,
                       bool cursorRowDark = false);
+// The code of frames of a row of cells: one array with a row of 8 bytes per cell and frame,
+// frame by frame, commented with the frame's name and the cell ("wave, cell 2"; a single cell
+// with the frame's name alone, as cgramCode). Empty unless every frame is a pattern of `desc`
+// and isCellGrid(desc).
+std::string cellSetCode(const CodeStyle& style, std::string_view name,
+                        const DisplayDescription& desc, std::span<const PatternEntry> frames,
+                        bool cursorRowDark = false);
 
 }  // namespace quorvane

@@ -1,5 +1,6 @@
 #include "code_sheet.h"
 
+#include <span>
 #include <vector>
 
 namespace quorvane {
@@ -54,12 +55,39 @@ std::optional<CodeExport> codeExportFromKey(std::string_view key) {
 }
 
 std::string codeNameFromText(std::string_view text) {
+    text = text.substr(0, kMaxCodeNameLength);
     for (const CodeLanguage language : kCodeLanguages) {
         if (isValidCodeName(language, text)) {
             return std::string(text);
         }
     }
     return {};
+}
+
+std::string_view codeNotationKey(std::optional<Notation> notation) {
+    if (!notation) {
+        return "";
+    }
+    switch (*notation) {
+        case Notation::Bin:
+            return "bin";
+        case Notation::Hex:
+            return "hex";
+        case Notation::Dec:
+            return "dec";
+    }
+    return "";
+}
+
+std::optional<std::optional<Notation>> codeNotationFromKey(std::string_view key) {
+    for (const std::optional<Notation> notation :
+         {std::optional<Notation>{}, std::optional(Notation::Bin), std::optional(Notation::Hex),
+          std::optional(Notation::Dec)}) {
+        if (codeNotationKey(notation) == key) {
+            return notation;
+        }
+    }
+    return std::nullopt;
 }
 
 std::string_view flagText(bool value) {
@@ -82,12 +110,46 @@ std::string defaultSheetName(const CodeSheet& sheet, const DisplayDescription& d
                : defaultCodeName(display, sheet.wirings.matrix.lines);
 }
 
-std::string sheetName(const CodeSheet& sheet, const DisplayDescription& display) {
+namespace {
+
+// The user's name when the language accepts it, else the default name.
+std::string acceptedName(const CodeSheet& sheet, const DisplayDescription& display) {
     const std::string& given = sheet.names[slot(display)];
     if (!given.empty() && isValidCodeName(sheet.style.language, given)) {
         return given;
     }
     return defaultSheetName(sheet, display);
+}
+
+const std::array<const DisplayDescription*, 3> kSheetDisplays = {
+    &DisplayDescription::sevenSegmentDigit(), &DisplayDescription::fifteenElementDigit(),
+    &DisplayDescription::matrix8x8()};
+
+}  // namespace
+
+std::array<std::string, 3> sheetNames(const CodeSheet& sheet) {
+    std::array<std::string, 3> names;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        names[k] = acceptedName(sheet, *kSheetDisplays[k]);
+    }
+    // A name taken by an earlier display gives way to the default one, so that the code
+    // declares every array once.
+    for (std::size_t k = 1; k < names.size(); ++k) {
+        const std::span<const std::string> earlier(names.data(), k + 1);
+        if (!nameClash(sheet.style.language, earlier, k).empty()) {
+            names[k] = defaultSheetName(sheet, *kSheetDisplays[k]);
+        }
+        // An earlier display given this display's default name: a number sets it apart.
+        if (!nameClash(sheet.style.language, earlier, k).empty()) {
+            names[k] += '_';
+            names[k] += std::to_string(k + 1);
+        }
+    }
+    return names;
+}
+
+std::string sheetName(const CodeSheet& sheet, const DisplayDescription& display) {
+    return sheetNames(sheet)[slot(display)];
 }
 
 std::array<std::string, 3> patternsCodeParts(const CodeSheet& sheet, const DisplayState& state) {

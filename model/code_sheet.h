@@ -27,8 +27,14 @@ std::string_view codeExportKey(CodeExport exported);
 std::optional<CodeExport> codeExportFromKey(std::string_view key);
 
 // A stored array name: the text when some language accepts it as a name (the language may
-// have changed since), else empty, which means the default name.
+// have changed since), else empty, which means the default name. A text longer than
+// kMaxCodeNameLength is cut to that length first.
 std::string codeNameFromText(std::string_view text);
+
+// The code's own notation in the preferences file: "bin", "hex", "dec", or "" for none (the
+// window's); nothing for any other text.
+std::string_view codeNotationKey(std::optional<Notation> notation);
+std::optional<std::optional<Notation>> codeNotationFromKey(std::string_view key);
 
 // A yes/no choice in the preferences file: "1" or "0"; nothing for any other text.
 std::string_view flagText(bool value);
@@ -55,7 +61,10 @@ struct CodeSheet {
 // what is exported and the matrix wiring's lines.
 std::string defaultSheetName(const CodeSheet& sheet, const DisplayDescription& display);
 // The user's name when the sheet's language accepts it, else the default name.
+// A name that another display's array has already (nameClash) gives way to the default name.
 std::string sheetName(const CodeSheet& sheet, const DisplayDescription& display);
+// The names of the three displays' arrays as the code writes them.
+std::array<std::string, 3> sheetNames(const CodeSheet& sheet);
 
 // The three current patterns of `state`.
 std::string patternsCode(const CodeSheet& sheet, const DisplayState& state);

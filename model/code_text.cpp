@@ -37,6 +37,14 @@ constexpr std::string_view kCKeywords[] = {
 // Words of the generated code itself.
 constexpr std::string_view kCCodeWords[] = {"uint8_t", "uint16_t", "uint32_t", "uint64_t",
                                             "PROGMEM"};
+// Names of the standard headers a firmware file includes beside the code, and the program's
+// entry point: an array of one of these names does not compile (or link) with them.
+constexpr std::string_view kCStandardNames[] = {
+    "int8_t",    "int16_t",  "int32_t",   "int64_t", "int_least8_t", "int_fast8_t", "intptr_t",
+    "uintptr_t", "intmax_t", "uintmax_t", "size_t",  "ptrdiff_t",    "NULL",        "main"};
+
+// What the generated MicroPython calls.
+constexpr std::string_view kMicroPythonCodeWords[] = {"bytes", "bytearray", "array"};
 
 constexpr std::string_view kPythonKeywords[] = {
     "False", "None",     "True",  "and",    "as",   "assert", "async",  "await",    "break",
@@ -319,6 +327,20 @@ std::optional<CodeLanguage> languageFromKey(std::string_view key) {
     return std::nullopt;
 }
 
+std::string_view cDialectKey(CDialect dialect) {
+    return dialect == CDialect::Iso ? "iso" : "gnu";
+}
+
+std::optional<CDialect> cDialectFromKey(std::string_view key) {
+    if (key == "iso") {
+        return CDialect::Iso;
+    }
+    if (key == "gnu") {
+        return CDialect::Gnu;
+    }
+    return std::nullopt;
+}
+
 bool supportsProgmem(CodeLanguage language) {
     return isCFamily(language);
 }
@@ -348,6 +370,9 @@ std::string nameProblem(CodeLanguage language, std::string_view name) {
     if (name.empty()) {
         return "The array needs a name.";
     }
+    if (name.size() > kMaxCodeNameLength) {
+        return "A name can be at most " + std::to_string(kMaxCodeNameLength) + " characters long.";
+    }
     if (!isIdentifier(name)) {
         return quoted(name) +
                " is not a name: use letters, digits and _, and begin with a letter or _.";
@@ -363,6 +388,10 @@ std::string nameProblem(CodeLanguage language, std::string_view name) {
         if (contains(kCCodeWords, name)) {
             return quoted(name) + " is a word the code itself uses.";
         }
+        if (contains(kCStandardNames, name)) {
+            return quoted(name) + (name == "main" ? " is the program's entry point."
+                                                  : " is a standard name in C/C++.");
+        }
         if (language == CodeLanguage::ArduinoC && isArduinoBLiteral(name)) {
             return quoted(name) + " is an Arduino B literal.";
         }
@@ -370,8 +399,29 @@ std::string nameProblem(CodeLanguage language, std::string_view name) {
         if (contains(kPythonKeywords, name)) {
             return quoted(name) + " is a keyword in Python.";
         }
+        if (language == CodeLanguage::MicroPython && contains(kMicroPythonCodeWords, name)) {
+            return quoted(name) + " is a built-in the code itself calls.";
+        }
     } else if (language == CodeLanguage::Rust && name == "_") {
         return "'_' cannot name a Rust constant.";
+    } else if (language == CodeLanguage::Assembler && name == "main") {
+        return quoted(name) + " is the program's entry point.";
+    }
+    return {};
+}
+
+std::string nameClash(CodeLanguage language, std::span<const std::string> names,
+                      std::size_t index) {
+    if (index >= names.size()) {
+        return {};
+    }
+    const std::string mine = codeName(language, names[index]);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (k != index && codeName(language, names[k]) == mine) {
+            return quoted(mine) + " names another array too" +
+                   (isPython(language) ? ": the second would replace the first."
+                                       : ": the code cannot declare it twice.");
+        }
     }
     return {};
 }
@@ -455,6 +505,382 @@ SetFrame setFrame(const CodeStyle& style, const std::string& id, std::size_t cou
 
 }  // namespace
 
+namespace {
+
+bool isoBinary(const CodeStyle& style) {
+    return style.language == CodeLanguage::C && style.notation == Notation::Bin &&
+           style.cDialect == CDialect::Iso;
+}
+
+// Whether the writer below serves the style; the earlier texts come from the one-line writer.
+bool laidOut(const CodeStyle& style) {
+    return style.tidy || style.lineWidth > 0 || isoBinary(style);
+}
+
+// MicroPython's byte string: the bytes of 8-bit values in the hexadecimal notation.
+bool byteString(const CodeStyle& style, int bits) {
+    return style.tidy && style.language == CodeLanguage::MicroPython && bits <= 8 &&
+           style.notation == Notation::Hex;
+}
+
+// One value as the laid-out code writes it, with the binary digits for the comment of ISO C.
+struct Value {
+    std::string text;
+    std::string binary;
+};
+
+Value value(const CodeStyle& style, std::uint64_t number, int bits) {
+    if (isoBinary(style)) {
+        return {valueText(number, bits, Notation::Hex), valueText(number, bits, Notation::Bin)};
+    }
+    if (byteString(style, bits)) {
+        const std::string hex = valueText(number, 8, Notation::Hex);
+        std::string out = "\\x";
+        out.append(hex, 2);
+        return {out, {}};
+    }
+    std::string text = literal(style.language, style.notation, number, bits);
+    // Where long has 32 bits (AVR, ARM), C90 and C++98 give a larger decimal an unsigned type
+    // with a warning: the u says so.
+    if (isCFamily(style.language) && style.notation == Notation::Dec &&
+        number > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) &&
+        !text.ends_with('u')) {
+        text += 'u';
+    }
+    return {text, {}};
+}
+
+std::vector<Value> values(const CodeStyle& style, std::span<const std::uint64_t> numbers,
+                          int bits) {
+    std::vector<Value> out;
+    out.reserve(numbers.size());
+    for (const std::uint64_t number : numbers) {
+        out.push_back(value(style, number, bits));
+    }
+    return out;
+}
+
+std::string_view lineComment(CodeLanguage language) {
+    return isPython(language) ? "  # " : "  // ";
+}
+
+// How a language brackets a list of values.
+struct Brackets {
+    std::string open;
+    std::string close;
+    // Assembler: each line of values begins with the directive and no commas end them.
+    std::string directive;
+    // Byte strings: the values are joined without separators inside b'...'.
+    bool bytes = false;
+};
+
+Brackets brackets(const CodeStyle& style, int bits) {
+    if (style.language == CodeLanguage::Assembler) {
+        return {{}, {}, std::string(asmDirective(bits)) + " ", false};
+    }
+    if (byteString(style, bits)) {
+        return {"b'", "'", {}, true};
+    }
+    switch (style.language) {
+        case CodeLanguage::C:
+        case CodeLanguage::ArduinoC:
+            return {"{", "}", {}, false};
+        case CodeLanguage::Python:
+        case CodeLanguage::Rust:
+            return {"[", "]", {}, false};
+        case CodeLanguage::MicroPython:
+            if (bits > 8) {
+                return {"array('" + std::string(1, arrayTypeCode(bits)) + "', (", "))", {}, false};
+            }
+            return style.tidy ? Brackets{"bytearray([", "])", {}, false}
+                              : Brackets{"bytes((", "))", {}, false};
+        case CodeLanguage::Assembler:
+            break;
+    }
+    return {};
+}
+
+std::string inlineList(const Brackets& form, const std::vector<Value>& list) {
+    std::string out = form.directive.empty() ? form.open : form.directive;
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        if (k > 0 && !form.bytes) {
+            out += ", ";
+        }
+        out += list[k].text;
+    }
+    out += form.close;
+    return out;
+}
+
+// The values over lines `indent` deep: as many to a line as fit in `width` columns (at least
+// one), or one to a line with its binary digits in a comment.
+std::string valueLines(const CodeStyle& style, const Brackets& form, const std::vector<Value>& list,
+                       std::size_t indent, int width) {
+    const std::string pad(indent, ' ');
+    std::string out;
+    const bool binaryComments = !list.empty() && !list.front().binary.empty();
+    std::string line;
+    const auto flush = [&] {
+        if (line.empty()) {
+            return;
+        }
+        out += pad;
+        if (form.bytes) {
+            out += "b'" + line + "'";
+        } else {
+            out += form.directive;
+            out += line;
+            if (form.directive.empty()) {
+                out += ',';
+            }
+        }
+        out += '\n';
+        line.clear();
+    };
+    for (const Value& each : list) {
+        if (binaryComments) {
+            line = each.text;
+            flush();
+            out.pop_back();
+            out += lineComment(style.language);
+            out += each.binary;
+            out += '\n';
+            continue;
+        }
+        const std::string separator = line.empty() || form.bytes ? "" : ", ";
+        // The line's frame: the indent, the directive or b'', and the comma or quote.
+        const std::size_t frame = pad.size() + (form.bytes               ? 3
+                                                : form.directive.empty() ? 1
+                                                                         : form.directive.size());
+        if (!line.empty() && width > 0 &&
+            frame + line.size() + separator.size() + each.text.size() >
+                static_cast<std::size_t>(width)) {
+            flush();
+        }
+        line += line.empty() || form.bytes ? "" : ", ";
+        line += each.text;
+    }
+    flush();
+    return out;
+}
+
+bool fits(const CodeStyle& style, std::string_view line) {
+    return style.lineWidth <= 0 || line.size() <= static_cast<std::size_t>(style.lineWidth);
+}
+
+bool hasBinaryComments(const std::vector<Value>& list) {
+    return !list.empty() && !list.front().binary.empty();
+}
+
+// What goes before an assembler label: a read-only section, the alignment of its values and
+// the symbol made global, so that C can link it.
+std::string asmPreamble(const CodeStyle& style, const std::string& id, int bits) {
+    if (!style.tidy) {
+        return {};
+    }
+    std::string out = "    .section .rodata\n";
+    const int bytes = bits > 32 ? 8 : bits > 16 ? 4 : bits > 8 ? 2 : 1;
+    if (bytes > 1) {
+        out += "    .balign " + std::to_string(bytes) + "\n";
+    }
+    out += "    .global " + id + "\n";
+    return out;
+}
+
+std::string laidOutImport(const CodeStyle& style, int bits, bool lists) {
+    if (style.language != CodeLanguage::MicroPython || bits <= 8 || !lists) {
+        return {};
+    }
+    return style.tidy ? "from array import array\n\n" : "from array import array\n";
+}
+
+std::string laidOutPattern(const CodeStyle& style, const std::string& id, ValueShape shape,
+                           const std::vector<std::uint64_t>& numbers) {
+    const int bits = shape.textBits();
+    const std::vector<Value> list = values(style, numbers, bits);
+    const std::string type(cType(bits));
+    const std::string n = std::to_string(list.size());
+    if (shape.count == 1) {
+        const Value& only = list.front();
+        const std::string note = only.binary.empty()
+                                     ? std::string{}
+                                     : std::string(lineComment(style.language)) + only.binary;
+        switch (style.language) {
+            case CodeLanguage::C:
+            case CodeLanguage::ArduinoC:
+                return arduinoNote(style, bits) + "const " + type + " " + id + progmem(style) +
+                       " = " + only.text + ";" + note + "\n";
+            case CodeLanguage::Python:
+            case CodeLanguage::MicroPython:
+                return id + " = " + literal(style.language, style.notation, numbers.front(), bits) +
+                       "\n";
+            case CodeLanguage::Rust:
+                return "const " + id + ": " + std::string(rustType(bits)) + " = " + only.text +
+                       ";\n";
+            case CodeLanguage::Assembler:
+                return asmPreamble(style, id, bits) + id + ":\n    " +
+                       std::string(asmDirective(bits)) + " " + only.text + "\n";
+        }
+        return {};
+    }
+    std::string head;
+    std::string end;
+    switch (style.language) {
+        case CodeLanguage::C:
+        case CodeLanguage::ArduinoC:
+            head = arduinoNote(style, bits) + "const " + type + " " + id + "[" + n + "]" +
+                   progmem(style) + " = ";
+            end = ";";
+            break;
+        case CodeLanguage::Python:
+        case CodeLanguage::MicroPython:
+            head = laidOutImport(style, bits, true) + id + " = ";
+            break;
+        case CodeLanguage::Rust:
+            head = "const " + id + ": [" + std::string(rustType(bits)) + "; " + n + "] = ";
+            end = ";";
+            break;
+        case CodeLanguage::Assembler:
+            head = asmPreamble(style, id, bits) + id + ":\n";
+            break;
+    }
+    const Brackets form = brackets(style, bits);
+    if (style.language == CodeLanguage::Assembler) {
+        const std::string line = "    " + inlineList(form, list);
+        return head + (fits(style, line) ? line + "\n"
+                                         : valueLines(style, form, list, 4, style.lineWidth));
+    }
+    const std::string inlined = inlineList(form, list);
+    const std::size_t lastLine = head.rfind('\n');
+    const std::string_view headLine = lastLine == std::string::npos
+                                          ? std::string_view(head)
+                                          : std::string_view(head).substr(lastLine + 1);
+    if (!hasBinaryComments(list) && fits(style, std::string(headLine) + inlined + end)) {
+        return head + inlined + end + "\n";
+    }
+    if (form.bytes) {
+        return head + "(\n" + valueLines(style, form, list, 4, style.lineWidth) + ")\n";
+    }
+    return head + form.open + "\n" + valueLines(style, form, list, 4, style.lineWidth) +
+           form.close + end + "\n";
+}
+
+std::string entryNote(CodeLanguage language, std::string_view name, std::string_view binary) {
+    std::string note = std::string(binary);
+    if (language == CodeLanguage::Assembler) {
+        return entryComment(language, name);
+    }
+    const std::string text =
+        commentText(name, isCFamily(language) ? CommentKind::CLine : CommentKind::Line);
+    if (!text.empty()) {
+        note += note.empty() ? text : "  " + text;
+    }
+    return note.empty() ? std::string{} : std::string(lineComment(language)) + note;
+}
+
+std::string laidOutSet(const CodeStyle& style, const std::string& id, ValueShape shape,
+                       std::span<const CodeEntry> entries) {
+    const int bits = shape.textBits();
+    const bool lists = shape.count > 1;
+    const std::string n = std::to_string(entries.size());
+    const std::string per = std::to_string(shape.count);
+    const Brackets form = brackets(style, bits);
+    std::string head;
+    std::string tail;
+    std::string empty;
+    // Entries of one value are the set's own list; MicroPython's byte string of them is one
+    // literal joined from one b'..' per line.
+    bool entryCommas = form.directive.empty();
+    switch (style.language) {
+        case CodeLanguage::C:
+        case CodeLanguage::ArduinoC: {
+            const std::string dims = "[" + n + "]" + (lists ? "[" + per + "]" : "");
+            head = arduinoNote(style, bits) + "const " + std::string(cType(bits)) + " " + id +
+                   dims + progmem(style) + " = {\n";
+            tail = "};\n";
+            empty = "// " + id + ": the set is empty, and C has no empty arrays.\n";
+            break;
+        }
+        case CodeLanguage::Python:
+            head = id + " = [\n";
+            tail = "]\n";
+            empty = id + " = []\n";
+            break;
+        case CodeLanguage::MicroPython:
+            if (lists) {
+                head = laidOutImport(style, bits, true) + id + " = (\n";
+                tail = ")\n";
+                empty = id + " = ()\n";
+            } else if (form.bytes) {
+                head = id + " = (\n";
+                tail = ")\n";
+                empty = id + " = b''\n";
+                entryCommas = false;
+            } else {
+                head = laidOutImport(style, bits, true) + id + " = " + form.open + "\n";
+                tail = form.close + "\n";
+                empty =
+                    laidOutImport(style, bits, true) + id + " = " + form.open + form.close + "\n";
+            }
+            break;
+        case CodeLanguage::Rust: {
+            const std::string type(rustType(bits));
+            const std::string entry = lists ? "[" + type + "; " + per + "]" : type;
+            head = "const " + id + ": [" + entry + "; " + n + "] = [\n";
+            tail = "];\n";
+            empty = "const " + id + ": [" + entry + "; 0] = [];\n";
+            break;
+        }
+        case CodeLanguage::Assembler:
+            head = asmPreamble(style, id, bits) + id + ":\n";
+            empty = head;
+            break;
+    }
+    if (entries.empty()) {
+        return empty;
+    }
+    // A set entry of several values: Python's and Rust's lists, C's braces, MicroPython's
+    // rows as the patterns are written.
+    Brackets group = form;
+    if (lists && style.language == CodeLanguage::Python) {
+        group = {"[", "]", {}, false};
+    }
+    std::string out = head;
+    for (const CodeEntry& entry : entries) {
+        const std::vector<Value> list = values(style, shaped(entry.numbers, shape), bits);
+        if (!lists) {
+            const Value& only = list.front();
+            std::string line = "    " + form.directive;
+            line += form.bytes ? "b'" + only.text + "'" : only.text;
+            line += entryCommas ? "," : "";
+            out += line + entryNote(style.language, entry.name, only.binary) + "\n";
+            continue;
+        }
+        const std::string note = entryNote(style.language, entry.name, {});
+        const std::string inlined = "    " + inlineList(group, list) + (entryCommas ? "," : "");
+        if (!hasBinaryComments(list) && fits(style, inlined + note)) {
+            out += inlined + note + "\n";
+            continue;
+        }
+        if (!group.directive.empty()) {
+            // The name on a line of its own above the entry's lines, which fill the width.
+            if (!note.empty()) {
+                out += "    " + note.substr(2) + "\n";
+            }
+            out += valueLines(style, group, list, 4, style.lineWidth);
+            continue;
+        }
+        const std::string open = group.bytes ? "(" : group.open;
+        const std::string close = group.bytes ? ")" : group.close;
+        out += "    " + open + note + "\n" + valueLines(style, group, list, 8, style.lineWidth) +
+               "    " + close + ",\n";
+    }
+    out += tail;
+    return out;
+}
+
+}  // namespace
+
 std::string patternCode(const CodeStyle& style, std::string_view name,
                         const DisplayDescription& desc, std::span<const std::uint64_t> numbers,
                         MatrixLines lines) {
@@ -462,6 +888,9 @@ std::string patternCode(const CodeStyle& style, std::string_view name,
     const int bits = shape.textBits();
     const std::string id = usableName(style.language, name, genericName(desc, false));
     const std::vector<std::uint64_t> values = shaped(numbers, shape);
+    if (laidOut(style)) {
+        return laidOutPattern(style, id, shape, values);
+    }
     const std::string list = literalList(style, values, bits);
     const std::string type(cType(bits));
     if (shape.count == 1) {
@@ -504,6 +933,9 @@ std::string setCode(const CodeStyle& style, std::string_view name, const Display
     const ValueShape shape = valueShape(desc, lines);
     const int bits = shape.textBits();
     const std::string id = usableName(style.language, name, genericName(desc, true));
+    if (laidOut(style)) {
+        return laidOutSet(style, id, shape, entries);
+    }
     const SetFrame frame = setFrame(style, id, entries.size(), shape);
     if (entries.empty()) {
         return frame.empty;
@@ -530,6 +962,28 @@ std::string setCode(const CodeStyle& style, std::string_view name, const Display
             }
         }
         out += setLine(style.language, body, bits, entry.name);
+    }
+    out += frame.tail;
+    return out;
+}
+
+std::string frameDelayCode(const CodeStyle& style, std::string_view name,
+                           const DisplayDescription& desc,
+                           std::span<const DelayCodeEntry> entries) {
+    CodeStyle decimal = style;
+    decimal.notation = Notation::Dec;
+    constexpr ValueShape kShape{1, 16};
+    std::string id = usableName(style.language, name, genericName(desc, true));
+    id += style.language == CodeLanguage::Rust ? "_DELAYS" : "_delays";
+    const SetFrame frame = setFrame(decimal, id, entries.size(), kShape);
+    if (entries.empty()) {
+        return frame.empty;
+    }
+    std::string out = frame.head;
+    for (const DelayCodeEntry& entry : entries) {
+        const auto ms = static_cast<std::uint64_t>(std::clamp(entry.delayMs, 0, 65535));
+        out += setLine(style.language, literal(style.language, Notation::Dec, ms, kShape.bits),
+                       kShape.bits, entry.name);
     }
     out += frame.tail;
     return out;
@@ -565,6 +1019,51 @@ std::string matrixSetCode(const CodeStyle& style, std::string_view name,
         general.push_back({entry.name, {entry.numbers.begin(), entry.numbers.end()}});
     }
     return setCode(style, name, DisplayDescription::matrix8x8(), general);
+}
+
+namespace {
+
+bool isImportLine(std::string_view line) {
+    return line.starts_with("#include ") || line.starts_with("from ") ||
+           line.starts_with("import ");
+}
+
+}  // namespace
+
+std::string joinedCode(std::span<const std::string> parts) {
+    std::vector<std::string> imports;
+    std::string body;
+    for (const std::string& part : parts) {
+        std::string_view rest = part;
+        // The leading import lines and the blank lines after them.
+        while (!rest.empty()) {
+            const std::size_t end = rest.find('\n');
+            const std::string_view line = rest.substr(0, end);
+            if (!isImportLine(line) && !(line.empty() && !imports.empty())) {
+                break;
+            }
+            if (!line.empty() && std::find(imports.begin(), imports.end(), line) == imports.end()) {
+                imports.emplace_back(line);
+            }
+            rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+        }
+        if (rest.empty()) {
+            continue;
+        }
+        if (!body.empty()) {
+            body += '\n';
+        }
+        body.append(rest);
+    }
+    std::string out;
+    for (const std::string& line : imports) {
+        out += line;
+        out += '\n';
+    }
+    if (!out.empty() && !body.empty()) {
+        out += '\n';
+    }
+    return out + body;
 }
 
 }  // namespace quorvane

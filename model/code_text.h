@@ -65,10 +65,31 @@ std::optional<CodeLanguage> languageFromKey(std::string_view key);
 // PROGMEM exists in C and ArduinoC only; other languages ignore CodeStyle::progmem.
 bool supportsProgmem(CodeLanguage language);
 
+// How C writes numbers of the binary notation: 0b literals are GNU C, C23 and C++14; ISO C
+// before C23 has none, so Iso writes hexadecimal with the binary digits in a comment.
+enum class CDialect : std::uint8_t { Gnu, Iso };
+
+// Stable keys for the preferences file: "gnu", "iso".
+std::string_view cDialectKey(CDialect dialect);
+std::optional<CDialect> cDialectFromKey(std::string_view key);
+
+// The widest line the code panel writes an array in.
+inline constexpr int kCodeLineWidth = 80;
+
 struct CodeStyle {
     CodeLanguage language = CodeLanguage::C;
     Notation notation = Notation::Hex;
     bool progmem = false;
+    // C only (Arduino C writes B literals).
+    CDialect cDialect = CDialect::Gnu;
+    // An array whose line would be wider than this many columns is written over several
+    // lines, as many values to a line as fit; 0 keeps every array on one line.
+    int lineWidth = 0;
+    // The forms firmware authors write: MicroPython byte strings (b'\x18...') in the
+    // hexadecimal notation and bytearray([...]) in the others instead of bytes((...)), and
+    // assembler labels made global, in a read-only data section and aligned to their values,
+    // so that C can link them. Off keeps the earlier texts, which other callers rely on.
+    bool tidy = false;
     bool operator==(const CodeStyle&) const = default;
 };
 
@@ -92,13 +113,21 @@ std::string defaultCodeName(const DisplayDescription& desc, MatrixLines lines = 
 std::string defaultSetCodeName(const DisplayDescription& desc,
                                MatrixLines lines = MatrixLines::Rows);
 
+// The longest array name, in characters: a longer one would only slow the code down.
+inline constexpr std::size_t kMaxCodeNameLength = 256;
+
 // Why `name` cannot name the array in `language`, as a sentence, or empty when it can. A name
-// is an ASCII identifier (a letter or _, then letters, digits and _) that is not a keyword of
-// the language; C and ArduinoC also refuse reserved names (__x, _X) and the words the code
-// itself uses (uint8_t ... uint64_t, PROGMEM; Arduino's B0 ... B11111111). Rust writes the name
-// in upper case (constants are UPPER_CASE there), so no Rust keyword can clash.
+// is an ASCII identifier of at most kMaxCodeNameLength characters (a letter or _, then letters,
+// digits and _) that is not a keyword of the language; C and ArduinoC also refuse reserved names
+// (__x, _X) and the words the code itself uses (uint8_t ... uint64_t, PROGMEM; Arduino's B0 ...
+// B11111111), the standard type names beside it (int8_t, size_t, ...) and main; MicroPython
+// refuses the built-ins its code calls (bytes, bytearray, array); assembler refuses main. Rust
+// writes the name in upper case (constants are UPPER_CASE there), so no Rust keyword can clash.
 std::string nameProblem(CodeLanguage language, std::string_view name);
 bool isValidCodeName(CodeLanguage language, std::string_view name);
+// Why names[index] cannot stand beside the other names of one text, or empty: another one is
+// the same as the language writes it (Rust's upper case makes "font" and "FONT" one name).
+std::string nameClash(CodeLanguage language, std::span<const std::string> names, std::size_t index);
 // The name as the code writes it: upper case in Rust, as given elsewhere.
 std::string codeName(CodeLanguage language, std::string_view name);
 
@@ -137,7 +166,25 @@ std::string setCode(const CodeStyle& style, std::string_view name, const Display
                     std::span<const CodeEntry> entries, MatrixLines lines = MatrixLines::Rows);
 std::string digitSetCode(const CodeStyle& style, std::string_view name,
                          const DisplayDescription& digit, std::span<const DigitCodeEntry> entries);
+
+// How long each frame of a set is shown, as a second array beside the set's: one number of
+// milliseconds per entry, in the entries' order, written in decimal whatever the notation, as
+// uint16_t (u16 in Rust, .hword in GNU as, array('H') in MicroPython), each line commented
+// with the entry's name. `name` and `desc` are those given to setCode for the set, and the
+// array is named after the set's array with "_delays" appended ("frames_delays",
+// FRAMES_DELAYS in Rust).
+struct DelayCodeEntry {
+    std::string name;
+    int delayMs = 0;  // cut to 0-65535
+};
+std::string frameDelayCode(const CodeStyle& style, std::string_view name,
+                           const DisplayDescription& desc, std::span<const DelayCodeEntry> entries);
 std::string matrixSetCode(const CodeStyle& style, std::string_view name,
                           std::span<const MatrixCodeEntry> entries);
+
+// The texts of several declarations as one: the empty ones left out, a blank line between the
+// others, and the imports and includes that begin any of them ("from array import array",
+// "#include ...") once each at the top.
+std::string joinedCode(std::span<const std::string> parts);
 
 }  // namespace quorvane

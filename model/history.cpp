@@ -1,6 +1,8 @@
 #include "history.h"
 
 #include <algorithm>
+#include <bit>
+#include <limits>
 #include <utility>
 
 namespace quorvane {
@@ -23,19 +25,90 @@ void writeElements(const BitPattern& pattern, std::array<std::int64_t, N>& eleme
     }
 }
 
-// The state a step shows on one side: `before` for undo, `after` for redo.
+// The state a step shows on one side: `before` for undo, `after` for redo. The window's
+// displays are small enough to be kept whole: the other side is not needed.
 DisplayState sideOf(const HistoryStep& step, bool before) {
     std::array<BitPattern, 3> patterns;
-    for (const PatternChange& change : step) {
-        if (change.display >= 0 && change.display < 3) {
-            patterns[static_cast<std::size_t>(change.display)] =
-                before ? change.before : change.after;
+    for (const HistoryChange& each : step) {
+        const auto* change = std::get_if<PatternChange>(&each);
+        if (change != nullptr && change->display() >= 0 && change->display() < 3) {
+            patterns[static_cast<std::size_t>(change->display())] =
+                before ? change->before(BitPattern()) : change->after(BitPattern());
         }
     }
     return windowState(patterns);
 }
 
+constexpr int kChunk = 64;
+
 }  // namespace
+
+PatternChange::PatternChange(int display, const BitPattern& before, const BitPattern& after)
+    : display_(display), size_(after.size()) {
+    // Patterns of two sizes are no change the history can replay.
+    if (before.size() != after.size()) {
+        size_ = 0;
+        return;
+    }
+    if (size_ <= kWholeBits) {
+        wholeBefore_ = before.bits(0, size_);
+        wholeAfter_ = after.bits(0, size_);
+        return;
+    }
+    std::vector<std::uint64_t> differ;
+    differ.reserve(static_cast<std::size_t>((size_ + kChunk - 1) / kChunk));
+    int flips = 0;
+    for (int first = 0; first < size_; first += kChunk) {
+        differ.push_back(before.bits(first, kChunk) ^ after.bits(first, kChunk));
+        flips += std::popcount(differ.back());
+    }
+    const int maskBytes = static_cast<int>(differ.size()) * 8;
+    if (flips * static_cast<int>(sizeof(std::uint16_t)) <= maskBytes &&
+        size_ <= std::numeric_limits<std::uint16_t>::max() + 1) {
+        flips_.reserve(static_cast<std::size_t>(flips));
+        for (std::size_t word = 0; word < differ.size(); ++word) {
+            for (std::uint64_t bits = differ[word]; bits != 0; bits &= bits - 1) {
+                flips_.push_back(
+                    static_cast<std::uint16_t>(word * kChunk + std::countr_zero(bits)));
+            }
+        }
+        return;
+    }
+    mask_ = BitPattern(size_);
+    for (std::size_t word = 0; word < differ.size(); ++word) {
+        mask_.setBits(static_cast<int>(word) * kChunk, kChunk, differ[word]);
+    }
+}
+
+bool PatternChange::changes() const {
+    return wholeBefore_ != wholeAfter_ || !flips_.empty() || !mask_.none();
+}
+
+BitPattern PatternChange::flipped(const BitPattern& other, bool toBefore) const {
+    if (size_ <= kWholeBits) {
+        BitPattern whole(size_);
+        whole.setBits(0, size_, toBefore ? wholeBefore_ : wholeAfter_);
+        return whole;
+    }
+    if (other.size() != size_) {
+        return other;
+    }
+    BitPattern result = other;
+    for (const std::uint16_t element : flips_) {
+        result.flip(element);
+    }
+    if (mask_.size() == size_) {
+        for (int first = 0; first < size_; first += kChunk) {
+            result.setBits(first, kChunk, result.bits(first, kChunk) ^ mask_.bits(first, kChunk));
+        }
+    }
+    return result;
+}
+
+std::size_t PatternChange::heapBytes() const {
+    return flips_.capacity() * sizeof(std::uint16_t) +
+           static_cast<std::size_t>((mask_.size() + kChunk - 1) / kChunk) * 8;
+}
 
 std::array<BitPattern, 3> windowPatterns(const DisplayState& state) {
     BitPattern matrix(kMatrixSize * kMatrixSize);
@@ -71,10 +144,14 @@ bool sameLitElements(const DisplayState& a, const DisplayState& b) {
     return windowPatterns(a) == windowPatterns(b);
 }
 
-History::History(std::size_t capacity) : capacity_(std::max<std::size_t>(capacity, 1)) {}
+History::History(std::size_t capacity, std::size_t budgetBytes)
+    : capacity_(std::max<std::size_t>(capacity, 1)), budget_(budgetBytes) {}
 
 bool History::record(HistoryStep step) {
-    std::erase_if(step, [](const PatternChange& change) { return change.before == change.after; });
+    std::erase_if(step, [](const HistoryChange& each) {
+        const auto* change = std::get_if<PatternChange>(&each);
+        return change != nullptr && !change->changes();
+    });
     if (step.empty()) {
         return false;
     }
@@ -91,18 +168,37 @@ bool History::record(const DisplayState& before, const DisplayState& after) {
     HistoryStep step;
     for (int display = 0; display < 3; ++display) {
         const auto k = static_cast<std::size_t>(display);
-        step.push_back({display, std::move(from[k]), std::move(to[k])});
+        step.emplace_back(PatternChange(display, from[k], to[k]));
     }
     push(std::move(step));
     return true;
 }
 
+std::size_t History::bytesOf(const HistoryStep& step) {
+    std::size_t bytes = sizeof(Kept) + step.capacity() * sizeof(HistoryChange);
+    for (const HistoryChange& each : step) {
+        if (const auto* change = std::get_if<PatternChange>(&each)) {
+            bytes += change->heapBytes();
+        } else if (const auto& structure = std::get<std::shared_ptr<const StructureChange>>(each)) {
+            bytes += structure->bytes();
+        }
+    }
+    return bytes;
+}
+
 void History::push(HistoryStep step) {
+    for (const Kept& dropped : redo_) {
+        bytes_ -= dropped.bytes;
+    }
     redo_.clear();
-    if (undo_.size() >= capacity_) {
+    step.shrink_to_fit();
+    const std::size_t bytes = bytesOf(step);
+    undo_.push_back({std::move(step), bytes});
+    bytes_ += bytes;
+    while (undo_.size() > capacity_ || (bytes_ > budget_ && undo_.size() > 1)) {
+        bytes_ -= undo_.front().bytes;
         undo_.pop_front();
     }
-    undo_.push_back(std::move(step));
 }
 
 std::optional<HistoryStep> History::undoStep() {
@@ -111,7 +207,7 @@ std::optional<HistoryStep> History::undoStep() {
     }
     redo_.push_back(std::move(undo_.back()));
     undo_.pop_back();
-    return redo_.back();
+    return redo_.back().step;
 }
 
 std::optional<HistoryStep> History::redoStep() {
@@ -120,7 +216,7 @@ std::optional<HistoryStep> History::redoStep() {
     }
     undo_.push_back(std::move(redo_.back()));
     redo_.pop_back();
-    return undo_.back();
+    return undo_.back().step;
 }
 
 std::optional<DisplayState> History::undo() {
@@ -136,6 +232,7 @@ std::optional<DisplayState> History::redo() {
 void History::clear() {
     undo_.clear();
     redo_.clear();
+    bytes_ = 0;
 }
 
 }  // namespace quorvane

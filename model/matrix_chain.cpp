@@ -250,22 +250,51 @@ ImportResult importChain(const MatrixChain& chain, BitPattern& pattern, std::str
     return {};
 }
 
-std::string chainCode(const CodeStyle& style, std::string_view name, const MatrixChain& chain,
-                      const BitPattern& pattern) {
+namespace {
+
+// Appends a row per module of the pattern's chain bytes; false for a pattern of another size.
+bool appendModuleEntries(const MatrixChain& chain, const BitPattern& pattern,
+                         std::string_view frame, std::vector<CodeEntry>& entries) {
     const std::vector<ModuleBytes> modules = chainModuleBytes(chain, pattern);
     if (modules.empty()) {
-        return {};
+        return false;
     }
-    std::vector<CodeEntry> entries;
-    entries.reserve(modules.size());
     for (std::size_t index = 0; index < modules.size(); ++index) {
-        entries.push_back(
-            {placeName(chain, static_cast<int>(index)),
-             std::vector<std::uint64_t>(modules[index].begin(), modules[index].end())});
+        std::string comment = frame.empty() ? std::string() : std::string(frame) + ", ";
+        comment += placeName(chain, static_cast<int>(index));
+        entries.push_back({std::move(comment), std::vector<std::uint64_t>(modules[index].begin(),
+                                                                          modules[index].end())});
     }
+    return true;
+}
+
+std::string chainEntriesCode(const CodeStyle& style, std::string_view name,
+                             std::span<const CodeEntry> entries) {
     const std::string_view safeName =
         isValidCodeName(style.language, name) ? name : std::string_view("matrix_chain");
     return setCode(style, safeName, DisplayDescription::matrix8x8(), entries);
+}
+
+}  // namespace
+
+std::string chainCode(const CodeStyle& style, std::string_view name, const MatrixChain& chain,
+                      const BitPattern& pattern) {
+    std::vector<CodeEntry> entries;
+    if (!appendModuleEntries(chain, pattern, {}, entries)) {
+        return {};
+    }
+    return chainEntriesCode(style, name, entries);
+}
+
+std::string chainSetCode(const CodeStyle& style, std::string_view name, const MatrixChain& chain,
+                         std::span<const PatternEntry> frames) {
+    std::vector<CodeEntry> entries;
+    for (const PatternEntry& frame : frames) {
+        if (!appendModuleEntries(chain, frame.pattern.bits(), frame.name, entries)) {
+            return {};
+        }
+    }
+    return chainEntriesCode(style, name, entries);
 }
 
 }  // namespace quorvane

@@ -11,6 +11,7 @@
 #include "bit_pattern.h"
 #include "code_text.h"
 #include "display_description.h"
+#include "pattern_set.h"
 #include "text_import.h"
 
 namespace quorvane {
@@ -137,5 +138,11 @@ ImportResult importChain(const MatrixChain& chain, BitPattern& pattern, std::str
 // pattern of another size.
 std::string chainCode(const CodeStyle& style, std::string_view name, const MatrixChain& chain,
                       const BitPattern& pattern);
+// The code of frames of the chain's grid: one array with a row of eight bytes per module and
+// frame, frame by frame and each frame's modules in chain order, commented with the frame's name
+// and the module's place ("wave, module 2, row 1, column 2"). Empty when a frame is of another
+// size.
+std::string chainSetCode(const CodeStyle& style, std::string_view name, const MatrixChain& chain,
+                         std::span<const PatternEntry> frames);
 
 }  // namespace quorvane

@@ -2,8 +2,10 @@
 
 #include "state_patterns.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <utility>
 
 #include "utf8.h"
@@ -142,6 +144,20 @@ std::optional<std::string_view> nextField(std::string_view& rest) {
     return field;
 }
 
+// A delay as the set text writes it: 1 to 5 decimal digits without a leading 0, in range.
+std::optional<int> readDelay(std::string_view digits) {
+    if (digits.empty() || digits.size() > 5 || digits[0] == '0') {
+        return std::nullopt;
+    }
+    int value = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (ec != std::errc{} || end != digits.data() + digits.size() ||
+        !frameDelayProblem(value).empty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 std::optional<std::size_t> readCount(std::string_view field) {
     if (field.empty() || field.size() > 3 || (field.size() > 1 && field[0] == '0')) {
         return std::nullopt;
@@ -155,6 +171,22 @@ std::optional<std::size_t> readCount(std::string_view field) {
 }
 
 }  // namespace
+
+int frameIntervalMs(int framesPerSecond) {
+    return static_cast<int>(std::lround(1000.0 / std::max(framesPerSecond, 1)));
+}
+
+int frameDelayMs(const PatternEntry& entry, int framesPerSecond) {
+    return entry.delayMs.value_or(frameIntervalMs(framesPerSecond));
+}
+
+std::string frameDelayProblem(int delayMs) {
+    if (delayMs >= kMinFrameDelayMs && delayMs <= kMaxFrameDelayMs) {
+        return {};
+    }
+    return "A frame delay is " + std::to_string(kMinFrameDelayMs) + " to " +
+           std::to_string(kMaxFrameDelayMs) + " ms.";
+}
 
 NameResult cleanEntryName(std::string_view name) {
     const std::string_view text = trimmed(name);
@@ -208,7 +240,7 @@ SetEditResult PatternSet::add(const Pattern& pattern, std::string_view name) {
         }
         stored = std::move(*cleaned.name);
     }
-    entries_.push_back({std::move(stored), pattern});
+    entries_.push_back({std::move(stored), pattern, std::nullopt});
     return success(entries_.size() - 1);
 }
 
@@ -243,6 +275,28 @@ SetEditResult PatternSet::rename(std::size_t index, std::string_view name) {
     }
     entries_[index].name = std::move(*cleaned.name);
     return success(index);
+}
+
+SetEditResult PatternSet::setDelay(std::size_t index, std::optional<int> delayMs) {
+    if (index >= entries_.size()) {
+        return noEntry(index);
+    }
+    if (delayMs) {
+        if (std::string problem = frameDelayProblem(*delayMs); !problem.empty()) {
+            return failure(std::move(problem));
+        }
+    }
+    entries_[index].delayMs = delayMs;
+    return success(index);
+}
+
+bool PatternSet::hasDelays() const {
+    for (const PatternEntry& e : entries_) {
+        if (e.delayMs) {
+            return true;
+        }
+    }
+    return false;
 }
 
 SetEditResult PatternSet::remove(std::size_t index) {
@@ -347,6 +401,10 @@ std::string encodePatternSet(const PatternSet& set) {
                 out.push_back(kHex[(value >> (4 * d)) & 0xF]);
             }
         }
+        if (e.delayMs) {
+            out.push_back('@');
+            out.append(std::to_string(*e.delayMs));
+        }
         out.push_back(':');
         for (const char c : e.name) {
             if (c == '%') {
@@ -419,8 +477,18 @@ SetDecodeResult decodePatternSet(std::string_view text, const DisplayDescription
             return fail("text cut short");
         }
         const std::string_view field = *entry;
-        if (field.size() <= width || field[width] != ':') {
+        if (field.size() <= width || (field[width] != ':' && field[width] != '@')) {
             return failAt("bad value");
+        }
+        std::optional<int> delay;
+        if (field[width] == '@') {
+            const std::size_t colon = field.find(':', width);
+            delay = colon == std::string_view::npos
+                        ? std::nullopt
+                        : readDelay(field.substr(width + 1, colon - width - 1));
+            if (!delay) {
+                return failAt("bad delay");
+            }
         }
         for (std::size_t v = 0; v < valueCount; ++v) {
             std::uint64_t value = 0;
@@ -437,7 +505,7 @@ SetDecodeResult decodePatternSet(std::string_view text, const DisplayDescription
         if (!pattern) {
             return failAt("value out of range");
         }
-        const std::string_view escaped = field.substr(width + 1);
+        const std::string_view escaped = field.substr(field.find(':', width) + 1);
         std::string_view stored = escaped;
         if (escaped.find('%') != std::string_view::npos) {
             name.clear();
@@ -463,12 +531,53 @@ SetDecodeResult decodePatternSet(std::string_view text, const DisplayDescription
         if (!cleaned.name || *cleaned.name != stored) {
             return failAt("bad name");
         }
-        set.entries_.push_back({std::move(*cleaned.name), std::move(*pattern)});
+        set.entries_.push_back({std::move(*cleaned.name), std::move(*pattern), delay});
     }
     if (!rest.empty()) {
         return fail("more entries than counted");
     }
     return {std::move(set), {}};
+}
+
+SetSplice setSplice(const PatternSet& before, const PatternSet& after) {
+    const std::vector<PatternEntry>& a = before.entries();
+    const std::vector<PatternEntry>& b = after.entries();
+    std::size_t first = 0;
+    while (first < a.size() && first < b.size() && a[first] == b[first]) {
+        ++first;
+    }
+    std::size_t same = 0;
+    while (same < a.size() - first && same < b.size() - first &&
+           a[a.size() - 1 - same] == b[b.size() - 1 - same]) {
+        ++same;
+    }
+    return {first,
+            {a.begin() + static_cast<long>(first), a.end() - static_cast<long>(same)},
+            {b.begin() + static_cast<long>(first), b.end() - static_cast<long>(same)}};
+}
+
+std::optional<PatternSet> splicedSet(const PatternSet& set, std::size_t first, std::size_t count,
+                                     std::span<const PatternEntry> entries) {
+    if (first > set.size() || count > set.size() - first ||
+        set.size() - count + entries.size() > kMaxSetEntries) {
+        return std::nullopt;
+    }
+    PatternSet spliced(set.desc());
+    const auto add = [&spliced](const PatternEntry& entry) {
+        return static_cast<bool>(spliced.add(entry.pattern, entry.name));
+    };
+    for (std::size_t k = 0; k < first; ++k) {
+        add(set.entries()[k]);
+    }
+    for (const PatternEntry& entry : entries) {
+        if (!add(entry)) {
+            return std::nullopt;
+        }
+    }
+    for (std::size_t k = first + count; k < set.size(); ++k) {
+        add(set.entries()[k]);
+    }
+    return spliced;
 }
 
 }  // namespace quorvane

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,11 +14,26 @@ namespace quorvane {
 
 struct SetDecodeResult;
 
+// How long a frame of a set is shown, in milliseconds. An entry without one shows for the
+// set's frame rate.
+inline constexpr int kMinFrameDelayMs = 1;
+inline constexpr int kMaxFrameDelayMs = 65535;  // what a 16-bit delay array holds
+
 struct PatternEntry {
     std::string name;  // UTF-8, always a valid entry name (see cleanEntryName)
     Pattern pattern;
+    std::optional<int> delayMs;  // kMinFrameDelayMs-kMaxFrameDelayMs when set
     bool operator==(const PatternEntry&) const = default;
 };
+
+// The time between frames at `framesPerSecond` (at least 1), rounded to whole milliseconds.
+int frameIntervalMs(int framesPerSecond);
+// How long `entry` is shown when its set plays at `framesPerSecond`: its own delay, else the
+// frame rate's interval.
+int frameDelayMs(const PatternEntry& entry, int framesPerSecond);
+// The sentence that refuses a delay outside kMinFrameDelayMs-kMaxFrameDelayMs, empty for one
+// inside.
+std::string frameDelayProblem(int delayMs);
 
 // Outcome of an edit. On success `index` is where the affected entry is now (the new entry,
 // or the moved one at its new place; for remove, the index it had) and `message` is empty.
@@ -67,6 +83,10 @@ class PatternSet {
     SetEditResult replace(std::size_t index, const DisplayState& current);
     SetEditResult replace(std::size_t index, const Pattern& pattern);
     SetEditResult rename(std::size_t index, std::string_view name);
+    // Gives entry `index` its own delay, or (nothing) lets it follow the frame rate again.
+    SetEditResult setDelay(std::size_t index, std::optional<int> delayMs);
+    // True when some entry has a delay of its own.
+    bool hasDelays() const;
     SetEditResult remove(std::size_t index);
     // Swap with the neighbour; refused at the top (moveUp) or the bottom (moveDown).
     SetEditResult moveUp(std::size_t index);
@@ -92,6 +112,20 @@ class PatternSet {
     std::vector<PatternEntry> entries_;
 };
 
+// What replacing a set with another of its description changed: from entry `first` on,
+// `removed` gave way to `inserted`; the entries before and after them are the same in both.
+struct SetSplice {
+    std::size_t first = 0;
+    std::vector<PatternEntry> removed;
+    std::vector<PatternEntry> inserted;
+};
+SetSplice setSplice(const PatternSet& before, const PatternSet& after);
+// `set` with its `count` entries from `first` on replaced by `entries`: nothing when they lie
+// outside the set, an entry is of another description or the set would grow past
+// kMaxSetEntries.
+std::optional<PatternSet> splicedSet(const PatternSet& set, std::size_t first, std::size_t count,
+                                     std::span<const PatternEntry> entries);
+
 // The stored text of a set, one line in which every field ends with '|':
 //   QVSET1|<description>|<count>|<values>:<name>|<values>:<name>|...
 // <description> is d1, d2 or mt for the window's three displays; s<segments>x<digits> for
@@ -99,8 +133,10 @@ class PatternSet {
 // ("g32x8"). <values> are the pattern's values (Pattern::values), first value first, each in
 // upper-case hex with exactly as many digits as its bits need (2 for 8 bits, 4 for 15, 16 for
 // 64): "3F" (digit 1), "7FFF" (digit 2), "183C7EFF18181818" (matrix rows, top first). In
-// <name> '%' and '|' are written as %25 and %7C. Since every field is closed, counted and of
-// a fixed width, a text cut short anywhere is recognised as damaged.
+// <name> '%' and '|' are written as %25 and %7C. An entry with a delay of its own writes it
+// after the values as "@<milliseconds>" in decimal ("183C7EFF18181818@250:arrow|"); a set
+// without delays is written exactly as before delays existed. Since every field is closed,
+// counted and of a fixed width, a text cut short anywhere is recognised as damaged.
 std::string encodePatternSet(const PatternSet& set);
 // The <description> field of that text.
 std::string setDescriptionCode(const DisplayDescription& desc);

@@ -1,5 +1,6 @@
 #include "set_commands.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_set>
 
@@ -127,6 +128,53 @@ std::string unreadableSetsMessage(
         nouns.push_back(setNoun(desc));
     }
     return "The stored " + joined(nouns) + " sets are unreadable and were left out.";
+}
+
+std::size_t removeEntries(PatternSet& set, std::vector<std::size_t> rows) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::size_t removed = 0;
+    // From the bottom up, so that the rows still to remove keep their numbers.
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        if (set.remove(*row)) {
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+bool moveEntries(PatternSet& set, std::vector<std::size_t>& rows, bool up) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.empty() || rows.back() >= set.size() || (up && rows.front() == 0) ||
+        (!up && rows.back() + 1 >= set.size())) {
+        return false;
+    }
+    // The entry next to the block takes its place after the last (before the first) of them.
+    if (up) {
+        for (std::size_t& row : rows) {
+            set.moveUp(row);
+            --row;
+        }
+    } else {
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+            set.moveDown(*row);
+            ++*row;
+        }
+    }
+    return true;
+}
+
+std::optional<PatternSet> entryRange(const PatternSet& set, std::size_t first, std::size_t last) {
+    if (first > last || last >= set.size()) {
+        return std::nullopt;
+    }
+    PatternSet range(set.desc());
+    for (std::size_t k = first; k <= last; ++k) {
+        const PatternEntry& entry = set.entries()[k];
+        range.add(entry.pattern, entry.name);
+    }
+    return range;
 }
 
 }  // namespace quorvane

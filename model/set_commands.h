@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,6 +34,17 @@ struct MergeResult {
 // exactly), as long as `into` has room; entries already there keep their patterns. Nothing
 // is added when the sets belong to different descriptions.
 MergeResult addMissingEntries(PatternSet& into, const PatternSet& from);
+
+// Removes the entries at `rows` (in any order; repeats and rows past the end count once or
+// not at all); how many were removed.
+std::size_t removeEntries(PatternSet& set, std::vector<std::size_t> rows);
+// Moves the entries at `rows` one place up (or down) together, each keeping its place among
+// the others; false, nothing moved, when one of them is at the top (bottom) already or a row is
+// past the end. `rows` become their new places, in ascending order.
+bool moveEntries(PatternSet& set, std::vector<std::size_t>& rows, bool up);
+// The entries from the one at `first` to the one at `last` (both included), in order;
+// nothing when either is past the end or `last` comes before `first`.
+std::optional<PatternSet> entryRange(const PatternSet& set, std::size_t first, std::size_t last);
 
 // The status line after merging the built-in set of `display` into the user's set.
 std::string mergeMessage(const DisplayDescription& desc, const MergeResult& result);

@@ -6,6 +6,7 @@
 
 #include "character_cells.h"
 #include "font_5x8.h"
+#include "segment_glyphs.h"
 #include "utf8.h"
 
 namespace quorvane {
@@ -264,6 +265,21 @@ TextPattern cellTextPattern(const DisplayDescription& desc, std::string_view tex
     result.message = joined(missing.sentence("the font"),
                             count > cells ? tooLong(count, cells, "cells") : std::string());
     return result;
+}
+
+TextFrames displayTextFrames(const DisplayDescription& desc, const ModuleDescription* module,
+                             std::string_view text) {
+    if (!desc.isGrid()) {
+        TextPattern shown = segmentTextPattern(desc, segmentCharacterSet(desc.segmentSet()), text,
+                                               module != nullptr && module->hasColon());
+        return {{std::move(shown.pattern)}, std::move(shown.message)};
+    }
+    if (module != nullptr && module->kind() == ModuleKind::CharacterCells) {
+        TextPattern shown = cellTextPattern(desc, text, module->cursorRowDark());
+        return {{std::move(shown.pattern)}, std::move(shown.message)};
+    }
+    return gridTextFrames(desc, text, ScrollMode::Through,
+                          std::max(0, (desc.rows() - kFontRows) / 2));
 }
 
 }  // namespace quorvane

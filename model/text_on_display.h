@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display_description.h"
+#include "module_description.h"
 #include "pattern.h"
 #include "pattern_set.h"
 
@@ -54,5 +55,13 @@ TextFrames gridTextFrames(const DisplayDescription& desc, std::string_view text,
 // 5 x 8 font, from the left cell; with `cursorRowDark` the eighth row stays dark.
 TextPattern cellTextPattern(const DisplayDescription& desc, std::string_view text,
                             bool cursorRowDark = false);
+
+// The text as a display shows it, for a display that may be a module (`module` null for a
+// plain display): segment digits through the character set of their segment set
+// (segmentCharacterSet), with the module's colon; character cells one character per cell; any
+// other grid in the 5 x 8 font, scrolling through when the text is wider (a grid taller than
+// the font has it in the middle rows).
+TextFrames displayTextFrames(const DisplayDescription& desc, const ModuleDescription* module,
+                             std::string_view text);
 
 }  // namespace quorvane

@@ -171,6 +171,23 @@ struct classPreferences::Impl {
     bool damageUnmended = false;
     // SQLite's text for the last table that could not be made.
     QString tableError;
+    // Counts the connections made, so that a look at the file tells this connection from an
+    // earlier one.
+    std::uint64_t connectionSerial = 0;
+    struct Look {
+        std::uint64_t connection = 0;
+        qint64 dataVersion = 0;
+    };
+    std::optional<Look> lastLook;
+
+    void take(std::unique_ptr<SQLite::Database> db) {
+        prefDB = std::move(db);
+        ++connectionSerial;
+    }
+
+    // SQLite's count of the commits of other connections: it changes whenever another one
+    // wrote since this connection last read.
+    qint64 dataVersion() { return prefDB->execAndGet("PRAGMA data_version").getInt64(); }
 
     QString aboutFile(const QString& text) const {
         if (path.isEmpty())
@@ -349,7 +366,7 @@ struct classPreferences::Impl {
             const Inspection found = inspect(*db);
             switch (found.verdict) {
                 case Verdict::Usable:
-                    prefDB = std::move(db);
+                    take(std::move(db));
                     if (found.schemaSize == 0)
                         finishTable(quiet);
                     return true;
@@ -390,8 +407,8 @@ struct classPreferences::Impl {
             return false;
         QDir().mkpath(folder);  // a failure shows when the file is created
         try {
-            prefDB = std::make_unique<SQLite::Database>(
-                toUtf8(path), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
+            take(std::make_unique<SQLite::Database>(
+                toUtf8(path), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs));
         } catch (const std::exception&) {
             return false;
         }
@@ -487,6 +504,47 @@ struct classPreferences::Impl {
         }
     }
 
+    // Runs `select` for the rows of the keys, in id order, a statement per chunk of keys that
+    // SQLite takes at once; `row` sees each row.
+    void selectByKeys(const std::vector<const std::string*>& keys, const char* select,
+                      const std::function<void(SQLite::Statement&)>& row) {
+        for (std::size_t first = 0; first < keys.size(); first += kKeysPerRead) {
+            const std::size_t count =
+                std::min(keys.size() - first, static_cast<std::size_t>(kKeysPerRead));
+            std::string sql = select;
+            sql += " WHERE key IN (?";
+            for (std::size_t i = 1; i < count; ++i)
+                sql += ",?";
+            sql += ") ORDER BY id";
+            SQLite::Statement query(*prefDB, sql);
+            for (std::size_t i = 0; i < count; ++i)
+                query.bind(static_cast<int>(i + 1), *keys[first + i]);
+            while (query.executeStep())
+                row(query);
+        }
+    }
+
+    // Inside a transaction: as the single-key writer, every row of each key updated, or one
+    // inserted.
+    void writeRows(const std::vector<std::pair<QString, QString>>& values) {
+        SQLite::Statement update(*prefDB, kUpdate);
+        SQLite::Statement insert(*prefDB, kInsert);
+        for (const auto& [key, value] : values) {
+            const std::string upper = toUtf8(key.toUpper());
+            const std::string content = toUtf8(value);
+            update.bind(1, content);
+            update.bind(2, upper);
+            const int updated = update.exec();
+            update.reset();
+            if (updated == 0) {
+                insert.bind(1, upper);
+                insert.bind(2, content);
+                insert.exec();
+                insert.reset();
+            }
+        }
+    }
+
     // All or nothing: the write lock is taken before the first row, and any failure up to the
     // commit rolls every row back.
     bool writeAll(const std::vector<std::pair<QString, QString>>& values, QString* quiet) {
@@ -494,29 +552,165 @@ struct classPreferences::Impl {
             return false;
         try {
             SQLite::Transaction transaction(*prefDB, SQLite::TransactionBehavior::IMMEDIATE);
-            SQLite::Statement update(*prefDB, kUpdate);
-            SQLite::Statement insert(*prefDB, kInsert);
-            for (const auto& [key, value] : values) {
-                const std::string upper = toUtf8(key.toUpper());
-                const std::string content = toUtf8(value);
-                // As the single-key writer: every row of the key updated, or one inserted.
-                update.bind(1, content);
-                update.bind(2, upper);
-                const int updated = update.exec();
-                update.reset();
-                if (updated == 0) {
-                    insert.bind(1, upper);
-                    insert.bind(2, content);
-                    insert.exec();
-                    insert.reset();
-                }
-            }
+            writeRows(values);
             transaction.commit();
         } catch (const std::exception& e) {
             report(messageOf(e), quiet);
             return false;
         }
         return true;
+    }
+
+    // The first row of each requested key, read in chunks inside the caller's transaction.
+    // A text or blob value is read through SQLite's incremental reader, so that no more than
+    // the bytes asked for are loaded however long the value is.
+    std::map<QString, StoredBytes> readBytesIn(const std::vector<ValueRequest>& requests) {
+        std::map<std::string, std::vector<const ValueRequest*>> wanted;
+        for (const ValueRequest& request : requests)
+            wanted[toUtf8(request.key.toUpper())].push_back(&request);
+        std::vector<const std::string*> unique;
+        unique.reserve(wanted.size());
+        for (const auto& entry : wanted)
+            unique.push_back(&entry.first);
+        struct FirstRow {
+            sqlite3_int64 id = 0;
+            std::string type;
+            std::string number;  // an integer or real value as text
+        };
+        std::map<std::string, FirstRow> found;
+        selectByKeys(unique,
+                     "SELECT id, key, typeof(value), CASE WHEN typeof(value) IN "
+                     "('integer','real') THEN CAST(value AS TEXT) END FROM tblPreferences",
+                     [&found](SQLite::Statement& query) {
+                         const std::string key = query.getColumn(1).getString();
+                         if (!found.contains(key))
+                             found.emplace(key, FirstRow{query.getColumn(0).getInt64(),
+                                                         query.getColumn(2).getString(),
+                                                         query.getColumn(3).getString()});
+                     });
+        std::map<QString, StoredBytes> result;
+        for (const auto& [key, row] : found) {
+            StoredBytes value;
+            if (row.type == "text" || row.type == "blob") {
+                sqlite3_blob* blob = nullptr;
+                if (sqlite3_blob_open(prefDB->getHandle(), "main", "tblPreferences", "value",
+                                      row.id, 0, &blob) != SQLITE_OK) {
+                    const QString error = QString::fromUtf8(sqlite3_errmsg(prefDB->getHandle()));
+                    sqlite3_blob_close(blob);
+                    throw std::runtime_error(error.toStdString());
+                }
+                value.size = sqlite3_blob_bytes(blob);
+                for (const ValueRequest* request : wanted[key]) {
+                    const qsizetype take = std::min<qsizetype>(request->maxBytes, value.size);
+                    StoredBytes each{QByteArray(take, Qt::Uninitialized), value.size};
+                    if (take > 0 && sqlite3_blob_read(blob, each.bytes.data(),
+                                                      static_cast<int>(take), 0) != SQLITE_OK) {
+                        sqlite3_blob_close(blob);
+                        throw std::runtime_error(sqlite3_errmsg(prefDB->getHandle()));
+                    }
+                    result[request->key] = std::move(each);
+                }
+                sqlite3_blob_close(blob);
+                continue;
+            }
+            const QByteArray number = QByteArray::fromStdString(row.number);
+            for (const ValueRequest* request : wanted[key])
+                result[request->key] = {number.left(request->maxBytes), number.size()};
+        }
+        return result;
+    }
+
+    // Notes the file as this connection sees it now, inside a transaction.
+    void noteLook() { lastLook = Look{connectionSerial, dataVersion()}; }
+
+    std::map<QString, StoredBytes> readValues(const std::vector<ValueRequest>& requests,
+                                              QString* quiet) {
+        if (!ensureOpen())
+            return {};
+        try {
+            if (unfinished) {
+                if (schemaSize(*prefDB) == 0)
+                    return {};
+                unfinished = false;
+            }
+            SQLite::Transaction transaction(*prefDB, SQLite::TransactionBehavior::DEFERRED);
+            std::map<QString, StoredBytes> result = readBytesIn(requests);
+            noteLook();
+            transaction.commit();
+            return result;
+        } catch (const std::exception& e) {
+            report(messageOf(e), quiet);
+            return {};
+        }
+    }
+
+    // Copies the first row of `key` to the first free kept-aside key, as a blob.
+    void keepAside(const QString& key, const QString& asideKey) {
+        std::vector<std::string> places;
+        for (int k = 1; k <= kKeptAsideCopies; ++k)
+            places.push_back(toUtf8((k == 1 ? asideKey : asideKey + QString::number(k)).toUpper()));
+        std::vector<const std::string*> keys;
+        for (const std::string& place : places)
+            keys.push_back(&place);
+        std::map<std::string, sqlite3_int64> taken;  // place, its lowest row id
+        selectByKeys(
+            keys, "SELECT key, id FROM tblPreferences", [&taken](SQLite::Statement& query) {
+                taken.emplace(query.getColumn(0).getString(), query.getColumn(1).getInt64());
+            });
+        const auto free =
+            std::find_if(places.begin(), places.end(),
+                         [&taken](const std::string& place) { return !taken.contains(place); });
+        std::string place;
+        if (free != places.end()) {
+            place = *free;
+        } else {
+            // Every copy is taken: the one kept longest gives way.
+            place = std::min_element(taken.begin(), taken.end(), [](const auto& a, const auto& b) {
+                        return a.second < b.second;
+                    })->first;
+            SQLite::Statement drop(*prefDB, kDelete);
+            drop.bind(1, place);
+            drop.exec();
+        }
+        SQLite::Statement copy(*prefDB,
+                               "INSERT INTO tblPreferences (key,value) SELECT ?, CAST(value AS "
+                               "BLOB) FROM tblPreferences WHERE key=? ORDER BY id LIMIT 1");
+        copy.bind(1, place);
+        copy.bind(2, toUtf8(key.toUpper()));
+        copy.exec();
+    }
+
+    bool update(const PreferencePlan& plan, QString* quiet) {
+        if (!prepareWrite(quiet, true))
+            return false;
+        try {
+            SQLite::Transaction transaction(*prefDB, SQLite::TransactionBehavior::IMMEDIATE);
+            const qint64 version = dataVersion();
+            const bool newConnection = !lastLook || lastLook->connection != connectionSerial;
+            PreferenceLook look;
+            // A file that came back empty on a new connection: made again since the last look.
+            look.fresh = newConnection && isEmptyTable();
+            look.changedElsewhere = newConnection || lastLook->dataVersion != version;
+            look.read = [this](const std::vector<ValueRequest>& requests) {
+                return readBytesIn(requests);
+            };
+            const PreferenceRows rows = plan(look);
+            for (const auto& [key, asideKey] : rows.keepAside)
+                keepAside(key, asideKey);
+            writeRows(rows.texts);
+            transaction.commit();
+            lastLook = Look{connectionSerial, version};
+        } catch (const std::exception& e) {
+            report(messageOf(e), quiet);
+            return false;
+        }
+        return true;
+    }
+
+    bool isEmptyTable() {
+        SQLite::Statement query(*prefDB, "SELECT count(*) FROM tblPreferences");
+        query.executeStep();
+        return query.getColumn(0).getInt64() == 0;
     }
 
     std::map<QString, QString> readAll(const QStringList& keys) {
@@ -540,25 +734,16 @@ struct classPreferences::Impl {
             // One read transaction, so that every chunk sees the same file.
             SQLite::Transaction transaction(*prefDB, SQLite::TransactionBehavior::DEFERRED);
             std::map<std::string, QString> found;
-            for (std::size_t first = 0; first < unique.size(); first += kKeysPerRead) {
-                const std::size_t count =
-                    std::min(unique.size() - first, static_cast<std::size_t>(kKeysPerRead));
-                std::string sql = "SELECT key, value FROM tblPreferences WHERE key IN (?";
-                for (std::size_t i = 1; i < count; ++i)
-                    sql += ",?";
-                sql += ") ORDER BY id";
-                SQLite::Statement query(*prefDB, sql);
-                for (std::size_t i = 0; i < count; ++i)
-                    query.bind(static_cast<int>(i + 1), *unique[first + i]);
-                while (query.executeStep()) {
-                    const std::string key = query.getColumn(0).getString();
-                    const SQLite::Column column = query.getColumn(1);
-                    // The first row of a key counts, as for a single read.
-                    if (!found.contains(key))
-                        found.emplace(key,
-                                      column.isNull() ? QString() : toQString(column.getString()));
-                }
-            }
+            selectByKeys(unique, "SELECT key, value FROM tblPreferences",
+                         [&found](SQLite::Statement& query) {
+                             const std::string key = query.getColumn(0).getString();
+                             const SQLite::Column column = query.getColumn(1);
+                             // The first row of a key counts, as for a single read.
+                             if (!found.contains(key))
+                                 found.emplace(key, column.isNull()
+                                                        ? QString()
+                                                        : toQString(column.getString()));
+                         });
             transaction.commit();
             for (const auto& [key, value] : found) {
                 for (const QString& spelling : wanted[key])
@@ -673,6 +858,26 @@ bool classPreferences::setStringValues(const std::vector<std::pair<QString, QStr
 
 std::map<QString, QString> classPreferences::getStringValues(const QStringList& keys) {
     return d->readAll(keys);
+}
+
+std::map<QString, StoredBytes> classPreferences::readValues(
+    const std::vector<ValueRequest>& requests, QString* error) {
+    QString message;
+    std::map<QString, StoredBytes> values = d->readValues(requests, &message);
+    if (error != nullptr)
+        *error = message;
+    return values;
+}
+
+bool classPreferences::update(const PreferencePlan& plan, QString* error) {
+    QString message;
+    if (!d->update(plan, &message)) {
+        if (error != nullptr)
+            *error = message;
+        return false;
+    }
+    emit PreferencesChanged();
+    return true;
 }
 
 bool classPreferences::hasKey(const QString& key) {

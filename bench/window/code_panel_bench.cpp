@@ -26,18 +26,11 @@
 
 namespace {
 
+using quorvane::bench::runEventsUntil;
+
 int argcValue = 1;
 char argvName[] = "code_panel_bench";
 char* argvValues[] = {argvName, nullptr};
-
-template <typename Done>
-void runEventsUntil(Done done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-}
 
 // A shown Main with its code panel (the window's own, or one added as the window adds it),
 // open or closed, and some elements of every display lit.

@@ -40,10 +40,6 @@ std::string matrixText(std::int64_t n) {
     return std::string(static_cast<std::size_t>(n - 14), '1') + ",0,0,0,0,0,0,1";
 }
 
-double seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
 // The kernel's record of the largest resident size (VmHWM), reset before each run by writing
 // 5 to clear_refs (Linux), against the resident size just before the run, with the memory the
 // allocator keeps for reuse handed back first.
@@ -103,7 +99,7 @@ void BM_ModelImport(benchmark::State& state) {
         memory.start();
         const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(quorvane::ImportMT(matrix, text));
-        state.SetIterationTime(seconds(start));
+        state.SetIterationTime(quorvane::bench::secondsSince(start));
         memory.stop();
     }
     memory.report(state, state.range(0));
@@ -142,7 +138,7 @@ void pasteAndApply(benchmark::State& state, const char* fieldName, const QString
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
         QTest::keyClick(field, Qt::Key_Return);
         open.window->repaint();
-        state.SetIterationTime(seconds(start));
+        state.SetIterationTime(quorvane::bench::secondsSince(start));
         memory.stop();
     }
     memory.report(state, text.size());
@@ -181,7 +177,7 @@ void BM_PastePlainTextEdit(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         QTest::keyClick(&area, Qt::Key_V, Qt::ControlModifier);
         area.repaint();
-        state.SetIterationTime(seconds(start));
+        state.SetIterationTime(quorvane::bench::secondsSince(start));
         memory.stop();
     }
     memory.report(state, text.size());

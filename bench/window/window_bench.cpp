@@ -33,6 +33,8 @@
 
 namespace {
 
+using quorvane::bench::runEventsUntil;
+
 int argcValue = 1;
 char argvName[] = "window_bench";
 char* argvValues[] = {argvName, nullptr};
@@ -100,19 +102,6 @@ class PlainControlsWindow : public ProbeWindow {
     }
 };
 
-template <typename Done>
-void runEventsUntil(Done done, int timeoutMs = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-}
-
-double seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
 // The scale of the benchmark's argument for the applications made while it lives: Qt reads
 // QT_SCALE_FACTOR when the application object is made.
 class Scale {
@@ -142,7 +131,7 @@ void startupBaseline(benchmark::State& state) {
         auto window = std::make_unique<Window>();
         window->show();
         runEventsUntil([&] { return window->paints > 0; });
-        state.SetIterationTime(seconds(start));
+        state.SetIterationTime(quorvane::bench::secondsSince(start));
         window.reset();
         app.reset();
     }
@@ -164,7 +153,7 @@ void BM_Startup_Main(benchmark::State& state) {
         app->Event_Opening();
         Main* window = Main::instance();
         runEventsUntil([&] { return window->paintCount() > 0; });
-        state.SetIterationTime(seconds(start));
+        state.SetIterationTime(quorvane::bench::secondsSince(start));
         Main::destroyInstance();
         app.reset();
     }
@@ -294,7 +283,7 @@ void BM_Stroke64_Main(benchmark::State& state) {
             });
         }
         QTest::mouseRelease(window, Qt::LeftButton, {}, led(kStrokeLeds - 1));
-        state.SetIterationTime(seconds(start));
+        state.SetIterationTime(quorvane::bench::secondsSince(start));
     }
 }
 

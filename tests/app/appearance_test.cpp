@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,6 +11,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 
@@ -391,6 +395,43 @@ TEST_F(AppearanceTest, FollowsThePlatformPaletteWithoutLooping) {
     ASSERT_EQ(changed.count(), 2);
     EXPECT_FALSE(changed.at(1).at(0).toBool());
     EXPECT_EQ(app->cDefault, QColor(0xDBDBDB));
+}
+
+// The clear button of a line edit is Qt's own cross, never the icon theme's: a theme that has
+// an edit-clear icon of its own (a red square here) is not asked.
+TEST_F(AppearanceTest, TheClearButtonIsQtsOwnCross) {
+    QTemporaryDir themes;
+    ASSERT_TRUE(themes.isValid());
+    QDir().mkpath(themes.filePath(QStringLiteral("probe/16x16/actions")));
+    QFile index(themes.filePath(QStringLiteral("probe/index.theme")));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write(
+        "[Icon Theme]\nName=probe\nDirectories=16x16/actions\n\n"
+        "[16x16/actions]\nSize=16\nType=Fixed\n");
+    index.close();
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(themes.filePath(QStringLiteral("probe/16x16/actions/edit-clear.png"))));
+    const QStringList paths = QIcon::themeSearchPaths();
+    const QString theme = QIcon::themeName();
+    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setThemeName(QStringLiteral("probe"));
+
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QImage fromTheme =
+        fusion->standardIcon(QStyle::SP_LineEditClearButton).pixmap(16, 16).toImage();
+    AppearanceStyle ours;
+    const QImage cross = ours.standardIcon(QStyle::SP_LineEditClearButton).pixmap(16, 16).toImage();
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(theme);
+
+    EXPECT_EQ(fromTheme.pixelColor(8, 8), QColor(Qt::red)) << "the probe theme is in use";
+    ASSERT_FALSE(cross.isNull());
+    EXPECT_NE(cross.pixelColor(8, 8), QColor(Qt::red));
+    EXPECT_EQ(cross,
+              QIcon(QStringLiteral(":/qt-project.org/styles/commonstyle/images/cleartext-16.png"))
+                  .pixmap(16, 16)
+                  .toImage());
 }
 
 }  // namespace

@@ -37,16 +37,6 @@ std::string max7219(int module, int reg, int value) {
 const std::string kTm1637 = "\"device\":\"tm1637\"";
 const std::string kTm1637Shows1234 = "\"segments\":[6,91,79,102,0,0],\"on\":true";
 
-// A board fresh from the factory: an EEPROM file of its own that no earlier test wrote.
-std::filesystem::path freshEeprom() {
-    static int made = 0;
-    const auto path =
-        std::filesystem::temp_directory_path() /
-        ("quorvane-eeprom-" + std::to_string(getpid()) + "-" + std::to_string(++made));
-    std::filesystem::remove(path);
-    return path;
-}
-
 class BoardTest : public testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(board.ready()) << board.lastLines(); }
@@ -59,7 +49,7 @@ class BoardTest : public testing::Test {
         EXPECT_TRUE(board.waitFor(fragments)) << fragments.front() << "\n" << board.lastLines();
     }
 
-    std::filesystem::path eeprom = freshEeprom();
+    std::filesystem::path eeprom = SimBoard::freshEeprom();
     SimBoard board{{"--eeprom", eeprom.string()}};
 };
 

@@ -19,7 +19,18 @@ int remainingMs(std::chrono::steady_clock::time_point until) {
 
 }  // namespace
 
-SimBoard::SimBoard(std::vector<std::string> arguments) {
+std::filesystem::path SimBoard::freshEeprom() {
+    static int made = 0;
+    std::string name = "quorvane-eeprom-";
+    name += std::to_string(getpid());
+    name += '-';
+    name += std::to_string(++made);
+    const auto path = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove(path);
+    return path;
+}
+
+SimBoard::SimBoard(std::vector<std::string> arguments, bool openSerial) : openSerial_(openSerial) {
     arguments.insert(arguments.begin(), {QUORVANE_SIM_BOARD, QUORVANE_FIRMWARE_ELF});
     int fds[2];
     if (pipe(fds) != 0) {
@@ -47,8 +58,11 @@ SimBoard::SimBoard(std::vector<std::string> arguments) {
     from_ = lines_.size();
     const std::string key = "\"pty\":\"";
     const std::size_t at = ready->find(key) + key.size();
-    const std::string path = ready->substr(at, ready->find('"', at) - at);
-    serial_ = open(path.c_str(), O_RDWR | O_NOCTTY);
+    ptyPath_ = ready->substr(at, ready->find('"', at) - at);
+    if (!openSerial_) {
+        return;
+    }
+    serial_ = open(ptyPath_.c_str(), O_RDWR | O_NOCTTY);
     if (serial_ >= 0) {
         termios raw{};
         tcgetattr(serial_, &raw);
@@ -96,7 +110,19 @@ bool SimBoard::readLine(std::chrono::steady_clock::time_point until) {
             return true;
         }
         pollfd p{output_, POLLIN, 0};
-        if (output_ < 0 || poll(&p, 1, remainingMs(until)) <= 0) {
+        if (output_ < 0) {
+            return false;
+        }
+        if (whileWaiting_) {
+            whileWaiting_();
+            const int ready = poll(&p, 1, std::min(5, remainingMs(until)));
+            if (ready < 0 || (ready == 0 && remainingMs(until) == 0)) {
+                return false;
+            }
+            if (ready == 0) {
+                continue;
+            }
+        } else if (poll(&p, 1, remainingMs(until)) <= 0) {
             return false;
         }
         char buffer[4096];
@@ -110,12 +136,22 @@ bool SimBoard::readLine(std::chrono::steady_clock::time_point until) {
 
 std::optional<std::string> SimBoard::waitFor(const std::vector<std::string>& fragments,
                                              std::chrono::milliseconds within) {
+    return waitUntil(
+        [&](const std::string& line) {
+            return std::all_of(fragments.begin(), fragments.end(), [&](const std::string& f) {
+                return line.find(f) != std::string::npos;
+            });
+        },
+        within);
+}
+
+std::optional<std::string> SimBoard::waitUntil(
+    const std::function<bool(const std::string&)>& wanted, std::chrono::milliseconds within) {
     const auto until = std::chrono::steady_clock::now() + within;
     std::size_t next = from_;
     while (next < lines_.size() || readLine(until)) {
         const std::string& line = lines_[next++];
-        if (std::all_of(fragments.begin(), fragments.end(),
-                        [&](const std::string& f) { return line.find(f) != std::string::npos; })) {
+        if (wanted(line)) {
             lastMatch_ = next - 1;
             return line;
         }

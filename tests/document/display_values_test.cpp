@@ -206,6 +206,39 @@ TEST(GridEdits, PressesFollowTheRowAndColumnRules) {
     EXPECT_EQ(digit.count(), 1);
 }
 
+// Changes are found a word at a time: across word edges, at the end of a pattern that is no
+// whole number of words, and between patterns of different sizes.
+TEST(ChangedElements, AreEveryElementLitInOneAndDarkInTheOther) {
+    struct Case {
+        int sizeA;
+        std::vector<int> litA;
+        int sizeB;
+        std::vector<int> litB;
+        std::vector<int> changed;
+    };
+    const Case cases[] = {
+        {4096,
+         {0, 63, 64, 127, 2000, 4095},
+         4096,
+         {63, 128, 2000, 4094},
+         {0, 64, 127, 128, 4094, 4095}},
+        {65, {64}, 130, {64, 129}, {129}},
+        {130, {1, 129}, 65, {}, {1, 129}},
+        {0, {}, 0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        BitPattern a(c.sizeA);
+        BitPattern b(c.sizeB);
+        for (const int k : c.litA) {
+            a.set(k);
+        }
+        for (const int k : c.litB) {
+            b.set(k);
+        }
+        EXPECT_EQ(changedElements(a, b), c.changed) << c.sizeA << " and " << c.sizeB;
+    }
+}
+
 // The window names its three displays; no other description is one of them.
 TEST(WindowDisplays, OnlyTheirOwnDescriptionsNameThem) {
     EXPECT_EQ(windowDisplayOf(*DisplayDescription::segments(SegmentSet::Seven, 4)), std::nullopt);

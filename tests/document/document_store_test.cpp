@@ -12,6 +12,7 @@
 
 #include "builtin_sets.h"
 #include "document.h"
+#include "module_description.h"
 #include "preferences.h"
 
 namespace {
@@ -108,6 +109,32 @@ TEST_F(DocumentStoreTest, TheAutomaticSaveWritesOnlyThePatternsThatChangedHere) 
     store->saveAtClose();
     EXPECT_EQ(stored("mtBitmask"), QStringLiteral("0, 0, 0, 0, 0, 0, 0, 0"));
     EXPECT_EQ(stored("d2Bitmask"), QStringLiteral("7"));
+}
+
+// Keys follow the displays' ids: a display that comes before the others, moves or goes never
+// has its work written under another display's key.
+TEST_F(DocumentStoreTest, DisplaysThatComeMoveOrGoKeepTheirOwnKeys) {
+    open();
+    const quorvane::ModuleDescription clock =
+        *quorvane::ModuleDescription::segmentDigits("clock", quorvane::SegmentSet::Seven, 4).module;
+    ASSERT_EQ(document->addModule(clock, 0).index, 0);
+    EXPECT_EQ(stored("clockWiring"), QStringLiteral("builtin"));
+    EXPECT_TRUE(stored("clockSet").startsWith(QStringLiteral("QVSET1|s7x4|0|")));
+    document->press(1, 0);  // d1, now second
+    document->setNumbers(0, {1, 2, 3, 4});
+    ASSERT_TRUE(document->moveDisplay(0, 3));
+    document->press(0, 1);  // d1, first again
+    ASSERT_TRUE(store->saveChangedPatterns());
+    EXPECT_EQ(stored("d1Bitmask"), QStringLiteral("3"));
+    EXPECT_EQ(stored("clockBitmask"), QStringLiteral("1, 2, 3, 4"));
+    EXPECT_EQ(stored("mtBitmask"), QStringLiteral("(none)"));
+
+    ASSERT_TRUE(document->removeDisplay(3));
+    document->press(Document::kMatrix, 0);
+    store->saveAtClose();
+    EXPECT_EQ(stored("mtBitmask"), QStringLiteral("128, 0, 0, 0, 0, 0, 0, 0"));
+    EXPECT_EQ(stored("clockBitmask"), QStringLiteral("1, 2, 3, 4")) << "a removed display's "
+                                                                       "rows stay as they were";
 }
 
 TEST_F(DocumentStoreTest, WiringsAndTheNotationAreWrittenAsTheyChange) {

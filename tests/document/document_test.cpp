@@ -124,16 +124,16 @@ TEST_F(DocumentTest, UndoAndRedoWalkTheStepsAndAnnounceWhatTheyRestore) {
     EXPECT_EQ(document.pattern(Document::kMatrix), BitPattern(64));
 }
 
-TEST_F(DocumentTest, TheHistoryKeepsTheNewestThousandSteps) {
-    for (int n = 0; n < 1010; ++n) {
+TEST_F(DocumentTest, TheHistoryKeepsTheNewestTenThousandSteps) {
+    for (int n = 0; n < 10010; ++n) {
         document.press(Document::kMatrix, n % 64);
     }
-    EXPECT_EQ(document.history().undoCount(), 1000u);
+    EXPECT_EQ(document.history().undoCount(), 10000u);
     int undone = 0;
     while (document.undo()) {
         ++undone;
     }
-    EXPECT_EQ(undone, 1000);
+    EXPECT_EQ(undone, 10000);
     // The first ten presses lit elements 0-9 and cannot be undone.
     EXPECT_EQ(document.pattern(Document::kMatrix), lit(64, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }

@@ -79,6 +79,42 @@ class Running {
         return waitForColour(c, colour, [&] { return pixel(c); });
     }
 
+    // The code's earlier forms: 0b literals in C and every array on one line.
+    void chooseOneLineGnuC() {
+        pressNamed("Wrap arrays at 80 columns", "check box");
+        waitUntil(
+            [&] {
+                const auto box = node("Wrap arrays at 80 columns", "check box");
+                return box && !box->has("checked");
+            },
+            5s);
+        chooseInCombo("C standard", 1);
+    }
+    // Types into a named field over what it holds, and ends with Return.
+    void typeInto(const std::string& name, const std::string& text) {
+        pressNamed(name, "text");
+        s_.key("ctrl+a");
+        s_.type(text);
+        s_.key("Return");
+    }
+    // The middle of the seven-segment set's entry with this name (the combo boxes' lists hold
+    // items of the same names).
+    std::optional<Point> listItem(const std::string& name) {
+        const std::vector<A11yNode> nodes = s_.accessibility();
+        std::optional<A11yNode> list;
+        for (const A11yNode& n : nodes)
+            if (n.window == "Quorvane" && n.name == "Seven-segment set" && n.hasExtents)
+                list = n;
+        if (!list)
+            return std::nullopt;
+        for (const A11yNode& n : nodes)
+            if (n.role == "list item" && n.name == name && n.hasExtents && n.x >= list->x &&
+                n.y >= list->y && n.x + n.width <= list->x + list->width &&
+                n.y + n.height <= list->y + list->height)
+                return Point{n.x + n.width / 2, n.y + n.height / 2};
+        return std::nullopt;
+    }
+
     // Presses a button that copies, and returns what it put on the clipboard.
     std::string copied(const std::function<void()>& pressIt) {
         return clipboardAfter(s_, pressIt).value_or("(the clipboard did not change)");
@@ -129,6 +165,7 @@ TEST_F(CodePanelE2E, WiringCodePasteAndRestart) {
         app.press(kCode);
         ASSERT_TRUE(app.hasWidth(kWidthWithPanel));
         ASSERT_TRUE(app.node("Generated code").has_value());
+        app.chooseOneLineGnuC();
 
         // Seven-segment bit order: Built-in, Reversed, Custom. Reversed puts a in bit 7.
         app.chooseInCombo("Seven-segment bit order", 1);
@@ -201,6 +238,7 @@ TEST_F(CodePanelE2E, MatrixSetPastedAndExported) {
     Running app(s);
     app.press(kCode);
     ASSERT_TRUE(app.hasWidth(kWidthWithPanel));
+    app.chooseOneLineGnuC();
     s.setClipboard(
         "uint8_t frames[3][8] = {\n"
         "  {0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18},  // up\n"
@@ -242,6 +280,55 @@ TEST_F(CodePanelE2E, MatrixSetPastedAndExported) {
 
 // A screen reader's Toggle action on the Code button (which checks it without a click) opens
 // the panel, and closes it again.
+// The code as chosen in the panel, copied through the real clipboard: only the matrix, in ISO
+// C's hexadecimal with the binary digits beside each value; a name two displays share shows
+// its problem on the bus.
+TEST_F(CodePanelE2E, ChosenDisplaysAndNamesThatClash) {
+    Session& s = newSession();
+    Running app(s);
+    app.press(kCode);
+    ASSERT_TRUE(app.hasWidth(kWidthWithPanel));
+    app.pressNamed("Seven-segment in the code", "check box");
+    app.pressNamed("Fifteen-segment in the code", "check box");
+    app.press(led(0, 0));
+    EXPECT_TRUE(app.hasColour(led(0, 0), kLit));
+    const std::string code = app.copied([&] { app.pressNamed("Copy code", "push button"); });
+    EXPECT_EQ(code.rfind("const uint8_t matrix_rows[8] = {\n    0x80,  // 0b10000000\n", 0), 0u)
+        << code;
+    EXPECT_EQ(code.find("seven_segment"), std::string::npos) << code;
+
+    app.typeInto("Seven-segment array name", "digit");
+    app.typeInto("Fifteen-segment array name", "digit");
+    EXPECT_TRUE(waitUntil(
+        [&] { return app.node("Fifteen-segment array name problem", "label").has_value(); }, 5s))
+        << "the clash is not on the bus";
+    EXPECT_TRUE(endedCleanly(app.close()));
+}
+
+// Three entries of the built-in set picked with a click and a Shift+click and removed with
+// Delete, with the real pointer and keyboard.
+TEST_F(CodePanelE2E, SetEntriesPickedWithShiftAndRemovedTogether) {
+    Session& s = newSession();
+    Running app(s);
+    app.pressNamed("Sets", "check box");
+    ASSERT_TRUE(app.hasWidth(kWidthWithPanel));
+    app.pressNamed("Load built-in seven-segment set", "push button");
+    EXPECT_TRUE(app.showsStatus("Loaded the built-in seven-segment set: 23 entries."));
+    std::optional<Point> one;
+    std::optional<Point> three;
+    ASSERT_TRUE(
+        waitUntil([&] { return (one = app.listItem("1")) && (three = app.listItem("3")); }, 5s));
+    app.press(*one);
+    s.keyDown("shift");
+    app.press(*three);
+    s.keyUp("shift");
+    s.key("Delete");
+    EXPECT_TRUE(app.showsStatus("Removed 3 entries from the seven-segment set."));
+    EXPECT_FALSE(app.listItem("2").has_value());
+    EXPECT_TRUE(app.listItem("0").has_value());
+    EXPECT_TRUE(endedCleanly(app.close()));
+}
+
 TEST_F(CodePanelE2E, ToggleActionOfTheCodeButtonOpensAndClosesThePanel) {
     Session& s = newSession();
     Running app(s);
@@ -269,6 +356,81 @@ TEST_F(CodePanelE2E, ToggleActionOfTheCodeButtonOpensAndClosesThePanel) {
     EXPECT_TRUE(waitUntil([&] { return !app.node("Generated code").has_value(); }, 5s))
         << "the code panel's text is still shown";
     EXPECT_TRUE(endedCleanly(app.close()));
+}
+
+// The window manager's close while a question of the panels is up (a menu or a message box of
+// their own) ends the program at once and cleanly, and what was made before is kept.
+TEST_F(CodePanelE2E, TheWindowClosesUnderEveryQuestion) {
+    struct Case {
+        const char* name;
+        std::function<void(Session&, Running&)> ask;
+    };
+    // Paste code with the focus away from the digits, so that it asks which digit.
+    auto pasteAway = [](Session& s, Running& app, const std::string& clipboard) {
+        app.press(kCode);
+        ASSERT_TRUE(app.hasWidth(kWidthWithPanel));
+        s.setClipboard(clipboard);
+        app.pressNamed("Language", "combo box");
+        s.key("Escape");
+        app.pressNamed("Paste code", "push button");
+    };
+    auto openSets = [](Session&, Running& app) {
+        for (const char* role : {"toggle button", "check box", "push button"})
+            if (app.node("Sets", role)) {
+                app.pressNamed("Sets", role);
+                break;
+            }
+        ASSERT_TRUE(app.hasWidth(kWidthWithPanel));
+    };
+    const Case cases[] = {
+        {"the digit menu of Paste code",
+         [&](Session& s, Running& app) { pasteAway(s, app, "0x2D"); }},
+        {"the digit menu, with NUL bytes on the clipboard",
+         [&](Session& s, Running& app) { pasteAway(s, app, std::string("0x2D\0", 5)); }},
+        {"the question before a pasted set replaces the matrix set",
+         [&](Session& s, Running& app) {
+             pasteAway(s, app, "uint8_t f[2][8] = {{1,2,3,4,5,6,7,8},{8,7,6,5,4,3,2,1}};");
+         }},
+        {"the question before the built-in set is loaded over entries",
+         [&](Session& s, Running& app) {
+             openSets(s, app);
+             app.pressNamed("Load built-in seven-segment set", "push button");
+             ASSERT_TRUE(
+                 waitUntil([&] { return app.node("Seven-segment set", "list").has_value(); }, 5s));
+             std::this_thread::sleep_for(300ms);
+             app.pressNamed("Load built-in seven-segment set", "push button");
+         }},
+        {"the context menu of a set list",
+         [&](Session& s, Running& app) {
+             openSets(s, app);
+             std::optional<A11yNode> list;
+             ASSERT_TRUE(waitUntil(
+                 [&] { return (list = app.node("Seven-segment set", "list")).has_value(); }, 5s));
+             const Geometry g = app.geometry();
+             s.check({"xdotool", "mousemove", std::to_string(g.x + list->x + 20),
+                      std::to_string(g.y + list->y + 20), "click", "3"});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session& s = newSession();
+        Running app(s);
+        // A change made before the question: the close keeps it.
+        app.press(digit1(0));
+        ASSERT_TRUE(app.hasColour(digit1(0), kLit));
+        c.ask(s, app);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(
+            waitUntil([&] { return s.visibleWindows(app.process().pid()).size() >= 2; }, 10s))
+            << "the question did not come up; the status line says " << app.status();
+        const auto asked = std::chrono::steady_clock::now();
+        const std::optional<int> status = app.close();
+        EXPECT_TRUE(endedCleanly(status));
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, 5s);
+        EXPECT_EQ(
+            sqlite(s, prefsFile(s), "SELECT value FROM tblPreferences WHERE key='D1BITMASK';"),
+            "1\n");
+    }
 }
 
 // The custom bit order typed as people write it, from bit 7 down, once the panel is told so:

@@ -471,6 +471,35 @@ TEST_F(Durability, ImportsFromAClipboardWithoutTextChangeNothing) {
     }
 }
 
+// A program that took the clipboard and then stopped answering (xclip, stopped with SIGSTOP):
+// an import waits about a second, says so and changes nothing, instead of freezing the window
+// for many seconds; once the owner answers again, the import works.
+TEST_F(Durability, AClipboardOwnerThatNeverAnswersCostsAboutASecond) {
+    Session& s = newSession();
+    Program app(s);
+    SpawnOptions o;
+    o.env = s.env();
+    o.stdinData = "0x3F";
+    o.logFile = s.dir() + "/xclip-silent.log";
+    Process owner({"xclip", "-selection", "clipboard", "-i", "-quiet"}, o);
+    ASSERT_TRUE(waitUntil([&] { return s.clipboard() == std::optional<std::string>("0x3F"); }, 5s))
+        << "xclip did not take the clipboard";
+    ::kill(owner.pid(), SIGSTOP);
+    const std::string silent = "The program that holds the clipboard did not answer.";
+    for (Point button : {centreOf("bD1Import"), centreOf("bMtImport")}) {
+        const auto pressed = std::chrono::steady_clock::now();
+        app.press(button);
+        EXPECT_TRUE(app.showsStatus(silent, 10s));
+        EXPECT_LT(std::chrono::steady_clock::now() - pressed, 3s);
+        EXPECT_TRUE(app.shows({{kD1Top, kUnlit}, {led(0, 0), kUnlit}}));
+    }
+    ::kill(owner.pid(), SIGCONT);
+    app.press(centreOf("bD1Import"));
+    EXPECT_TRUE(app.showsStatus("Bitmask successfully imported from clipboard."));
+    EXPECT_TRUE(app.shows({{kD1Top, kLit}}));
+    EXPECT_TRUE(endedCleanly(app.close()));
+}
+
 // A press on a solid border pixel just outside an element's rectangle toggles that element:
 // a bar of digit 1, a diagonal of digit 2, a matrix LED. The pixels come from the screen.
 TEST_F(Durability, APressOnTheBorderTogglesTheElement) {

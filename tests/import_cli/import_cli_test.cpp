@@ -12,6 +12,7 @@
 #include "font_import.h"
 #include "gif_writer.h"
 #include "pattern.h"
+#include "png_header.h"
 #include "project_file.h"
 #include "project_test_util.h"
 
@@ -35,35 +36,6 @@ unsigned rowValue(const quorvane::BitPattern& pattern, const DisplayDescription&
     return value;
 }
 
-std::uint32_t crc32(const QByteArray& bytes) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (const char byte : bytes) {
-        crc ^= static_cast<std::uint8_t>(byte);
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ ((crc & 1u) != 0 ? 0xEDB88320u : 0u);
-        }
-    }
-    return ~crc;
-}
-
-// A PNG that says it is `width` x `height` (8-bit RGB) and holds almost no pixel data.
-QByteArray pngHeaderOnly(std::uint32_t width, std::uint32_t height) {
-    const auto big = [](std::uint32_t v) {
-        QByteArray out;
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            out += static_cast<char>((v >> shift) & 0xFF);
-        }
-        return out;
-    };
-    const auto chunk = [&](const QByteArray& type, const QByteArray& data) {
-        return big(static_cast<std::uint32_t>(data.size())) + type + data + big(crc32(type + data));
-    };
-    QByteArray header = big(width) + big(height);
-    header += QByteArray("\x08\x02\x00\x00\x00", 5);
-    return QByteArray("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", header) +
-           chunk("IDAT", qCompress(QByteArray(64, '\0')).mid(4)) + chunk("IEND", {});
-}
-
 class ImportCommandLine : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
@@ -85,6 +57,21 @@ class ImportCommandLine : public ::testing::Test {
     ProgramRun tool(const QString& program, const QStringList& arguments) const {
         return runProgram(program, arguments, QProcessEnvironment::systemEnvironment(),
                           dir_.path());
+    }
+    // What a C program prints, compiled with warnings as errors; the compiler's complaint when
+    // it does not compile.
+    std::string compiledOutput(const char* source) const {
+        if (!writeBytes(path("print.c"), source)) {
+            return "print.c not written";
+        }
+        const ProgramRun compiled =
+            tool(QStringLiteral("gcc"),
+                 {QStringLiteral("-Wall"), QStringLiteral("-Wextra"), QStringLiteral("-Werror"),
+                  QStringLiteral("print.c"), QStringLiteral("-o"), QStringLiteral("print")});
+        if (compiled.status != 0) {
+            return compiled.err.toStdString();
+        }
+        return tool(path("print"), {}).out.toStdString();
     }
 
     QTemporaryDir dir_;
@@ -128,7 +115,7 @@ TEST_F(ImportCommandLine, FontCompilesToTheLibrarysGlyphsAndMatchesTheDocument) 
         expected += std::to_string(rowValue(glyphs.entries['A' - 32].pattern, grid, row));
     }
     ASSERT_NE(expected, "95 0 0 0 0 0 0 0 0");
-    ASSERT_TRUE(writeBytes(path("print.c"), R"(#include <stdint.h>
+    EXPECT_EQ(compiledOutput(R"(#include <stdint.h>
 #include <stdio.h>
 #include "font.h"
 int main(void) {
@@ -138,13 +125,8 @@ int main(void) {
     }
     return 0;
 }
-)"));
-    const ProgramRun compiled =
-        tool(QStringLiteral("gcc"),
-             {QStringLiteral("-Wall"), QStringLiteral("-Wextra"), QStringLiteral("-Werror"),
-              QStringLiteral("print.c"), QStringLiteral("-o"), QStringLiteral("print")});
-    ASSERT_EQ(compiled.status, 0) << compiled.err.toStdString();
-    EXPECT_EQ(tool(path("print"), {}).out.toStdString(), expected);
+)"),
+              expected);
 
     // The installed family gives the same code on standard output.
     const ProgramRun family = quorvane({QStringLiteral("font"), QStringLiteral("DejaVu Sans Mono"),
@@ -235,6 +217,44 @@ TEST_F(ImportCommandLine, AnimationFramesInOrder) {
         << run.out.toStdString();
 }
 
+TEST_F(ImportCommandLine, AnimationDelaysAsASecondArrayAndInTheProject) {
+    quorvane::test::GifWriter gif(3, 2, {{0, 0, 0}, {255, 255, 255}});
+    gif.add({{1, 0, 0, 0, 0, 1}, 12});
+    gif.add({{0, 1, 0, 0, 1, 0}, 250});
+    ASSERT_TRUE(writeBytes(path("wave.gif"), QByteArray::fromStdString(gif.finish())));
+    const QStringList base{QStringLiteral("image"),  path("wave.gif"),
+                           QStringLiteral("--size"), QStringLiteral("3x2"),
+                           QStringLiteral("--name"), QStringLiteral("wave")};
+    const ProgramRun plain = quorvane(base);
+    ASSERT_EQ(plain.status, 0) << plain.err.toStdString();
+    EXPECT_FALSE(plain.out.contains("delays")) << plain.out.toStdString();
+    const ProgramRun run =
+        quorvane(base + QStringList{QStringLiteral("--delays"), QStringLiteral("-o"),
+                                    path("wave.h"), QStringLiteral("-p"), path("wave.quorvane")});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    // Rows with the left LED the most significant bit; GIF delays are in hundredths.
+    EXPECT_EQ(compiledOutput(R"(#include <stdint.h>
+#include <stdio.h>
+#include "wave.h"
+int main(void) {
+    for (unsigned k = 0; k < sizeof wave / sizeof wave[0]; ++k) {
+        printf("%u %u %u;", (unsigned)wave[k][0], (unsigned)wave[k][1], (unsigned)wave_delays[k]);
+    }
+    return 0;
+}
+)"),
+              "4 1 120;2 2 2500;");
+
+    // The project keeps the delays and the choice to export them.
+    EXPECT_EQ(schemaProblems({path("wave.quorvane")}), QByteArray());
+    const quorvane::ProjectLoad load = quorvane::readProjectFile(path("wave.quorvane"));
+    ASSERT_TRUE(load.document) << load.error.toStdString();
+    ASSERT_EQ(load.document->set(0)->size(), 2u);
+    EXPECT_EQ(load.document->set(0)->get(1)->delayMs, 2500);
+    EXPECT_EQ(quorvane({QStringLiteral("export"), path("wave.quorvane")}).out,
+              fileBytes(path("wave.h")));
+}
+
 TEST_F(ImportCommandLine, BadInputsAreSaidWithTheirExitStatus) {
     const QString font = QStringLiteral(QUORVANE_DEJAVU_MONO);
     const QByteArray whole = fileBytes(font);
@@ -245,7 +265,7 @@ TEST_F(ImportCommandLine, BadInputsAreSaidWithTheirExitStatus) {
     ASSERT_TRUE(small.save(path("small.png")));
     const QByteArray png = fileBytes(path("small.png"));
     ASSERT_TRUE(writeBytes(path("cut.png"), png.left(png.size() / 2)));
-    ASSERT_TRUE(writeBytes(path("huge.png"), pngHeaderOnly(20000, 20000)));
+    ASSERT_TRUE(writeBytes(path("huge.png"), quorvane::test::pngHeaderOnly(20000, 20000)));
     quorvane::test::GifWriter many(2, 2, {{0, 0, 0}, {255, 255, 255}});
     for (int i = 0; i < 10000; ++i) {
         many.add({{static_cast<std::uint8_t>(i & 1), 0, 0, 1}, 2});

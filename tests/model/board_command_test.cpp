@@ -60,5 +60,46 @@ TEST(BoardCommand, BrightnessAndTestMode) {
     EXPECT_EQ(boardTestModePacket(BoardTestMode::Off), (Bytes{0xC9, 0xC0, 0, 2, 0x03, 0, 0x36}));
 }
 
+TEST(BoardCommand, DriverSizedForTheModulesValues) {
+    struct Case {
+        BoardDriver driver;
+        int values;
+        int bits;
+        std::uint8_t option;
+        std::optional<BoardDriverChoice> choice;
+    };
+    const Case cases[] = {
+        // A four-digit module, a 32 x 8 chain, sixteen digits on two MAX7219s.
+        {BoardDriver::Tm1637, 4, 8, 0, BoardDriverChoice{BoardDriver::Tm1637, 4, 1, 1, 0}},
+        {BoardDriver::Max7219, 32, 8, 0, BoardDriverChoice{BoardDriver::Max7219, 8, 4, 1, 0}},
+        {BoardDriver::Max7219, 16, 8, 0, BoardDriverChoice{BoardDriver::Max7219, 8, 2, 1, 0}},
+        {BoardDriver::Max7219, 9, 8, 0, BoardDriverChoice{BoardDriver::Max7219, 8, 2, 1, 0}},
+        {BoardDriver::Max7219, 3, 8, 0, BoardDriverChoice{BoardDriver::Max7219, 3, 1, 1, 0}},
+        // Sixteen-segment digits need two bytes a value.
+        {BoardDriver::Ht16k33, 8, 17, 0x70, std::nullopt},
+        {BoardDriver::Ht16k33, 12, 16, 0x71,
+         BoardDriverChoice{BoardDriver::Ht16k33, 8, 2, 2, 0x71}},
+        {BoardDriver::Ht16k33, 8, 16, 0x00, std::nullopt},  // no backpack answers there
+        {BoardDriver::DirectPins, 4, 8, kBoardCommonAnode,
+         BoardDriverChoice{BoardDriver::DirectPins, 4, 1, 1, kBoardCommonAnode}},
+        {BoardDriver::Tm1637, 7, 8, 0, std::nullopt},
+        {BoardDriver::Max7219, 65, 8, 0, std::nullopt},
+        {BoardDriver::Max7219, 8, 15, 0, std::nullopt},
+        {BoardDriver::DirectPins, 9, 8, 0, std::nullopt},
+        {BoardDriver::Tm1637, 0, 8, 0, std::nullopt},
+        {static_cast<BoardDriver>(7), 4, 8, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const BoardDriverSizing sized = boardDriverFor(c.driver, c.values, c.bits, c.option);
+        EXPECT_EQ(sized.choice, c.choice) << static_cast<int>(c.driver) << " " << c.values;
+        EXPECT_EQ(sized.error.empty(), c.choice.has_value()) << sized.error;
+        if (sized.choice) {
+            EXPECT_GE(boardDataBytes(*sized.choice), c.values * sized.choice->valueBytes);
+        }
+    }
+    EXPECT_EQ(boardDriverFor(BoardDriver::Tm1637, 7, 8).error,
+              "The TM1637 shows up to 6 values; this module has 7.");
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -87,6 +87,52 @@ TEST(CodeSheet, SetsWithEntryNamesThroughTheWirings) {
               "seven_segment_font = []\n\nfifteen_segment_font = []\n\nmatrix_row_frames = []\n");
 }
 
+// Names that a language takes alone but not in the generated code beside the other arrays, the
+// standard headers or the built-ins the code calls; a clash gives way to the default name.
+TEST(CodeSheet, NamesThatWouldBreakTheCodeAreRefusedOrGiveWay) {
+    using L = CodeLanguage;
+    struct Refused {
+        CodeLanguage language;
+        const char* name;
+        const char* problem;
+    };
+    const Refused refused[] = {
+        {L::C, "int8_t", "'int8_t' is a standard name in C/C++."},
+        {L::ArduinoC, "size_t", "'size_t' is a standard name in C/C++."},
+        {L::C, "main", "'main' is the program's entry point."},
+        {L::Assembler, "main", "'main' is the program's entry point."},
+        {L::MicroPython, "bytes", "'bytes' is a built-in the code itself calls."},
+        {L::MicroPython, "array", "'array' is a built-in the code itself calls."},
+    };
+    for (const Refused& r : refused) {
+        EXPECT_EQ(nameProblem(r.language, r.name), r.problem) << r.name;
+    }
+    EXPECT_TRUE(isValidCodeName(L::Python, "bytes"));  // plain Python's code calls nothing
+    EXPECT_TRUE(isValidCodeName(L::Rust, "main"));
+
+    const std::vector<std::string> names = {"font", "FONT", "frames"};
+    EXPECT_EQ(nameClash(L::Rust, names, 0),
+              "'FONT' names another array too: the code cannot declare it twice.");
+    EXPECT_EQ(nameClash(L::Rust, names, 2), "");
+    EXPECT_EQ(nameClash(L::C, names, 0), "");
+    const std::vector<std::string> same = {"a", "a"};
+    EXPECT_EQ(nameClash(L::Python, same, 1),
+              "'a' names another array too: the second would replace the first.");
+
+    CodeSheet sheet = sheetWith(L::C, Notation::Hex);
+    sheet.names = {"digit", "digit", "digit"};
+    EXPECT_EQ(sheetNames(sheet),
+              (std::array<std::string, 3>{"digit", "fifteen_segment", "matrix_rows"}));
+    // The default name taken by an earlier display: a number sets it apart.
+    sheet.names = {"matrix_rows", "", ""};
+    EXPECT_EQ(sheetNames(sheet),
+              (std::array<std::string, 3>{"matrix_rows", "fifteen_segment", "matrix_rows_3"}));
+    sheet.style.language = L::Rust;
+    sheet.names = {"arrow", "", "ARROW"};
+    EXPECT_EQ(patternsCode(sheet, arrowState()).find("MATRIX_ROWS: [u8; 8]") != std::string::npos,
+              true);
+}
+
 TEST(CodeSheet, StoredChoicesReadBackOrGiveNothing) {
     for (const CodeExport exported : {CodeExport::Patterns, CodeExport::Sets}) {
         EXPECT_EQ(codeExportFromKey(codeExportKey(exported)), exported);
@@ -104,6 +150,17 @@ TEST(CodeSheet, StoredChoicesReadBackOrGiveNothing) {
     }
     for (const char* garbage : {"", "2x", "a b", " arrow", "\xC3\xA9t\xC3\xA9", "x\ny", "\\"}) {
         EXPECT_EQ(codeNameFromText(garbage), "") << garbage;
+    }
+    // A name past the limit is cut to it, and is kept when what is left is a name.
+    const std::string longest(kMaxCodeNameLength, 'a');
+    EXPECT_EQ(codeNameFromText(longest), longest);
+    EXPECT_EQ(codeNameFromText(longest + std::string(10'000'000, 'b')), longest);
+    EXPECT_EQ(codeNameFromText(longest + " b"), longest);
+    EXPECT_EQ(codeNameFromText(std::string(kMaxCodeNameLength - 1, 'a') + "-b"), "");
+    for (const CodeLanguage language : kCodeLanguages) {
+        EXPECT_TRUE(isValidCodeName(language, longest));
+        EXPECT_EQ(nameProblem(language, longest + "a"),
+                  "A name can be at most 256 characters long.");
     }
 }
 

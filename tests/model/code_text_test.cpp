@@ -428,6 +428,35 @@ TEST(CodeText, SetsOfAnyDescription) {
     expectCodes(cases);
 }
 
+TEST(CodeText, FrameDelaysBesideTheirSet) {
+    using L = CodeLanguage;
+    using N = Notation;
+    const std::vector<DelayCodeEntry> delays = {{"one", 120}, {"two", 65535}};
+    const CodeCase cases[] = {
+        // Decimal whatever the notation, 16 bits, named after the set's array.
+        {frameDelayCode(style(L::C, N::Bin, true), "frames", kGrid32x8, delays),
+         "const uint16_t frames_delays[2] PROGMEM = {\n    120,  // one\n    65535,  // two\n};\n"},
+        {frameDelayCode(style(L::ArduinoC, N::Bin), "frames", kGrid32x8, delays),
+         "const uint16_t frames_delays[2] = {\n    120,  // one\n    65535,  // two\n};\n"},
+        {frameDelayCode(style(L::Rust, N::Hex), "frames", kGrid32x8, delays),
+         "const FRAMES_DELAYS: [u16; 2] = [\n    120,  // one\n    65535,  // two\n];\n"},
+        {frameDelayCode(style(L::Python, N::Hex), "frames", kGrid32x8, delays),
+         "frames_delays = [\n    120,  # one\n    65535,  # two\n]\n"},
+        {frameDelayCode(style(L::MicroPython, N::Hex), "frames", kGrid32x8, delays),
+         "from array import array\nframes_delays = array('H', (\n    120,  # one\n"
+         "    65535,  # two\n))\n"},
+        {frameDelayCode(style(L::Assembler, N::Hex), "frames", kGrid32x8, delays),
+         "frames_delays:\n    .hword 120  /* one */\n    .hword 65535  /* two */\n"},
+        // A name the language refuses gives way to the set's generic name, as setCode does.
+        {frameDelayCode(style(L::Python, N::Dec), "class", kGrid32x8, {}),
+         "matrix_32x8_frames_delays = []\n"},
+        {frameDelayCode(style(L::C, N::Dec), "f", kGrid32x8,
+                        std::vector<DelayCodeEntry>{{"", 70000}}),
+         "const uint16_t f_delays[1] = {\n    65535,\n};\n"},
+    };
+    expectCodes(cases);
+}
+
 TEST(CodeText, DefaultNamesOfAnyDescription) {
     struct Case {
         DisplayDescription desc;

@@ -2,25 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "description_fixtures.h"
 #include "mask_text.h"
 #include "model_test_util.h"
+#include "set_test_util.h"
 
 namespace quorvane {
 namespace {
 
 using test::matrixFromRows;
-
-std::vector<std::string> namesOf(const PatternSet& set) {
-    std::vector<std::string> names;
-    for (const PatternEntry& e : set.entries()) {
-        names.push_back(e.name);
-    }
-    return names;
-}
+using test::namesOf;
 
 DisplayState sampleState() {
     DisplayState s;
@@ -521,6 +517,117 @@ TEST(SetText, EveryCutShortTextOfAnyDescriptionIsRefused) {
         EXPECT_FALSE(r.set) << "length " << length;
         EXPECT_FALSE(r.error.empty());
     }
+}
+
+TEST(PatternSet, FrameDelaysFollowTheirEntries) {
+    PatternSet set(test::kGrid5x8);
+    const Pattern blank = *Pattern::fromBits(test::kGrid5x8, BitPattern(40));
+    ASSERT_TRUE(set.add(blank, "a"));
+    ASSERT_TRUE(set.add(blank, "b"));
+    EXPECT_FALSE(set.hasDelays());
+    ASSERT_TRUE(set.setDelay(1, 250));
+    EXPECT_TRUE(set.hasDelays());
+    // Edits of the entry carry its delay along; a refused delay changes nothing.
+    ASSERT_TRUE(set.moveUp(1));
+    ASSERT_TRUE(set.rename(0, "c"));
+    ASSERT_TRUE(set.replace(0, blank));
+    EXPECT_EQ(set.get(0)->delayMs, 250);
+    EXPECT_EQ(set.get(1)->delayMs, std::nullopt);
+    for (const int refused : {0, -5, kMaxFrameDelayMs + 1}) {
+        const SetEditResult r = set.setDelay(0, refused);
+        EXPECT_FALSE(r) << refused;
+        EXPECT_EQ(r.message, "A frame delay is 1 to 65535 ms.");
+    }
+    EXPECT_FALSE(set.setDelay(2, 100));
+    EXPECT_EQ(set.get(0)->delayMs, 250);
+    ASSERT_TRUE(set.setDelay(0, std::nullopt));
+    EXPECT_FALSE(set.hasDelays());
+
+    // Without a delay of its own an entry shows for the frame rate's interval.
+    PatternEntry entry{"x", blank, std::nullopt};
+    for (const auto& [rate, own, shown] :
+         {std::tuple{5, std::optional<int>(), 200}, std::tuple{30, std::optional<int>(), 33},
+          std::tuple{3, std::optional<int>(), 333}, std::tuple{0, std::optional<int>(), 1000},
+          std::tuple{5, std::optional<int>(40), 40}}) {
+        entry.delayMs = own;
+        EXPECT_EQ(frameDelayMs(entry, rate), shown) << rate;
+    }
+}
+
+TEST(SetText, DelaysAreWrittenOnlyWhereEntriesHaveThem) {
+    PatternSet frames(test::kGrid5x8);
+    const Pattern lit = *Pattern::fromValues(
+        test::kGrid5x8, std::vector<std::uint64_t>{0x1F, 1, 2, 3, 4, 5, 6, 0x10});
+    ASSERT_TRUE(frames.add(lit, "x:y"));
+    ASSERT_TRUE(frames.add(lit, "b"));
+    const std::string plain = "QVSET1|g5x8|2|1F01020304050610:x:y|1F01020304050610:b|";
+    EXPECT_EQ(encodePatternSet(frames), plain);
+    ASSERT_TRUE(frames.setDelay(0, 65535));
+    ASSERT_TRUE(frames.setDelay(1, 7));
+    const std::string timed = "QVSET1|g5x8|2|1F01020304050610@65535:x:y|1F01020304050610@7:b|";
+    EXPECT_EQ(encodePatternSet(frames), timed);
+    const SetDecodeResult back = decodePatternSet(timed, test::kGrid5x8);
+    ASSERT_TRUE(back.set) << back.error;
+    EXPECT_EQ(*back.set, frames);
+    for (std::size_t length = 0; length < timed.size(); ++length) {
+        EXPECT_FALSE(decodePatternSet(timed.substr(0, length), test::kGrid5x8).set) << length;
+    }
+
+    const auto d1 = DisplayDescription::sevenSegmentDigit();
+    for (const char* damaged :
+         {"QVSET1|d1|1|3F@:0|", "QVSET1|d1|1|3F@0:0|", "QVSET1|d1|1|3F@010:0|",
+          "QVSET1|d1|1|3F@65536:0|", "QVSET1|d1|1|3F@123456:0|", "QVSET1|d1|1|3F@1x:0|",
+          "QVSET1|d1|1|3F@-1:0|", "QVSET1|d1|1|3F@12|"}) {
+        const SetDecodeResult r = decodePatternSet(damaged, d1);
+        EXPECT_FALSE(r.set) << damaged;
+        EXPECT_EQ(r.error, "bad delay in entry 1") << damaged;
+    }
+}
+
+// A splice taken between two sets turns either into the other, whatever the edit was.
+TEST(PatternSet, SplicesTurnOneSetIntoTheOther) {
+    const DisplayDescription& desc = DisplayDescription::sevenSegmentDigit();
+    const auto setOf = [&desc](std::initializer_list<std::pair<const char*, std::uint8_t>> list) {
+        PatternSet set(desc);
+        for (const auto& [name, mask] : list) {
+            set.add(Pattern::digit1(mask), name);
+        }
+        return set;
+    };
+    const PatternSet base = setOf({{"a", 1}, {"b", 2}, {"c", 4}, {"d", 8}});
+    struct Case {
+        const char* what;
+        PatternSet after;
+        std::size_t first;
+        std::size_t removed;
+        std::size_t inserted;
+    };
+    const Case cases[] = {
+        {"add at the end", setOf({{"a", 1}, {"b", 2}, {"c", 4}, {"d", 8}, {"e", 16}}), 4, 0, 1},
+        {"remove the second", setOf({{"a", 1}, {"c", 4}, {"d", 8}}), 1, 1, 0},
+        {"rename one", setOf({{"a", 1}, {"b", 2}, {"C", 4}, {"d", 8}}), 2, 1, 1},
+        {"move one up", setOf({{"a", 1}, {"c", 4}, {"b", 2}, {"d", 8}}), 1, 2, 2},
+        {"a new pattern", setOf({{"a", 1}, {"b", 3}, {"c", 4}, {"d", 8}}), 1, 1, 1},
+        {"all new", setOf({{"x", 0}}), 0, 4, 1},
+        {"emptied", PatternSet(desc), 0, 4, 0},
+        {"the same", base, 4, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SetSplice splice = setSplice(base, c.after);
+        EXPECT_EQ(splice.first, c.first);
+        EXPECT_EQ(splice.removed.size(), c.removed);
+        EXPECT_EQ(splice.inserted.size(), c.inserted);
+        EXPECT_EQ(splicedSet(base, splice.first, splice.removed.size(), splice.inserted), c.after);
+        EXPECT_EQ(splicedSet(c.after, splice.first, splice.inserted.size(), splice.removed), base);
+    }
+    // Outside the set, of another description, or past the set's limit: nothing.
+    EXPECT_FALSE(splicedSet(base, 5, 0, {}));
+    EXPECT_FALSE(splicedSet(base, 3, 2, {}));
+    const PatternEntry matrix{"m", Pattern(DisplayDescription::matrix8x8()), std::nullopt};
+    EXPECT_FALSE(splicedSet(base, 0, 0, std::span(&matrix, 1)));
+    const std::vector<PatternEntry> many(kMaxSetEntries - 3, base.entries()[0]);
+    EXPECT_FALSE(splicedSet(base, 0, 0, many));
 }
 
 }  // namespace

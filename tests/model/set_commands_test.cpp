@@ -7,9 +7,12 @@
 
 #include "builtin_sets.h"
 #include "description_fixtures.h"
+#include "set_test_util.h"
 
 namespace quorvane {
 namespace {
+
+using test::namesOf;
 
 PatternSet digitSet(std::initializer_list<std::pair<const char*, std::uint8_t>> entries) {
     PatternSet set(DisplayDescription::sevenSegmentDigit());
@@ -17,14 +20,6 @@ PatternSet digitSet(std::initializer_list<std::pair<const char*, std::uint8_t>> 
         EXPECT_TRUE(set.add(Pattern::digit1(mask), name));
     }
     return set;
-}
-
-std::vector<std::string> namesOf(const PatternSet& set) {
-    std::vector<std::string> names;
-    for (const PatternEntry& e : set.entries()) {
-        names.push_back(e.name);
-    }
-    return names;
 }
 
 TEST(AddMissingEntries, AppendsOnlyNamesNotThereAndKeepsTheUsersPatterns) {
@@ -131,6 +126,60 @@ TEST(SetCommands, OtherDescriptions) {
         unreadableSetsMessage(std::vector<std::pair<DisplayDescription, std::string>>{
             {test::kGrid32x8, "bad value in entry 2"}, {DisplayDescription::matrix8x8(), ""}}),
         "The stored 32 \u00D7 8 matrix and matrix sets are unreadable and were left out.");
+}
+
+// Several entries at once: removed in one go, moved as a block, a range of a set.
+TEST(SetCommands, SeveralEntriesAreRemovedMovedAndTakenAsARange) {
+    const auto named = [](std::initializer_list<const char*> names) {
+        PatternSet set(DisplayDescription::sevenSegmentDigit());
+        std::uint32_t mask = 0;
+        for (const char* name : names) {
+            set.add(Pattern::digit1(++mask), name);
+        }
+        return set;
+    };
+    const auto names = [](const PatternSet& set) {
+        std::string out;
+        for (const PatternEntry& entry : set.entries()) {
+            out += entry.name;
+        }
+        return out;
+    };
+    struct Move {
+        std::vector<std::size_t> rows;
+        bool up;
+        bool moved;
+        std::string order;
+        std::vector<std::size_t> after;
+    };
+    const Move moves[] = {
+        {{1, 3}, true, true, "badcef", {0, 2}},  {{3, 1}, false, true, "acbedf", {2, 4}},
+        {{1, 2}, false, true, "adbcef", {2, 3}}, {{0, 2}, true, false, "abcdef", {0, 2}},
+        {{5}, false, false, "abcdef", {5}},      {{2, 9}, true, false, "abcdef", {2, 9}},
+        {{}, true, false, "abcdef", {}},
+    };
+    for (const Move& m : moves) {
+        PatternSet set = named({"a", "b", "c", "d", "e", "f"});
+        std::vector<std::size_t> rows = m.rows;
+        EXPECT_EQ(moveEntries(set, rows, m.up), m.moved) << m.order;
+        EXPECT_EQ(names(set), m.order);
+        if (m.moved) {
+            EXPECT_EQ(rows, m.after) << m.order;
+        }
+    }
+    PatternSet set = named({"a", "b", "c", "d", "e", "f"});
+    EXPECT_EQ(removeEntries(set, {4, 0, 4, 2, 17}), 3u);
+    EXPECT_EQ(names(set), "bdf");
+    // The patterns go with their names.
+    EXPECT_EQ(set.get(1)->pattern, Pattern::digit1(4));
+
+    const PatternSet builtin = builtinSet(DisplayDescription::sevenSegmentDigit());
+    const std::optional<PatternSet> digits = entryRange(builtin, 1, 10);
+    ASSERT_TRUE(digits);
+    EXPECT_EQ(names(*digits), "0123456789");
+    EXPECT_EQ(digits->get(0)->pattern, builtin.get(1)->pattern);
+    EXPECT_FALSE(entryRange(builtin, 3, 2));
+    EXPECT_FALSE(entryRange(builtin, 0, builtin.size()));
 }
 
 }  // namespace

@@ -201,6 +201,16 @@ TEST(ProjectFile, BadFilesAreRefusedWithAReasonAndLeftAsTheyWere) {
                  R"( "set": [{"name": "x\u0007", "values": "1"}]})"),
          "set entry 1"},
         {"module as a number", project("3"), "module 1: must be an object"},
+        {"delay of 0",
+         project(R"({"name": "a", "kind": "grid", "columns": 2, "rows": 1, "pattern": "1",)"
+                 R"( "set": [{"name": "x", "values": "1", "delay": 0}]})"),
+         "set entry 1: \u201Cdelay\u201D must be a whole number from 1 to 65535"},
+        {"delay as text",
+         project(R"({"name": "a", "kind": "grid", "columns": 2, "rows": 1, "pattern": "1",)"
+                 R"( "set": [{"name": "x", "values": "1", "delay": "100"}]})"),
+         "\u201Cdelay\u201D must be a whole number"},
+        {"delays not a flag", project("", R"({"delays": 1})"),
+         "\u201Cdelays\u201D must be true or false"},
     };
     QTemporaryDir dir;
     for (const BadFile& bad : cases) {
@@ -214,6 +224,44 @@ TEST(ProjectFile, BadFilesAreRefusedWithAReasonAndLeftAsTheyWere) {
             << load.error.toStdString();
         EXPECT_EQ(fileBytes(path), bad.text);
     }
+}
+
+TEST(ProjectFile, FrameDelaysAndTheirExportAreKept) {
+    QTemporaryDir dir;
+    const std::unique_ptr<Document> original = sampleDocument();
+    const int strip =
+        *original->addDisplay("strip", *quorvane::DisplayDescription::grid(3, 1)).index;
+    quorvane::PatternSet frames(original->display(strip)->desc);
+    for (const std::uint64_t value : {1, 2, 4}) {
+        frames.add(*quorvane::Pattern::fromValues(frames.desc(), std::vector{value}));
+    }
+    frames.setDelay(0, 40);
+    frames.setDelay(2, 65535);
+    ASSERT_TRUE(original->addSet(strip, frames));
+    const QString plain = dir.filePath(QStringLiteral("plain.quorvane"));
+    ASSERT_EQ(quorvane::writeProjectFile(plain, *original), QString());
+    EXPECT_FALSE(fileBytes(plain).contains("\"delays\""));
+    EXPECT_TRUE(fileBytes(plain).contains(R"({"name": "Pattern 1", "values": "1", "delay": 40},)"));
+    EXPECT_TRUE(fileBytes(plain).contains(R"({"name": "Pattern 2", "values": "2"},)"));
+
+    original->setFrameDelaysExported(true);
+    original->setCodeExport(CodeExport::Sets);
+    const QString path = dir.filePath(QStringLiteral("delays.quorvane"));
+    ASSERT_EQ(quorvane::writeProjectFile(path, *original), QString());
+    EXPECT_EQ(schemaProblems({plain, path}), QByteArray());
+    const quorvane::ProjectLoad load = quorvane::readProjectFile(path);
+    ASSERT_TRUE(load.document) << load.error.toStdString();
+    expectSameDocument(*original, *load.document);
+    EXPECT_TRUE(load.document->frameDelaysExported());
+    EXPECT_EQ(quorvane::projectText(*load.document), fileBytes(path));
+    // The delays array follows the frames; the frame without a delay takes the rate's (12 fps).
+    EXPECT_NE(load.document->code(CodeExport::Sets)
+                  .find("const uint8_t strip[3] PROGMEM = {\n    1,  // Pattern 1\n"
+                        "    2,  // Pattern 2\n    4,  // Pattern 3\n};\n"
+                        "const uint16_t strip_delays[3] PROGMEM = {\n    40,  // Pattern 1\n"
+                        "    83,  // Pattern 2\n    65535,  // Pattern 3\n};\n"),
+              std::string::npos)
+        << load.document->code(CodeExport::Sets);
 }
 
 TEST(ProjectFile, UnknownKeysAreIgnoredWithAWarning) {

@@ -18,6 +18,7 @@
 #include "display_view.h"
 #include "pattern.h"
 #include "pattern_set.h"
+#include "project_file.h"
 #include "set_panel.h"
 #include "window_fixture.h"
 
@@ -60,19 +61,22 @@ class CodePanelTest : public WindowTest {
             window->addSidePage(sets, QStringLiteral("Sets"), control<QPushButton>("bSets"));
         }
         sets->setBuiltinQuestion(
-            [](DisplayKind, const QString&) { return SetPanel::BuiltinChoice::Cancel; });
+            [](DisplayKind, const QString&, const SetPanel::BuiltinAnswer& answer) {
+                answer(SetPanel::BuiltinChoice::Cancel);
+            });
         panel = window->findChild<CodePanel*>();
         if (panel == nullptr) {
             panel = new CodePanel(window->document(), window->panelHost(), nullptr);
             window->addSidePage(panel, QStringLiteral("Code"), control<QPushButton>("bCode"));
         }
-        panel->setDigitQuestion([this](const QString& question) {
-            digitQuestions << question;
-            return digitAnswer;
-        });
-        panel->setSetQuestion([this](const QString& question) {
+        panel->setDigitQuestion(
+            [this](const QString& question, const CodePanel::DigitAnswer& answer) {
+                digitQuestions << question;
+                answer(digitAnswer);
+            });
+        panel->setSetQuestion([this](const QString& question, const CodePanel::SetAnswer& answer) {
             setQuestions << question;
-            return setAnswer;
+            answer(setAnswer);
         });
         if (window->openSidePage() != panel) {
             click("bCode");
@@ -96,6 +100,14 @@ class CodePanelTest : public WindowTest {
         ASSERT_NE(combo, nullptr);
         ASSERT_TRUE(combo->isEnabled()) << comboName.toStdString();
         chooseItem(combo, item);
+    }
+
+    // The earlier forms of the code: 0b literals in C and every array on one line.
+    void chooseOneLineGnuC() const {
+        choose(QStringLiteral("C standard"), QStringLiteral("GNU C, C23, C++"));
+        auto* wrap = named<QCheckBox>(QStringLiteral("Wrap arrays at 80 columns"));
+        ASSERT_NE(wrap, nullptr);
+        wrap->setChecked(false);
     }
 
     void toggle(const QString& checkBoxName) const {
@@ -199,6 +211,7 @@ TEST_F(CodePanelTest, AccessibleNamesAreExactAndUnique) {
 }
 
 TEST_F(CodePanelTest, PanelClosedLeavesTheWindowAtItsOwnSize) {
+    chooseOneLineGnuC();
     EXPECT_EQ(window->width(), 900 + Main::kSidePanelWidth);
     EXPECT_TRUE(panel->isVisible());
     click("bCode");
@@ -256,6 +269,7 @@ TEST_F(CodePanelTest, ThePanelFollowsTheOpenersCheckedStateWithoutAClick) {
 // Both notations the languages write differently, in two languages, and live: a press, a
 // change of notation and the PROGMEM choice show at once.
 TEST_F(CodePanelTest, CodeFollowsPatternsLanguageAndNotation) {
+    chooseOneLineGnuC();
     quorvane::DisplayState s = state();
     Pattern::digit1(0x5B).applyTo(s);
     Pattern::digit2(0x2D00).applyTo(s);
@@ -360,6 +374,7 @@ TEST_F(CodePanelTest, HighlighterColoursKeywordsNumbersAndComments) {
 
 // A wiring chosen in the panel's controls rewrites the mask field and what its export copies.
 TEST_F(CodePanelTest, WiringChosenInThePanelDrivesTheFieldsAndExports) {
+    chooseOneLineGnuC();
     selectNotation(0);
     press(window->d1Position(0).x(), window->d1Position(0).y());  // element a
     ASSERT_EQ(text("d1Out"), QStringLiteral("0b00000001"));
@@ -407,6 +422,29 @@ TEST_F(CodePanelTest, WiringChosenInThePanelDrivesTheFieldsAndExports) {
         QStringLiteral("matrix_columns[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xFF};")));
     // The pattern itself never changed.
     EXPECT_EQ(rowsOf(state()), (std::array<std::uint8_t, 8>{0x40, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+// Two displays of one name: the problem shows under the field and is the field's accessible
+// description; the code keeps declaring each array once.
+TEST_F(CodePanelTest, ANameTakenByAnotherDisplayIsShownAndGivesWay) {
+    typeInto(QStringLiteral("Seven-segment array name"), QStringLiteral("digit"));
+    typeInto(QStringLiteral("Fifteen-segment array name"), QStringLiteral("digit"));
+    const QString shown = problem("codeNameProblemD2");
+    EXPECT_TRUE(shown.contains(QStringLiteral("names another array too"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("\u201Cfifteen_segment\u201D")));
+    auto* field = named<QLineEdit>(QStringLiteral("Fifteen-segment array name"));
+    EXPECT_TRUE(field->accessibleDescription().contains(QStringLiteral("names another array too")));
+    EXPECT_TRUE(code().contains(QStringLiteral("const uint8_t digit = ")));
+    EXPECT_TRUE(code().contains(QStringLiteral("const uint16_t fifteen_segment = ")));
+    // MicroPython's code calls bytes: the name is refused there only.
+    typeInto(QStringLiteral("Matrix array name"), QStringLiteral("bytes"));
+    EXPECT_EQ(problem("codeNameProblemMt"), QString());
+    choose(QStringLiteral("Language"), QStringLiteral("MicroPython"));
+    EXPECT_TRUE(problem("codeNameProblemMt").contains(QStringLiteral("a built-in the code")));
+    EXPECT_TRUE(code().contains(QStringLiteral("\nmatrix_rows = ")));
+    typeInto(QStringLiteral("Fifteen-segment array name"), QString());
+    EXPECT_EQ(problem("codeNameProblemD2"), QString());
+    EXPECT_EQ(field->accessibleDescription(), QString());
 }
 
 TEST_F(CodePanelTest, InvalidNamesAreRefusedAndTheLastValidOneKept) {
@@ -642,16 +680,15 @@ TEST_F(CodePanelTest, SetsExportWritesEachSetThroughItsWiring) {
     selectNotation(1);
 
     choose(QStringLiteral("Code for current patterns or sets"), QStringLiteral("Sets"));
-    EXPECT_EQ(
-        code(),
-        QStringLiteral("const uint8_t seven_segment_font[1] = {\n"
-                       "    0x06,  // 1\n"
-                       "};\n\n"
-                       "// fifteen_segment_font: the set is empty, and C has no empty arrays.\n\n"
-                       "const uint8_t matrix_row_frames[2][8] = {\n"
-                       "    {0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18},  // arrow\n"
-                       "    {0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // corner\n"
-                       "};\n"));
+    EXPECT_EQ(code(),
+              QStringLiteral("const uint8_t seven_segment_font[1] = {\n"
+                             "    0x06,  // 1\n"
+                             "};\n\n"
+                             // The empty fifteen-segment set is left out.
+                             "const uint8_t matrix_row_frames[2][8] = {\n"
+                             "    {0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18},  // arrow\n"
+                             "    {0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // corner\n"
+                             "};\n"));
     choose(QStringLiteral("Seven-segment bit order"), QStringLiteral("Reversed"));
     choose(QStringLiteral("Matrix values"), QStringLiteral("Columns"));
     EXPECT_TRUE(code().contains(QStringLiteral("    0x60,  // 1\n")));
@@ -666,6 +703,48 @@ TEST_F(CodePanelTest, SetsExportWritesEachSetThroughItsWiring) {
     const QString before = code();
     press(window->d1Position(0).x(), window->d1Position(0).y());
     EXPECT_EQ(code(), before);
+}
+
+// What the code holds and how it is written: the chosen displays only, the code's own
+// notation, C's hexadecimal for binary numbers, wrapped arrays; all kept between runs.
+TEST_F(CodePanelTest, TheCodeHoldsTheChosenDisplaysInTheChosenForm) {
+    quorvane::DisplayState s = state();
+    Pattern::digit1(0x5B).applyTo(s);
+    Pattern::matrix(kArrow).applyTo(s);
+    window->setDisplayState(s, quorvane::kAllDisplays);
+    selectNotation(0);
+    // The defaults: every display, ISO C's hexadecimal with the binary digits beside it.
+    EXPECT_TRUE(
+        code().startsWith(QStringLiteral("const uint8_t seven_segment = 0x5B;  // 0b01011011\n")))
+        << code().toStdString();
+    EXPECT_TRUE(code().contains(QStringLiteral("    0x3C,  // 0b00111100\n")));
+
+    toggle(QStringLiteral("Seven-segment in the code"));
+    toggle(QStringLiteral("Fifteen-segment in the code"));
+    choose(QStringLiteral("Language"), QStringLiteral("Python"));
+    EXPECT_EQ(code(), QStringLiteral("matrix_rows = [\n"
+                                     "    0b00011000, 0b00111100, 0b01111110, 0b11111111, "
+                                     "0b00011000, 0b00011000,\n"
+                                     "    0b00011000, 0b00011000,\n]\n"));
+    choose(QStringLiteral("Code notation"), QStringLiteral("Hexadecimal"));
+    EXPECT_EQ(code(),
+              QStringLiteral("matrix_rows = [0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18]\n"));
+    EXPECT_EQ(text("d1Out"), QStringLiteral("0b01011011"));  // the window keeps its own
+
+    restartWithPanel();
+    EXPECT_EQ(code(),
+              QStringLiteral("matrix_rows = [0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18]\n"));
+    EXPECT_FALSE(named<QCheckBox>(QStringLiteral("Seven-segment in the code"))->isChecked());
+    EXPECT_EQ(named<QComboBox>(QStringLiteral("Code notation"))->currentText(),
+              QStringLiteral("Hexadecimal"));
+
+    // No display chosen: nothing to copy, and the clipboard keeps what it held.
+    toggle(QStringLiteral("Matrix in the code"));
+    EXPECT_EQ(code(), QString());
+    setClipboard(QStringLiteral("kept"));
+    click("bCopyCode");
+    EXPECT_EQ(clipboard(), QStringLiteral("kept"));
+    EXPECT_EQ(status(), QStringLiteral("No code to copy: choose a display for the code."));
 }
 
 TEST_F(CodePanelTest, ChoicesAreKeptBetweenRuns) {
@@ -721,3 +800,52 @@ TEST_F(CodePanelTest, StoredValuesThatDoNotParseGiveTheDefaultsSilently) {
     }
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
+
+namespace {
+
+// "Save as project" writes the three displays, with their wirings and sets, into a project
+// that reads back as the same displays; a file that cannot be written says so.
+TEST_F(CodePanelTest, SaveAsProjectWritesTheThreeDisplaysWithWiringsAndSets) {
+    QTemporaryDir projects;
+    Document* document = window->document();
+    document->setNumbers(Document::kDigit1, {0x5B});
+    document->setNumbers(Document::kMatrix, {kArrow.begin(), kArrow.end()});
+    choose(QStringLiteral("Seven-segment bit order"), QStringLiteral("Reversed"));
+    choose(QStringLiteral("Matrix values"), QStringLiteral("Columns"));
+    PatternSet frames(quorvane::DisplayDescription::matrix8x8());
+    ASSERT_TRUE(frames.add(Pattern::matrix(kArrow), "arrow"));
+    ASSERT_TRUE(document->setSet(Document::kMatrix, frames));
+    ASSERT_FALSE(quorvane::isDefaultWiring(*document->wiring(Document::kDigit1)));
+    ASSERT_FALSE(quorvane::isDefaultWiring(*document->wiring(Document::kMatrix)));
+
+    QString suggested;
+    panel->setProjectFileQuestion([&](const QString& suggestion) {
+        suggested = suggestion;
+        return projects.filePath(QStringLiteral("window"));
+    });
+    QTest::mouseClick(named<QPushButton>(QStringLiteral("Save as project")), Qt::LeftButton);
+    EXPECT_TRUE(suggested.endsWith(QStringLiteral(".quorvane")));
+    const QString written = projects.filePath(QStringLiteral("window.quorvane"));
+    EXPECT_EQ(status(), QStringLiteral("Saved the three displays as window.quorvane."));
+    const quorvane::ProjectLoad load = quorvane::readProjectFile(written);
+    ASSERT_TRUE(load.document) << load.error.toStdString();
+    ASSERT_EQ(load.document->displayCount(), 3);
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const Document::Display* saved = load.document->display(k);
+        const Document::Display* shown = document->display(k);
+        EXPECT_EQ(saved->id, shown->id);
+        EXPECT_EQ(saved->desc, shown->desc);
+        EXPECT_EQ(saved->pattern, shown->pattern);
+        EXPECT_EQ(saved->wiring, shown->wiring);
+        EXPECT_EQ(saved->set, shown->set);
+    }
+
+    panel->setProjectFileQuestion(
+        [&](const QString&) { return projects.filePath(QStringLiteral("missing/folder/x")); });
+    QTest::mouseClick(named<QPushButton>(QStringLiteral("Save as project")), Qt::LeftButton);
+    EXPECT_TRUE(status().startsWith(QStringLiteral("The project was not saved: ")))
+        << status().toStdString();
+}
+
+}  // namespace

@@ -119,7 +119,7 @@ TEST_F(LayoutTest, TabVisitsButtonsFieldsAndTheNotationGroupSkippingLabelsAndRec
         "bD1All",    "bD1Clear",  "bD2All",    "bD2Clear", "d1Out",    "d2Out",    "bD2Import",
         "bD2Export", "bD1Import", "bD1Export", "bMtAll",   "bMtClear", "mtOUt",    "bMtExport",
         "bMtImport", "bMtShftD",  "bMtShftU",  "bMtRot",   "bMtShftR", "bMtShftL", "rgOutput",
-        "bMtInvert", "display1",  "display2",  "display3", "bCode",    "bSets"};
+        "bMtInvert", "display1",  "display2",  "display3", "bCode",    "bSets",    "bModules"};
     auto* first = control("bD1All");
     auto* rgOutput = control("rgOutput");
     QStringList order;
@@ -159,10 +159,12 @@ TEST_F(LayoutTest, ControlsCarryTheSettingsOfTheirKind) {
     const auto tableButtons = std::ranges::count_if(
         table::kControls,
         [](const table::Control& row) { return row.kind == table::Kind::Button; });
-    // ... and the two openers of the side panel, which are no default buttons.
+    // ... and the two openers of the side panel and the module window's button, which are no
+    // default buttons.
     EXPECT_EQ(window->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly).size(),
-              tableButtons + 2);
+              tableButtons + 3);
     EXPECT_FALSE(control<QPushButton>("bCode")->isDefault());
+    EXPECT_FALSE(control<QPushButton>("bModules")->isDefault());
 
     for (const char* name : {"d1Out", "d2Out"}) {
         auto* field = control<QLineEdit>(name);

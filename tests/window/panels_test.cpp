@@ -88,7 +88,8 @@ TEST_F(PanelsTest, TheSetPanelShowsAndEditsTheDocumentsSets) {
 TEST_F(PanelsTest, ACodePanelPastesIntoTheDocumentAndPanelsOutliveIt) {
     CodePanel code(document.get(), &host);
     SetPanel sets(document.get(), &host);
-    code.setDigitQuestion([](const QString&) { return DisplayKind::Digit2; });
+    code.setDigitQuestion(
+        [](const QString&, const CodePanel::DigitAnswer& answer) { answer(DisplayKind::Digit2); });
     QGuiApplication::clipboard()->setText(QStringLiteral("const uint16_t x = 0x2D00;"));
     code.pasteCode();
     EXPECT_EQ(document->fieldText(Document::kDigit2, quorvane::Notation::Hex), "0x2D00");
@@ -106,6 +107,60 @@ TEST_F(PanelsTest, ACodePanelPastesIntoTheDocumentAndPanelsOutliveIt) {
                                  quorvane::builtinSet(quorvane::DisplayDescription::matrix8x8())));
     code.pasteCode();
     EXPECT_EQ(host.statuses.size(), said);
+}
+
+// The questions answer later; an answer that comes after its panel (or the document) went is
+// dropped, and one that comes while both are there is carried out.
+TEST_F(PanelsTest, AnswersToThePanelsQuestionsCountOnlyWhileThePanelIsThere) {
+    struct Case {
+        const char* name;
+        QString clipboard;
+        bool documentGoes;  // else the panel goes
+    };
+    const Case cases[] = {
+        {"a single value, the panel goes", QStringLiteral("0x2D"), false},
+        {"a single value, the document goes", QStringLiteral("0x2D"), true},
+        {"a matrix set, the panel goes", QStringLiteral("uint8_t f[1][8] = {{1,2,3,4,5,6,7,8}};"),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        document = std::make_unique<Document>();
+        document->addWindowDisplays();
+        auto code = std::make_unique<CodePanel>(document.get(), &host);
+        CodePanel::DigitAnswer digit;
+        CodePanel::SetAnswer replace;
+        code->setDigitQuestion(
+            [&](const QString&, const CodePanel::DigitAnswer& answer) { digit = answer; });
+        code->setSetQuestion(
+            [&](const QString&, const CodePanel::SetAnswer& answer) { replace = answer; });
+        QGuiApplication::clipboard()->setText(c.clipboard);
+        code->pasteCode();
+        ASSERT_TRUE(digit || replace) << "no question was asked";
+        const qsizetype said = host.statuses.size();
+        if (c.documentGoes) {
+            document.reset();
+        } else {
+            code.reset();
+        }
+        digit ? digit(DisplayKind::Digit1) : replace(true);
+        EXPECT_EQ(host.statuses.size(), said);
+        if (document) {
+            EXPECT_EQ(document->storedText(Document::kDigit1), "0");
+            EXPECT_TRUE(document->set(Document::kMatrix)->empty());
+        }
+    }
+
+    // Answered in time, the paste goes on.
+    CodePanel code(document.get(), &host);
+    CodePanel::DigitAnswer digit;
+    code.setDigitQuestion(
+        [&](const QString&, const CodePanel::DigitAnswer& answer) { digit = answer; });
+    QGuiApplication::clipboard()->setText(QStringLiteral("0x2D"));
+    code.pasteCode();
+    ASSERT_TRUE(digit);
+    digit(DisplayKind::Digit1);
+    EXPECT_EQ(document->storedText(Document::kDigit1), "45");
 }
 
 }  // namespace

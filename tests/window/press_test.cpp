@@ -257,3 +257,18 @@ TEST_F(PressTest, UpdateFillsRecoloursOnlyTheSelectedDisplays) {
     expected[0] = lit;
     EXPECT_EQ(fills(), expected);
 }
+
+// A press writes the status line and the fields; only the display pressed is drawn again, and
+// a new status text alone draws no board at all.
+TEST_F(PressTest, TheStatusLineAloneDrawsNoBoard) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->repaint();
+    const auto boards = window->boardPaintCount();
+    ASSERT_GT(boards, 0u);
+    control<QLabel>("lStatus")->setText(QStringLiteral("Something to say"));
+    QApplication::processEvents();
+    window->repaint(control<QLabel>("lStatus")->geometry());
+    EXPECT_EQ(window->boardPaintCount(), boards);
+    window->repaint(QRect(window->d1Position(0), QSize(4, 4)));
+    EXPECT_EQ(window->boardPaintCount(), boards + 1);
+}

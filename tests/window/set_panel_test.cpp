@@ -1,4 +1,5 @@
 #include <QAbstractItemModel>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListView>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "builtin_sets.h"
+#include "display_view.h"
 #include "led_shapes.h"
 #include "pattern_set.h"
 #include "set_panel.h"
@@ -368,6 +370,66 @@ TEST_F(SetPanelTest, AFullSetRefusesTheNextEntryAndAnotherDisplaysSet) {
     EXPECT_TRUE(panel->set(DisplayKind::Digit1).empty());
 }
 
+// Trimming a set quickly: a range of the built-in set, several entries selected with Shift and
+// Control clicks and Shift+arrows, removed and moved together.
+TEST_F(SetPanelTest, SeveralEntriesAreSelectedRemovedAndMovedTogether) {
+    choose(DisplayKind::Digit1);
+    const PatternSet builtin = quorvane::builtinDigit1Set();
+    // Only 0-9: the built-in set's entries 1 to 10 (entry 0 is "blank").
+    auto* from = named<QComboBox>(QStringLiteral("Built-in entries from"));
+    auto* to = named<QComboBox>(QStringLiteral("Built-in entries to"));
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(to, nullptr);
+    EXPECT_EQ(to->currentIndex(), static_cast<int>(builtin.size()) - 1);
+    from->setCurrentIndex(from->findText(QStringLiteral("0")));
+    to->setCurrentIndex(to->findText(QStringLiteral("9")));
+    press("Load built-in seven-segment set");
+    ASSERT_EQ(namesOf(panel->set(DisplayKind::Digit1)),
+              (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+    EXPECT_EQ(panel->set(DisplayKind::Digit1).get(0)->pattern, builtin.get(1)->pattern);
+
+    // Click 1, Shift+click 3, Control+click 6, Shift+Down from there: 1 2 3 6 7.
+    QListView* view = listOf(DisplayKind::Digit1);
+    clickRow(DisplayKind::Digit1, 1);
+    const auto rowCentre = [&](int row) {
+        return view->visualRect(view->model()->index(row, 0)).center();
+    };
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowCentre(3));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(6));
+    QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(panel->selectedEntries(), (std::vector<std::size_t>{1, 2, 3, 6, 7}));
+    EXPECT_FALSE(enabled(QStringLiteral("Rename in seven-segment set")));
+
+    press("Move up");
+    EXPECT_EQ(namesOf(panel->set(DisplayKind::Digit1)),
+              (std::vector<std::string>{"1", "2", "3", "0", "4", "6", "7", "5", "8", "9"}));
+    EXPECT_EQ(panel->selectedEntries(), (std::vector<std::size_t>{0, 1, 2, 5, 6}));
+    EXPECT_FALSE(enabled(QStringLiteral("Move up")));  // the block is at the top
+
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(namesOf(panel->set(DisplayKind::Digit1)),
+              (std::vector<std::string>{"0", "4", "5", "8", "9"}));
+    EXPECT_EQ(status(), QStringLiteral("Removed 5 entries from the seven-segment set."));
+    EXPECT_EQ(storedSet(DisplayKind::Digit1), panel->set(DisplayKind::Digit1));
+}
+
+// The panel opens on the set of the display that had the focus last.
+TEST_F(SetPanelTest, OpensOnTheDisplayBeingEdited) {
+    if (ownPanel != nullptr) {
+        GTEST_SKIP() << "the window makes no set panel of its own";
+    }
+    choose(DisplayKind::Digit1);
+    auto* opener = window->findChild<QPushButton*>(QStringLiteral("bSets"));
+    QTest::mouseClick(opener, Qt::LeftButton);
+    ASSERT_FALSE(panel->isVisible());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->displayView(quorvane::kMatrix)->setFocus(Qt::MouseFocusReason);
+    QTest::mouseClick(opener, Qt::LeftButton);
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->shownDisplay(), DisplayKind::Matrix);
+}
+
 TEST_F(SetPanelTest, BuiltInSetFillsAnEmptySetAndAsksBeforeTouchingAFilledOne) {
     struct Case {
         SetPanel::BuiltinChoice answer;
@@ -382,12 +444,13 @@ TEST_F(SetPanelTest, BuiltInSetFillsAnEmptySetAndAsksBeforeTouchingAFilledOne) {
     };
     choose(DisplayKind::Digit1);
     int asked = 0;
-    panel->setBuiltinQuestion([&](DisplayKind display, const QString& question) {
-        ++asked;
-        EXPECT_EQ(display, DisplayKind::Digit1);
-        EXPECT_TRUE(question.contains(QStringLiteral("1 entry"))) << question.toStdString();
-        return SetPanel::BuiltinChoice::Cancel;
-    });
+    panel->setBuiltinQuestion(
+        [&](DisplayKind display, const QString& question, const SetPanel::BuiltinAnswer& answer) {
+            ++asked;
+            EXPECT_EQ(display, DisplayKind::Digit1);
+            EXPECT_TRUE(question.contains(QStringLiteral("1 entry"))) << question.toStdString();
+            answer(SetPanel::BuiltinChoice::Cancel);
+        });
     press("Load built-in seven-segment set");
     EXPECT_EQ(asked, 0) << "an empty set has nothing to lose";
     EXPECT_EQ(panel->set(DisplayKind::Digit1), builtin);
@@ -399,11 +462,12 @@ TEST_F(SetPanelTest, BuiltInSetFillsAnEmptySetAndAsksBeforeTouchingAFilledOne) {
         ASSERT_TRUE(mine.add(Pattern::digit1(0x80), "7"));
         ASSERT_TRUE(panel->replaceSet(DisplayKind::Digit1, mine));
         asked = 0;
-        panel->setBuiltinQuestion([&](DisplayKind, const QString& question) {
-            ++asked;
-            EXPECT_TRUE(question.contains(QStringLiteral("1 entry"))) << question.toStdString();
-            return c.answer;
-        });
+        panel->setBuiltinQuestion(
+            [&](DisplayKind, const QString& question, const SetPanel::BuiltinAnswer& answer) {
+                ++asked;
+                EXPECT_TRUE(question.contains(QStringLiteral("1 entry"))) << question.toStdString();
+                answer(c.answer);
+            });
         press("Load built-in seven-segment set");
         EXPECT_EQ(asked, 1);
         const PatternSet& now = panel->set(DisplayKind::Digit1);

@@ -1,6 +1,8 @@
 #include "led_board.h"
 
 #include <QPainter>
+#include <QPalette>
+#include <QPen>
 #include <QTransform>
 
 #include <algorithm>
@@ -9,27 +11,6 @@
 namespace {
 
 using quorvane::board::ElementGeometry;
-using quorvane::board::ElementKind;
-
-std::unique_ptr<RectShape> makeShape(const ElementGeometry& geometry,
-                                     const LedBoard::Colours& colours) {
-    std::unique_ptr<RectShape> shape;
-    if (geometry.kind == ElementKind::Bar) {
-        auto bar = std::make_unique<RoundRectShape>();
-        bar->setCornerWidth(quorvane::board::kBarCorner);
-        bar->setCornerHeight(quorvane::board::kBarCorner);
-        shape = std::move(bar);
-    } else {
-        shape = std::make_unique<OvalShape>();
-    }
-    shape->setWidth(geometry.width);
-    shape->setHeight(geometry.height);
-    shape->setRotation(geometry.rotation);
-    shape->setBorderWidth(quorvane::board::kBorderWidth);
-    shape->setBorderColor(colours.border);
-    shape->setFillColor(colours.unlit);
-    return shape;
-}
 
 bool isLitIn(const quorvane::DisplayState& state, std::int64_t display, int index) {
     switch (display) {
@@ -46,6 +27,26 @@ bool isLitIn(const quorvane::DisplayState& state, std::int64_t display, int inde
 
 }  // namespace
 
+std::unique_ptr<RectShape> makeLedShape(const quorvane::ElementGeometry& geometry,
+                                        const LedBoard::Colours& colours) {
+    std::unique_ptr<RectShape> shape;
+    if (geometry.kind == quorvane::ElementKind::Bar) {
+        auto bar = std::make_unique<RoundRectShape>();
+        bar->setCornerWidth(quorvane::board::kBarCorner);
+        bar->setCornerHeight(quorvane::board::kBarCorner);
+        shape = std::move(bar);
+    } else {
+        shape = std::make_unique<OvalShape>();
+    }
+    shape->setWidth(geometry.width);
+    shape->setHeight(geometry.height);
+    shape->setRotation(geometry.rotation);
+    shape->setBorderWidth(quorvane::board::kBorderWidth);
+    shape->setBorderColor(colours.border);
+    shape->setFillColor(colours.unlit);
+    return shape;
+}
+
 LedBoard::LedBoard(const Colours& colours) : colours_(colours) {
     for (const quorvane::board::BoardDisplay& display : quorvane::board::boardDisplays()) {
         const std::vector<ElementGeometry> layout =
@@ -53,7 +54,7 @@ LedBoard::LedBoard(const Colours& colours) : colours_(colours) {
         for (int index = 0; index < static_cast<int>(layout.size()); ++index) {
             const ElementGeometry& geometry = layout[static_cast<std::size_t>(index)];
             elements_.push_back({{display.selector, index},
-                                 makeShape(geometry, colours_),
+                                 makeLedShape(geometry, colours_),
                                  QPoint(geometry.x, geometry.y),
                                  QRectF()});
         }
@@ -122,6 +123,11 @@ QRegion LedBoard::takeChangedArea() {
     QRegion area;
     area.swap(changed_);
     return area;
+}
+
+bool LedBoard::touches(const QRect& area) const {
+    return std::any_of(displayArea_.begin(), displayArea_.end(),
+                       [&area](const QRect& display) { return display.intersects(area); });
 }
 
 void LedBoard::paint(QPainter& painter) const {
@@ -219,4 +225,16 @@ QRect LedBoard::bounds(std::int64_t display, int index) const {
     const QRectF local(-shape.width() / 2.0 - grow, -shape.height() / 2.0 - grow,
                        shape.width() + 2.0 * grow, shape.height() + 2.0 * grow);
     return placed.mapRect(local).toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+void paintFocusMark(QPainter& painter, const QRect& around, const QPalette& palette) {
+    const QRect outer = around.adjusted(1, 1, -1, -1);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(palette.color(QPalette::Highlight), 2));
+    painter.drawRect(outer);
+    painter.setPen(QPen(palette.color(QPalette::HighlightedText), 1));
+    painter.drawRect(outer.adjusted(2, 2, -2, -2));
+    painter.restore();
 }

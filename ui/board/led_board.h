@@ -17,6 +17,7 @@
 #include "shape_image_cache.h"
 
 class QPainter;
+class QPalette;
 
 // The three LED displays as drawn: one shape per element, placed from the geometry table,
 // recoloured from the display state, painted and hit-tested. Knows nothing of the window, so
@@ -65,6 +66,9 @@ class LedBoard {
     // Draws every element, antialiased, from ready-made pictures of their shapes where the
     // painter allows (the pixels are those of drawing each shape directly).
     void paint(QPainter& painter) const;
+    // Whether a repaint of `area` reaches a display: a control's own repaint elsewhere (the
+    // status line) needs no board.
+    bool touches(const QRect& area) const;
     // Draws the elements of one display scaled to fit `target`, keeping their proportions
     // (small pictures of patterns drawn by the same code as the window).
     void paintDisplay(QPainter& painter, std::int64_t display, const QRectF& target) const;
@@ -106,3 +110,13 @@ class LedBoard {
     // Pictures of the shapes' layers; what is kept depends only on geometry and colours.
     mutable ShapeImageCache pictures_;
 };
+
+// The shape of one element as the board draws it: a bar with rounded ends or an oval dot, of
+// the element's size and turn, with the board's border, unlit. Any view of displays draws its
+// elements with these.
+std::unique_ptr<RectShape> makeLedShape(const quorvane::ElementGeometry& geometry,
+                                        const LedBoard::Colours& colours);
+
+// The keyboard's focus mark on an element whose pixels lie in `around`: two rings, light
+// inside dark, so that it shows on lit, unlit and window colours.
+void paintFocusMark(QPainter& painter, const QRect& around, const QPalette& palette);

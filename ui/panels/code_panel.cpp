@@ -5,20 +5,26 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 #include "app.h"
+#include "code_choices.h"
+#include "clipboard_text.h"
 #include "code_paster.h"
 #include "code_view.h"
 #include "display_view.h"
@@ -26,6 +32,8 @@
 #include "named_combo_box.h"
 #include "panel_form.h"
 #include "panel_host.h"
+#include "project_file.h"
+#include "panel_questions.h"
 #include "stored_settings.h"
 #include "utf8_qstring.h"
 #include "wiring_controls.h"
@@ -45,35 +53,6 @@ const QString kNoTextMessage = QStringLiteral("The clipboard holds no text.");
 using panel_form::indexOf;
 using panel_form::slot;
 
-bool askWithMessageBox(QWidget* parent, const QString& question) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Paste code"), question,
-                    QMessageBox::NoButton, parent);
-    QPushButton* replace = box.addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
-    box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Cancel);
-    box.exec();
-    return box.clickedButton() == replace;
-}
-
-std::optional<DisplayKind> askWithMenu(QWidget* anchor, const QString& question) {
-    QMenu menu(anchor);
-    menu.setObjectName(QStringLiteral("pasteDigitMenu"));
-    menu.setAccessibleName(question);
-    QAction* heading = menu.addAction(question);
-    heading->setEnabled(false);
-    menu.addSeparator();
-    QAction* first = menu.addAction(QStringLiteral("Seven-segment digit"));
-    QAction* second = menu.addAction(QStringLiteral("Fifteen-segment digit"));
-    const QAction* chosen = menu.exec(anchor->mapToGlobal(QPoint(0, anchor->height())));
-    if (chosen == first) {
-        return DisplayKind::Digit1;
-    }
-    if (chosen == second) {
-        return DisplayKind::Digit2;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 const QString CodePanel::kLanguageKey =
@@ -91,10 +70,23 @@ CodePanel::CodePanel(Document* document, PanelHost* host, QWidget* parent)
     setObjectName(QStringLiteral("codePanel"));
     buildControls();
     paster_ = new CodePaster(document_, host_, this);
-    paster_->setDigitQuestion(
-        [this](const QString& question) { return askWithMenu(paste_, question); });
-    paster_->setSetQuestion(
-        [this](const QString& question) { return askWithMessageBox(this, question); });
+    paster_->setDigitQuestion([this](const QString& question, CodePaster::DigitAnswer answer) {
+        panel_questions::askWithMenu(
+            paste_, QStringLiteral("pasteDigitMenu"), question,
+            {QStringLiteral("Seven-segment digit"), QStringLiteral("Fifteen-segment digit")}, this,
+            [answer = std::move(answer)](std::optional<int> choice) {
+                answer(choice ? std::optional(kDigits[static_cast<std::size_t>(*choice)])
+                              : std::nullopt);
+            });
+    });
+    paster_->setSetQuestion([this](const QString& question, CodePaster::SetAnswer answer) {
+        panel_questions::askWithMessageBox(
+            this, QStringLiteral("Paste code"), question, {},
+            {{QStringLiteral("Replace"), QMessageBox::DestructiveRole}}, std::nullopt, this,
+            [answer = std::move(answer)](std::optional<int> choice) {
+                answer(choice.has_value());
+            });
+    });
     const quorvane::CodeSheet shown = sheet();
     for (const DisplayKind display : kDisplays) {
         names_[slot(display)]->setText(QString::fromStdString(shown.names[slot(display)]));
@@ -120,29 +112,64 @@ void CodePanel::buildControls() {
     grid->setVerticalSpacing(3);
     int row = 0;
 
-    language_ = new NamedComboBox(this);
-    language_->setObjectName(QStringLiteral("codeLanguage"));
-    language_->setAccessibleName(QStringLiteral("Language"));
-    language_->setToolTip(QStringLiteral("The language of the code"));
-    for (const quorvane::CodeLanguage language : quorvane::kCodeLanguages) {
-        language_->addItem(toQString(quorvane::languageName(language)),
-                           toQString(quorvane::languageKey(language)));
-    }
-    progmem_ = new QCheckBox(QStringLiteral("PROGMEM"), this);
-    progmem_->setObjectName(QStringLiteral("codeProgmem"));
-    progmem_->setAccessibleName(QStringLiteral("Use PROGMEM"));
-    progmem_->setToolTip(QStringLiteral("Keep the arrays in flash memory (AVR)"));
-    export_ = new NamedComboBox(this);
-    export_->setObjectName(QStringLiteral("codeExport"));
-    export_->setAccessibleName(QStringLiteral("Code for current patterns or sets"));
-    export_->setToolTip(QStringLiteral("Write each display's current pattern, or its whole set"));
-    export_->addItem(QStringLiteral("Current patterns"),
-                     toQString(quorvane::codeExportKey(quorvane::CodeExport::Patterns)));
-    export_->addItem(QStringLiteral("Sets"),
-                     toQString(quorvane::codeExportKey(quorvane::CodeExport::Sets)));
+    choices_ = new CodeChoices(document_, this);
+    language_ = choices_->language();
+    progmem_ = choices_->progmem();
+    export_ = choices_->exportChoice();
     grid->addWidget(caption(QStringLiteral("Language"), this), row, 0);
     grid->addWidget(language_, row, 1, 1, 2);
     grid->addWidget(progmem_, row, 3, 1, 2);
+    ++row;
+
+    notation_ = new NamedComboBox(this);
+    notation_->setObjectName(QStringLiteral("codeNotation"));
+    notation_->setAccessibleName(QStringLiteral("Code notation"));
+    notation_->setToolTip(QStringLiteral("How the code writes its numbers"));
+    notation_->addItem(QStringLiteral("As the window"), QString());
+    notation_->addItem(QStringLiteral("Binary"), QStringLiteral("bin"));
+    notation_->addItem(QStringLiteral("Hexadecimal"), QStringLiteral("hex"));
+    notation_->addItem(QStringLiteral("Decimal"), QStringLiteral("dec"));
+    dialect_ = new NamedComboBox(this);
+    dialect_->setObjectName(QStringLiteral("codeCDialect"));
+    dialect_->setAccessibleName(QStringLiteral("C standard"));
+    dialect_->setToolTip(
+        QStringLiteral("ISO C before C23 has no 0b literals: binary numbers are then written in "
+                       "hexadecimal with their binary digits in a comment"));
+    dialect_->addItem(QStringLiteral("ISO C"),
+                      toQString(quorvane::cDialectKey(quorvane::CDialect::Iso)));
+    dialect_->addItem(QStringLiteral("GNU C, C23, C++"),
+                      toQString(quorvane::cDialectKey(quorvane::CDialect::Gnu)));
+    grid->addWidget(caption(QStringLiteral("Notation"), this), row, 0);
+    grid->addWidget(notation_, row, 1, 1, 2);
+    grid->addWidget(dialect_, row, 3, 1, 2);
+    ++row;
+
+    auto* displays = new QHBoxLayout;
+    displays->setSpacing(6);
+    for (const DisplayKind display : kDisplays) {
+        static const char* const kCaptions[] = {"Seven-segment", "Fifteen-segment", "Matrix"};
+        static const char* const kObjects[] = {"codeIncludeD1", "codeIncludeD2", "codeIncludeMt"};
+        auto* box = new QCheckBox(QString::fromLatin1(kCaptions[slot(display)]), this);
+        box->setObjectName(QString::fromLatin1(kObjects[slot(display)]));
+        box->setAccessibleName(title(display) + QStringLiteral(" in the code"));
+        box->setToolTip(QStringLiteral("Write this display's array in the code"));
+        included_[slot(display)] = box;
+        displays->addWidget(box);
+        connect(box, &QCheckBox::toggled, this, [this, display](bool checked) {
+            if (document_) {
+                document_->setCodeIncluded(indexOf(display), checked);
+            }
+        });
+    }
+    wrap_ = new QCheckBox(QStringLiteral("Wrap arrays at 80 columns"), this);
+    wrap_->setObjectName(QStringLiteral("codeWrap"));
+    wrap_->setAccessibleName(QStringLiteral("Wrap arrays at 80 columns"));
+    wrap_->setToolTip(QStringLiteral("Write long arrays over several lines of at most 80 columns"));
+    displays->addStretch(1);
+    grid->addWidget(caption(QStringLiteral("Displays"), this), row, 0);
+    grid->addLayout(displays, row, 1, 1, 4);
+    ++row;
+    grid->addWidget(wrap_, row, 1, 1, 4);
     ++row;
     grid->addWidget(heading(QStringLiteral("Array names"), this), row, 0, 1, 5);
     ++row;
@@ -201,23 +228,43 @@ void CodePanel::buildControls() {
     buttons->addWidget(caption(QStringLiteral("Code for"), this));
     buttons->addWidget(export_);
 
+    saveProject_ = new QPushButton(QStringLiteral("Save as project…"), this);
+    saveProject_->setObjectName(QStringLiteral("bSaveAsProject"));
+    saveProject_->setAccessibleName(QStringLiteral("Save as project"));
+    saveProject_->setToolTip(QStringLiteral(
+        "Write the three displays with their wirings and sets into a new project file"));
+    saveProject_->setAutoDefault(false);
+    connect(saveProject_, &QPushButton::clicked, this, &CodePanel::saveAsProject);
+    auto* projectRow = new QHBoxLayout;
+    projectRow->addStretch(1);
+    projectRow->addWidget(saveProject_);
+
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(6);
     column->addLayout(grid);
     column->addWidget(view_, 1);
     column->addLayout(buttons);
+    column->addLayout(projectRow);
 
-    connect(language_, &QComboBox::activated, this, &CodePanel::languageChosen);
-    connect(progmem_, &QCheckBox::toggled, this, [this](bool checked) {
+    connect(choices_, &CodeChoices::languageChosen, this, &CodePanel::languageChosen);
+    connect(notation_, &QComboBox::activated, this, [this](int index) {
         if (document_) {
-            document_->setProgmem(checked);
+            document_->setCodeNotation(
+                quorvane::codeNotationFromKey(notation_->itemData(index).toString().toStdString())
+                    .value_or(std::nullopt));
         }
     });
-    connect(export_, &QComboBox::activated, this, [this](int index) {
+    connect(dialect_, &QComboBox::activated, this, [this](int index) {
         if (document_) {
-            document_->setCodeExport(index == 1 ? quorvane::CodeExport::Sets
-                                                : quorvane::CodeExport::Patterns);
+            document_->setCDialect(
+                quorvane::cDialectFromKey(dialect_->itemData(index).toString().toStdString())
+                    .value_or(quorvane::CDialect::Iso));
+        }
+    });
+    connect(wrap_, &QCheckBox::toggled, this, [this](bool checked) {
+        if (document_) {
+            document_->setCodeWrapped(checked);
         }
     });
 }
@@ -259,21 +306,29 @@ void CodePanel::connectDocument() {
 void CodePanel::showChoices() {
     const quorvane::CodeSheet shown = sheet();
     {
-        const QSignalBlocker quiet(language_);
-        language_->setCurrentIndex(
-            language_->findData(toQString(quorvane::languageKey(shown.style.language))));
+        const QSignalBlocker quiet(notation_);
+        notation_->setCurrentIndex(notation_->findData(toQString(
+            quorvane::codeNotationKey(document_ ? document_->codeNotation() : std::nullopt))));
     }
     {
-        const QSignalBlocker quiet(progmem_);
-        progmem_->setChecked(shown.style.progmem);
+        const QSignalBlocker quiet(dialect_);
+        dialect_->setCurrentIndex(
+            dialect_->findData(toQString(quorvane::cDialectKey(shown.style.cDialect))));
     }
-    progmem_->setEnabled(quorvane::supportsProgmem(shown.style.language));
+    // Only C without Arduino's B literals needs the choice.
+    dialect_->setEnabled(shown.style.language == quorvane::CodeLanguage::C);
     {
-        const QSignalBlocker quiet(export_);
-        export_->setCurrentIndex(shown.exported == quorvane::CodeExport::Sets ? 1 : 0);
+        const QSignalBlocker quiet(wrap_);
+        wrap_->setChecked(shown.style.lineWidth > 0);
+    }
+    for (const DisplayKind display : kDisplays) {
+        const QSignalBlocker quiet(included_[slot(display)]);
+        const Document::Display* shownDisplay =
+            document_ ? document_->display(indexOf(display)) : nullptr;
+        included_[slot(display)]->setChecked(shownDisplay == nullptr || shownDisplay->inCode);
     }
     // Sets can be written only while the document has them.
-    export_->setEnabled(document_ && document_->set(Document::kDigit1) != nullptr);
+    choices_->show(document_ && document_->set(Document::kDigit1) != nullptr);
     // The fields keep what the user typed; the default name shows where none is given.
     for (const DisplayKind display : kDisplays) {
         names_[slot(display)]->setPlaceholderText(
@@ -288,9 +343,16 @@ void CodePanel::showNameProblem(DisplayKind display) {
     const QString typed = names_[k]->text().trimmed();
     const quorvane::CodeSheet shown = sheet();
     const quorvane::CodeLanguage language = shown.style.language;
+    // The other arrays' names as the code writes them, this one as typed.
+    std::array<std::string, 3> names = quorvane::sheetNames(shown);
+    names[k] = typed.toStdString();
     QString problem;
     if (!typed.isEmpty() && !quorvane::isValidCodeName(language, typed.toStdString())) {
         problem = QString::fromStdString(quorvane::nameProblem(language, typed.toStdString()));
+    } else if (!typed.isEmpty()) {
+        problem = QString::fromStdString(quorvane::nameClash(language, names, k));
+    }
+    if (!problem.isEmpty()) {
         const QString used =
             QString::fromStdString(quorvane::sheetName(shown, quorvane::descriptionOf(display)));
         problem += typed == QString::fromStdString(shown.names[k])
@@ -298,6 +360,12 @@ void CodePanel::showNameProblem(DisplayKind display) {
                        : QStringLiteral(" The code keeps %1.").arg(quoted(used));
     }
     showProblem(nameProblems_[k], problem);
+    // The screen reader hears the problem with the field (the description changes with it)
+    // and finds it on the line under it.
+    if (names_[k]->accessibleDescription() != problem) {
+        names_[k]->setAccessibleDescription(problem);
+        nameProblems_[k]->setAccessibleDescription(problem);
+    }
 }
 
 void CodePanel::nameFinished(DisplayKind display, const QString& text) {
@@ -308,13 +376,7 @@ void CodePanel::nameFinished(DisplayKind display, const QString& text) {
     showNameProblem(display);
 }
 
-void CodePanel::languageChosen(int index) {
-    const auto language =
-        quorvane::languageFromKey(language_->itemData(index).toString().toStdString());
-    if (!language || !document_ || *language == document_->codeSheet().style.language) {
-        return;
-    }
-    document_->setCodeLanguage(*language);
+void CodePanel::languageChosen() {
     // A typed name that this language accepts is taken now; one it refuses stays in its
     // field, with a word on the name the code uses instead.
     for (const DisplayKind display : kDisplays) {
@@ -327,8 +389,7 @@ quorvane::CodeExport CodePanel::exported() const {
 }
 
 void CodePanel::updateCode() {
-    QString code =
-        document_ ? QString::fromStdString(document_->code(document_->codeExport())) : QString();
+    QString code = document_ ? QString::fromStdString(document_->chosenCode()) : QString();
     if (code == code_) {
         return;
     }
@@ -338,6 +399,14 @@ void CodePanel::updateCode() {
 }
 
 void CodePanel::copyCode() {
+    if (code_.isEmpty()) {
+        // Nothing to copy: the clipboard keeps what it holds.
+        const bool anyChosen = std::any_of(included_.begin(), included_.end(),
+                                           [](const QCheckBox* box) { return box->isChecked(); });
+        status(anyChosen ? QStringLiteral("No code to copy: the chosen displays' sets are empty.")
+                         : QStringLiteral("No code to copy: choose a display for the code."));
+        return;
+    }
     QGuiApplication::clipboard()->setText(code_);
     status(kCopiedMessage);
 }
@@ -361,12 +430,12 @@ std::optional<DisplayKind> CodePanel::focusedDigit() const {
 }
 
 void CodePanel::pasteCode() {
-    const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
-    if (offered == nullptr || !offered->hasText()) {
-        status(kNoTextMessage);
+    const ClipboardText read = clipboardText();
+    if (read.text.isEmpty()) {
+        status(read.problem.isEmpty() ? kNoTextMessage : read.problem);
         return;
     }
-    paster_->paste(offered->text(), focusedDigit());
+    paster_->paste(read.text, focusedDigit());
 }
 
 void CodePanel::setDigitQuestion(DigitQuestion question) {
@@ -375,4 +444,33 @@ void CodePanel::setDigitQuestion(DigitQuestion question) {
 
 void CodePanel::setSetQuestion(SetQuestion question) {
     paster_->setSetQuestion(std::move(question));
+}
+
+void CodePanel::setProjectFileQuestion(ProjectFileQuestion question) {
+    askProjectFile_ = std::move(question);
+}
+
+void CodePanel::saveAsProject() {
+    if (!document_) {
+        return;
+    }
+    const QString suggestion =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+            .filePath(QStringLiteral("displays.quorvane"));
+    QString path = askProjectFile_
+                       ? askProjectFile_(suggestion)
+                       : QFileDialog::getSaveFileName(
+                             this, QStringLiteral("Save as project"), suggestion,
+                             QStringLiteral("Quorvane projects (*.quorvane);;All files (*)"));
+    if (path.isEmpty() || !document_) {
+        return;
+    }
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += QStringLiteral(".quorvane");
+    }
+    if (const QString problem = quorvane::writeProjectFile(path, *document_); !problem.isEmpty()) {
+        status(QStringLiteral("The project was not saved: %1").arg(problem));
+        return;
+    }
+    status(QStringLiteral("Saved the three displays as %1.").arg(QFileInfo(path).fileName()));
 }

@@ -15,6 +15,7 @@
 #include "code_text.h"
 #include "window_displays.h"
 
+class CodeChoices;
 class CodeView;
 class Document;
 class PanelHost;
@@ -25,11 +26,11 @@ class QLineEdit;
 class QPushButton;
 class WiringControls;
 
-// The code for the main window's three displays, live: the current patterns (or the sets)
-// through each display's wiring, in the chosen language, notation and array names, in a
-// read-only view with Copy and Paste; above it the choices and the wiring controls of the
-// three displays. The wirings, the sets and the code settings are the document's; its store
-// keeps them.
+// The code for the main window's displays, live: the current patterns (or the sets) of the
+// displays chosen for it through each display's wiring, in the chosen language, notation and
+// array names, in a read-only view with Copy and Paste; above it the choices and the wiring
+// controls of the three displays. The wirings, the sets and the code settings are the document's;
+// its store keeps them.
 class CodePanel : public QWidget {
     Q_OBJECT
 
@@ -39,6 +40,8 @@ class CodePanel : public QWidget {
     // pasted entries (by default a message box).
     using DigitQuestion = CodePaster::DigitQuestion;
     using SetQuestion = CodePaster::SetQuestion;
+    using DigitAnswer = CodePaster::DigitAnswer;
+    using SetAnswer = CodePaster::SetAnswer;
 
     // Preferences keys of the panel's own choices.
     static const QString kLanguageKey;
@@ -65,6 +68,12 @@ class CodePanel : public QWidget {
     void setDigitQuestion(DigitQuestion question);
     void setSetQuestion(SetQuestion question);
 
+    // "Save as project": the three displays with their wirings and sets written into a new
+    // project file, chosen by `question` (by default a file dialog; empty cancels).
+    using ProjectFileQuestion = std::function<QString(const QString& suggestion)>;
+    void saveAsProject();
+    void setProjectFileQuestion(ProjectFileQuestion question);
+
   signals:
     // After the text of the code changed.
     void codeChanged();
@@ -75,7 +84,7 @@ class CodePanel : public QWidget {
     void showChoices();
     void showNameProblem(quorvane::DisplayKind display);
     void nameFinished(quorvane::DisplayKind display, const QString& text);
-    void languageChosen(int index);
+    void languageChosen();
     quorvane::CodeExport exported() const;
     // The digit display that has the focus, or had it when Paste code took it.
     std::optional<quorvane::DisplayKind> focusedDigit() const;
@@ -88,13 +97,20 @@ class CodePanel : public QWidget {
     // The digit display that had the focus when the Paste button took it.
     QPointer<QWidget> focusBeforePaste_;
 
+    CodeChoices* choices_ = nullptr;
     QComboBox* language_ = nullptr;
     QCheckBox* progmem_ = nullptr;
     QComboBox* export_ = nullptr;
+    QComboBox* notation_ = nullptr;
+    QComboBox* dialect_ = nullptr;
+    QCheckBox* wrap_ = nullptr;
+    std::array<QCheckBox*, 3> included_{};
     std::array<QLineEdit*, 3> names_{};
     std::array<QLabel*, 3> nameProblems_{};
     WiringControls* wiring_ = nullptr;
     CodeView* view_ = nullptr;
     QPushButton* copy_ = nullptr;
     QPushButton* paste_ = nullptr;
+    QPushButton* saveProject_ = nullptr;
+    ProjectFileQuestion askProjectFile_;
 };

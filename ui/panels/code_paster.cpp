@@ -1,8 +1,5 @@
 #include "code_paster.h"
 
-#include <QMessageBox>
-#include <QPushButton>
-
 #include <variant>
 
 #include "code_paste.h"
@@ -43,8 +40,18 @@ quorvane::SegmentWiring CodePaster::digitWiring(DisplayKind digit) const {
                : quorvane::SegmentWiring::builtIn(quorvane::descriptionOf(digit).segmentSet());
 }
 
-std::optional<DisplayKind> CodePaster::askDigit(const QString& question) {
-    return askDigit_ ? askDigit_(question) : std::nullopt;
+void CodePaster::askDigit(const QString& question, DigitAnswer then) {
+    if (!askDigit_) {
+        then(std::nullopt);
+        return;
+    }
+    // The answer may come after this paster or its document went.
+    askDigit_(question, [self = QPointer<CodePaster>(this),
+                         then = std::move(then)](std::optional<DisplayKind> digit) {
+        if (self && self->document_) {
+            then(digit);
+        }
+    });
 }
 
 void CodePaster::setDigitQuestion(DigitQuestion question) {
@@ -71,25 +78,19 @@ void CodePaster::paste(const QString& text, std::optional<DisplayKind> focusedDi
     }
     switch (*plan.target) {
         case quorvane::PasteTarget::Digit: {
-            const std::uint64_t value = read.code->values.front();
-            const auto digit =
-                plan.digit
-                    ? quorvane::windowDisplayOf(*plan.digit)
-                    : askDigit(QStringLiteral("Paste %1 into which digit?").arg(numberText(value)));
-            // The question runs an event loop of its own: the document may be gone after it.
-            if (!digit || !document_) {
+            if (plan.digit) {
+                if (const auto digit = quorvane::windowDisplayOf(*plan.digit)) {
+                    pasteValue(read, *digit);
+                }
                 return;
             }
-            const quorvane::PasteFit fit = quorvane::fitPaste(read, quorvane::descriptionOf(*digit),
-                                                              quorvane::PasteUse::Pattern);
-            if (!fit.fits()) {
-                status(QString::fromStdString(fit.error));
-                return;
-            }
-            document_->setNumbers(indexOf(*digit), {fit.patterns.front().front()});
-            status(QStringLiteral("Pasted %1 into the %2 digit.")
-                       .arg(numberText(fit.patterns.front().front()),
-                            toQString(quorvane::setNoun(quorvane::descriptionOf(*digit)))));
+            askDigit(QStringLiteral("Paste %1 into which digit?")
+                         .arg(numberText(read.code->values.front())),
+                     [this, read](std::optional<DisplayKind> digit) {
+                         if (digit) {
+                             pasteValue(read, *digit);
+                         }
+                     });
             return;
         }
         case quorvane::PasteTarget::Matrix: {
@@ -104,20 +105,38 @@ void CodePaster::paste(const QString& text, std::optional<DisplayKind> focusedDi
             return;
         }
         case quorvane::PasteTarget::DigitSet: {
-            const auto digit =
-                plan.digit
-                    ? quorvane::windowDisplayOf(*plan.digit)
-                    : askDigit(QStringLiteral("Paste the %1 entries into the set of which digit?")
-                                   .arg(plan.entries));
-            if (digit && document_) {
-                pasteSet(read, *digit);
+            if (plan.digit) {
+                if (const auto digit = quorvane::windowDisplayOf(*plan.digit)) {
+                    pasteSet(read, *digit);
+                }
+                return;
             }
+            askDigit(QStringLiteral("Paste the %1 entries into the set of which digit?")
+                         .arg(plan.entries),
+                     [this, read](std::optional<DisplayKind> digit) {
+                         if (digit) {
+                             pasteSet(read, *digit);
+                         }
+                     });
             return;
         }
         case quorvane::PasteTarget::MatrixSet:
             pasteSet(read, DisplayKind::Matrix);
             return;
     }
+}
+
+void CodePaster::pasteValue(const quorvane::PasteResult& read, DisplayKind digit) {
+    const quorvane::PasteFit fit =
+        quorvane::fitPaste(read, quorvane::descriptionOf(digit), quorvane::PasteUse::Pattern);
+    if (!fit.fits()) {
+        status(QString::fromStdString(fit.error));
+        return;
+    }
+    document_->setNumbers(indexOf(digit), {fit.patterns.front().front()});
+    status(QStringLiteral("Pasted %1 into the %2 digit.")
+               .arg(numberText(fit.patterns.front().front()),
+                    toQString(quorvane::setNoun(quorvane::descriptionOf(digit)))));
 }
 
 void CodePaster::pasteSet(const quorvane::PasteResult& read, DisplayKind display) {
@@ -154,12 +173,27 @@ void CodePaster::pasteSet(const quorvane::PasteResult& read, DisplayKind display
                   .arg(found)
                   .arg(present)
                   .arg(noun);
-    if (!askSet_ || !askSet_(question)) {
+    if (!askSet_) {
         status(QStringLiteral("The %1 set was left as it was.").arg(noun));
         return;
     }
-    // The question runs an event loop of its own: the document may be gone after it.
-    if (!document_ || !document_->setSet(indexOf(display), *set)) {
+    askSet_(question,
+            [self = QPointer<CodePaster>(this), display, set = *set, found, noun](bool replace) {
+                if (!self) {
+                    return;
+                }
+                if (!replace) {
+                    self->status(QStringLiteral("The %1 set was left as it was.").arg(noun));
+                    return;
+                }
+                self->replaceSet(display, set, found);
+            });
+}
+
+void CodePaster::replaceSet(DisplayKind display, const quorvane::PatternSet& set,
+                            const QString& found) {
+    const QString noun = toQString(quorvane::setNoun(quorvane::descriptionOf(display)));
+    if (!document_ || !document_->setSet(indexOf(display), set)) {
         status(QStringLiteral("The %1 set could not be replaced.").arg(noun));
         return;
     }

@@ -17,16 +17,21 @@ class PanelHost;
 // value through its wiring, the matrix's eight) as one step of the history, or, after asking,
 // in place of a display's set. What cannot be pasted changes nothing and the status line says
 // why.
+//
+// The questions answer later (the window's questions do not block in an event loop of their
+// own): the paste goes on when the answer comes, if this paster and its document are still
+// there.
 class CodePaster : public QObject {
     Q_OBJECT
 
   public:
     // Which digit a single pasted value goes to when no digit display has the focus; nothing
     // cancels.
-    using DigitQuestion =
-        std::function<std::optional<quorvane::DisplayKind>(const QString& question)>;
+    using DigitAnswer = std::function<void(std::optional<quorvane::DisplayKind> digit)>;
+    using DigitQuestion = std::function<void(const QString& question, DigitAnswer answer)>;
     // Whether to replace a display's set with the pasted entries.
-    using SetQuestion = std::function<bool(const QString& question)>;
+    using SetAnswer = std::function<void(bool replace)>;
+    using SetQuestion = std::function<void(const QString& question, SetAnswer answer)>;
 
     CodePaster(Document* document, PanelHost* host, QObject* parent = nullptr);
 
@@ -38,8 +43,12 @@ class CodePaster : public QObject {
     void setSetQuestion(SetQuestion question);
 
   private:
-    std::optional<quorvane::DisplayKind> askDigit(const QString& question);
+    // Calls `then` with the answer; a missing question cancels at once.
+    void askDigit(const QString& question, DigitAnswer then);
+    void pasteValue(const quorvane::PasteResult& read, quorvane::DisplayKind digit);
     void pasteSet(const quorvane::PasteResult& read, quorvane::DisplayKind display);
+    void replaceSet(quorvane::DisplayKind display, const quorvane::PatternSet& set,
+                    const QString& found);
     quorvane::SegmentWiring digitWiring(quorvane::DisplayKind digit) const;
     void status(const QString& text);
 

@@ -2,27 +2,58 @@
 
 #include <QTimer>
 
-#include <cmath>
-
 #include "document.h"
 
 FramePlayer::FramePlayer(Document* document, QObject* parent)
-    : QObject(parent), document_(document) {
+    : QObject(parent), document_(document), display_(Document::kMatrix) {
     timer_ = new QTimer(this);
     timer_->setObjectName(QStringLiteral("frameTimer"));
     timer_->setTimerType(Qt::PreciseTimer);
+    timer_->setSingleShot(true);
     timer_->setInterval(frameIntervalMs());
     connect(timer_, &QTimer::timeout, this, &FramePlayer::advance);
     if (document_) {
-        connect(document_, &Document::frameRateChanged, this,
-                [this] { timer_->setInterval(frameIntervalMs()); });
+        connect(document_, &Document::frameRateChanged, this, &FramePlayer::timeFrame);
         connect(document_, &Document::setChanged, this, &FramePlayer::setChanged);
-        // An edit of the matrix ended the preview: playing stops with it.
-        connect(document_, &Document::previewEnded, this, [this](int display) {
-            if (display == Document::kMatrix && playing_) {
+        // Nothing is left to play, nor a preview to end.
+        connect(document_, &QObject::destroyed, this, [this] {
+            if (playing_) {
                 stopTimer();
             }
         });
+        // An edit of the display ended the preview: playing stops with it.
+        connect(document_, &Document::previewEnded, this, [this](int display) {
+            if (display == display_ && playing_) {
+                stopTimer();
+            }
+        });
+        connect(document_, &Document::displayInserted, this, &FramePlayer::follow);
+        connect(document_, &Document::displayRemoved, this, &FramePlayer::follow);
+        connect(document_, &Document::displayMoved, this, &FramePlayer::follow);
+        // A renamed display keeps its place and takes a new id.
+        connect(document_, &Document::displayChanged, this, [this](int display) {
+            if (display == display_ && document_->display(display) != nullptr) {
+                id_ = document_->display(display)->id;
+            }
+        });
+        if (const Document::Display* shown = document_->display(display_)) {
+            id_ = shown->id;
+        }
+    }
+}
+
+void FramePlayer::follow() {
+    if (!document_ || id_.isEmpty()) {
+        return;
+    }
+    const int now = document_->indexOf(id_);
+    if (now < 0 && playing_) {
+        // Its preview went with it.
+        stopTimer();
+    }
+    display_ = now;
+    if (now < 0) {
+        id_.clear();
     }
 }
 
@@ -30,12 +61,29 @@ FramePlayer::~FramePlayer() {
     stopLater();
 }
 
+void FramePlayer::setDisplay(int display) {
+    if (display == display_) {
+        return;
+    }
+    stop();
+    display_ = display;
+    const Document::Display* shown = document_ ? document_->display(display) : nullptr;
+    id_ = shown != nullptr ? shown->id : QString();
+}
+
 int FramePlayer::frameRate() const {
     return document_ ? document_->frameRate() : Document::kDefaultFrameRate;
 }
 
 int FramePlayer::frameIntervalMs() const {
-    return static_cast<int>(std::lround(1000.0 / frameRate()));
+    return quorvane::frameIntervalMs(frameRate());
+}
+
+int FramePlayer::frameDelayMs() const {
+    const quorvane::PatternSet* frames = document_ ? document_->set(display_) : nullptr;
+    const quorvane::PatternEntry* entry =
+        playing_ && frames != nullptr ? frames->get(frame_) : nullptr;
+    return entry != nullptr ? quorvane::frameDelayMs(*entry, frameRate()) : frameIntervalMs();
 }
 
 void FramePlayer::setTimedFrames(bool timed) {
@@ -43,12 +91,12 @@ void FramePlayer::setTimedFrames(bool timed) {
     if (!timed) {
         timer_->stop();
     } else if (playing_) {
-        timer_->start();
+        timeFrame();
     }
 }
 
 std::size_t FramePlayer::frameCount() const {
-    const quorvane::PatternSet* frames = document_ ? document_->set(Document::kMatrix) : nullptr;
+    const quorvane::PatternSet* frames = document_ ? document_->set(display_) : nullptr;
     return frames != nullptr ? frames->size() : 0;
 }
 
@@ -59,9 +107,6 @@ void FramePlayer::play() {
     playing_ = true;
     frame_ = 0;
     showFrame();
-    if (timed_) {
-        timer_->start(frameIntervalMs());
-    }
     emit changed();
 }
 
@@ -80,10 +125,20 @@ void FramePlayer::advance() {
 }
 
 void FramePlayer::showFrame() {
-    const quorvane::PatternSet* frames = document_ ? document_->set(Document::kMatrix) : nullptr;
+    const quorvane::PatternSet* frames = document_ ? document_->set(display_) : nullptr;
     const quorvane::PatternEntry* entry = frames != nullptr ? frames->get(frame_) : nullptr;
     if (entry != nullptr) {
-        document_->showPreview(Document::kMatrix, entry->pattern.bits());
+        document_->showPreview(display_, entry->pattern.bits());
+    }
+    timeFrame();
+}
+
+void FramePlayer::timeFrame() {
+    // The frame on show keeps the delay it was started with only until the rate or its own
+    // delay changes: then the new one counts from now.
+    timer_->setInterval(frameDelayMs());
+    if (playing_ && timed_) {
+        timer_->start();
     }
 }
 
@@ -94,13 +149,14 @@ void FramePlayer::stop() {
     // Cleared first: ending the preview reports back through previewEnded.
     stopTimer();
     if (document_) {
-        document_->endPreview(Document::kMatrix);
+        document_->endPreview(display_);
     }
 }
 
 void FramePlayer::stopTimer() {
     playing_ = false;
     timer_->stop();
+    timer_->setInterval(frameIntervalMs());
     emit changed();
 }
 
@@ -112,9 +168,9 @@ void FramePlayer::stopLater() {
     if (document_) {
         QMetaObject::invokeMethod(
             document_.data(),
-            [document = document_] {
+            [document = document_, display = display_] {
                 if (document) {
-                    document->endPreview(Document::kMatrix);
+                    document->endPreview(display);
                 }
             },
             Qt::QueuedConnection);
@@ -122,7 +178,7 @@ void FramePlayer::stopLater() {
 }
 
 void FramePlayer::setChanged(int display) {
-    if (display != Document::kMatrix || !playing_) {
+    if (display != display_ || !playing_) {
         return;
     }
     const std::size_t count = frameCount();
@@ -130,6 +186,8 @@ void FramePlayer::setChanged(int display) {
         stop();
     } else {
         frame_ %= count;
+        // The frame's delay may be what changed.
+        timeFrame();
         emit changed();
     }
 }

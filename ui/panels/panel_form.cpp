@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QLabel>
 
+#include "app.h"
 #include "set_commands.h"
 #include "utf8_qstring.h"
 
@@ -23,6 +24,17 @@ QString noun(quorvane::DisplayKind display) {
 QString title(quorvane::DisplayKind display) {
     QString text = noun(display);
     text[0] = text[0].toUpper();
+    return text;
+}
+
+QString spokenName(const QString& title, const QString& what) {
+    if (!title.isEmpty()) {
+        return title + QLatin1Char(' ') + what;
+    }
+    QString text = what;
+    if (!text.isEmpty()) {
+        text[0] = text[0].toUpper();
+    }
     return text;
 }
 
@@ -54,9 +66,27 @@ QLabel* problemLabel(const QString& objectName, const QString& accessibleName, Q
     return label;
 }
 
+QLabel* messageLabel(const QString& objectName, const QString& accessibleName, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setAccessibleName(accessibleName);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setFocusPolicy(Qt::TabFocus);
+    return label;
+}
+
 void showProblem(QLabel* label, const QString& text) {
     label->setText(text.isEmpty() ? QString() : QStringLiteral("\u26A0 ") + text);
     label->setVisible(!text.isEmpty());
+}
+
+LedBoard::Colours pictureColours() {
+    if (const App* app = App::instance()) {
+        return {app->cSelected, app->cDefault, app->cBorder};
+    }
+    return {QColor(0xFF, 0x00, 0x00), QColor(0xFF, 0xFF, 0x00), QColor(Qt::black)};
 }
 
 }  // namespace panel_form

@@ -1,6 +1,7 @@
 #include "set_panel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,10 +17,13 @@
 #include <utility>
 
 #include "app.h"
+#include "builtin_sets.h"
 #include "document.h"
 #include "frame_player.h"
+#include "named_combo_box.h"
 #include "panel_form.h"
 #include "panel_host.h"
+#include "panel_questions.h"
 #include "pattern_pictures.h"
 #include "set_commands.h"
 #include "set_list_model.h"
@@ -46,25 +50,6 @@ LedBoard::Colours currentColours() {
     return {QColor(0xFF, 0x00, 0x00), QColor(0xFF, 0xFF, 0x00), QColor(Qt::black)};
 }
 
-SetPanel::BuiltinChoice askWithMessageBox(QWidget* parent, const QString& question) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Load built-in set"), question,
-                    QMessageBox::NoButton, parent);
-    box.setInformativeText(
-        QStringLiteral("Replacing removes the entries the set has now; adding keeps them."));
-    QPushButton* replace = box.addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
-    QPushButton* add = box.addButton(QStringLiteral("Add missing"), QMessageBox::AcceptRole);
-    box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(add);
-    box.exec();
-    if (box.clickedButton() == replace) {
-        return SetPanel::BuiltinChoice::Replace;
-    }
-    if (box.clickedButton() == add) {
-        return SetPanel::BuiltinChoice::AddMissing;
-    }
-    return SetPanel::BuiltinChoice::Cancel;
-}
-
 }  // namespace
 
 SetPanel::SetPanel(Document* document, PanelHost* host, QWidget* parent)
@@ -74,8 +59,17 @@ SetPanel::SetPanel(Document* document, PanelHost* host, QWidget* parent)
       pictures_(
           std::make_unique<PatternPictures>(currentColours(), QSize(kPictureSize, kPictureSize))) {
     setObjectName(QStringLiteral("SetPanel"));
-    ask_ = [this](DisplayKind, const QString& question) {
-        return askWithMessageBox(this, question);
+    ask_ = [this](DisplayKind, const QString& question, BuiltinAnswer answer) {
+        panel_questions::askWithMessageBox(
+            this, QStringLiteral("Load built-in set"), question,
+            QStringLiteral("Replacing removes the entries the set has now; adding keeps them."),
+            {{QStringLiteral("Replace"), QMessageBox::DestructiveRole},
+             {QStringLiteral("Add missing"), QMessageBox::AcceptRole}},
+            1, this, [answer = std::move(answer)](std::optional<int> choice) {
+                answer(!choice        ? BuiltinChoice::Cancel
+                       : *choice == 0 ? BuiltinChoice::Replace
+                                      : BuiltinChoice::AddMissing);
+            });
     };
     for (const DisplayKind display : kDisplays) {
         auto* model = new SetListModel(document, indexOf(display), *pictures_, this);
@@ -98,6 +92,18 @@ SetPanel::SetPanel(Document* document, PanelHost* host, QWidget* parent)
     if (host_) {
         connect(host_, &PanelHost::characterTyped, this, &SetPanel::characterTyped);
     }
+    // The display being edited is the one that had the focus last.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (host_ && now != nullptr) {
+            for (const DisplayKind display :
+                 {DisplayKind::Digit1, DisplayKind::Digit2, DisplayKind::Matrix}) {
+                if (host_->displayView(indexOf(display)) == now) {
+                    edited_ = display;
+                }
+            }
+        }
+    });
+    fillBuiltinRange();
     if (!loadProblem().isEmpty()) {
         status(loadProblem());
     }
@@ -111,6 +117,29 @@ SetPanel::~SetPanel() {
     // Stopped while the panel is whole: the player goes with the children, and tells nobody.
     player_->stopLater();
     disconnect(player_, nullptr, this, nullptr);
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
+void SetPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (edited_) {
+        showSet(*edited_);
+    }
+}
+
+void SetPanel::fillBuiltinRange() {
+    const quorvane::PatternSet builtin =
+        quorvane::builtinSet(quorvane::descriptionOf(shownDisplay()));
+    for (QComboBox* combo : {builtinFrom_, builtinTo_}) {
+        const QSignalBlocker quiet(combo);
+        combo->clear();
+        for (const quorvane::PatternEntry& entry : builtin.entries()) {
+            combo->addItem(QString::fromStdString(entry.name));
+        }
+    }
+    // The whole set unless the user narrows it.
+    builtinFrom_->setCurrentIndex(0);
+    builtinTo_->setCurrentIndex(builtinTo_->count() - 1);
 }
 
 void SetPanel::hideEvent(QHideEvent* event) {
@@ -136,11 +165,11 @@ void SetPanel::buildControls() {
         view->setIconSize(QSize(kPictureSize, kPictureSize));
         view->setUniformItemSizes(true);
         view->setSpacing(1);
-        view->setSelectionMode(QAbstractItemView::SingleSelection);
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         // Picking is not loading: a click selects, a double click or Return shows the entry.
         view->setEditTriggers(QAbstractItemView::EditKeyPressed);
-        view->setContextMenuPolicy(Qt::ActionsContextMenu);
+        panel_questions::showActionsAsContextMenu(view);
         connect(view, &SetListView::showRequested, this, &SetPanel::showSelected);
         connect(view, &SetListView::removeRequested, this, &SetPanel::removeSelected);
         // The press of a double click has selected the entry.
@@ -159,6 +188,7 @@ void SetPanel::buildControls() {
     connect(chooser_, &QTabBar::currentChanged, this, [this](int index) {
         stack_->setCurrentIndex(index);
         nameControls();
+        fillBuiltinRange();
         updateControls();
     });
 
@@ -198,6 +228,14 @@ void SetPanel::buildControls() {
                       QStringLiteral("Put the character set that comes with the program in this "
                                      "set"),
                       &SetPanel::loadBuiltinSet);
+    builtinFrom_ = new NamedComboBox(this);
+    builtinFrom_->setObjectName(QStringLiteral("setBuiltinFrom"));
+    builtinFrom_->setAccessibleName(QStringLiteral("Built-in entries from"));
+    builtinFrom_->setToolTip(QStringLiteral("The first built-in entry to load"));
+    builtinTo_ = new NamedComboBox(this);
+    builtinTo_->setObjectName(QStringLiteral("setBuiltinTo"));
+    builtinTo_->setAccessibleName(QStringLiteral("Built-in entries to"));
+    builtinTo_->setToolTip(QStringLiteral("The last built-in entry to load"));
 
     count_ = new QLabel(this);
     count_->setObjectName(QStringLiteral("lSetCount"));
@@ -241,6 +279,11 @@ void SetPanel::buildControls() {
     commands->addWidget(down_);
     commands->addStretch(1);
     commands->addWidget(builtin_);
+    auto* range = new QHBoxLayout;
+    range->addWidget(builtinFrom_);
+    range->addWidget(new QLabel(QStringLiteral("to"), this));
+    range->addWidget(builtinTo_);
+    commands->addLayout(range);
 
     auto* middle = new QHBoxLayout;
     middle->addWidget(stack_, 1);
@@ -340,6 +383,34 @@ void SetPanel::showSet(DisplayKind display) {
     chooser_->setCurrentIndex(static_cast<int>(slot(display)));
 }
 
+std::vector<std::size_t> SetPanel::selectedEntries() const {
+    std::vector<std::size_t> rows;
+    for (const QModelIndex& index : list(shownDisplay())->selectionModel()->selectedIndexes()) {
+        if (index.isValid()) {
+            rows.push_back(static_cast<std::size_t>(index.row()));
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void SetPanel::selectEntries(const std::vector<std::size_t>& rows) {
+    QListView* view = list(shownDisplay());
+    QItemSelection selection;
+    for (const std::size_t row : rows) {
+        const QModelIndex index = model(shownDisplay())->index(static_cast<int>(row));
+        if (index.isValid()) {
+            selection.select(index, index);
+        }
+    }
+    view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (!rows.empty()) {
+        const QModelIndex first = model(shownDisplay())->index(static_cast<int>(rows.front()));
+        view->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+        view->scrollTo(first);
+    }
+}
+
 std::optional<std::size_t> SetPanel::selectedEntry() const {
     const QListView* view = list(shownDisplay());
     const QModelIndexList selected = view->selectionModel()->selectedIndexes();
@@ -405,6 +476,9 @@ void SetPanel::updateControls() {
     const quorvane::PatternSet& shown = set(display);
     const std::optional<std::size_t> row = selectedEntry();
     const bool selected = row.has_value() && *row < shown.size();
+    // Remove and the moves take every selected entry; the others one.
+    const std::vector<std::size_t> rows = selectedEntries();
+    const bool one = rows.size() == 1;
 
     show_->setEnabled(selected);
     add_->setEnabled(!shown.full());
@@ -412,11 +486,12 @@ void SetPanel::updateControls() {
                          ? QStringLiteral("The set is full: it holds at most %1 entries")
                                .arg(quorvane::kMaxSetEntries)
                          : QStringLiteral("Add the pattern on the display as a new entry"));
-    replace_->setEnabled(selected);
-    rename_->setEnabled(selected);
+    show_->setEnabled(selected && one);
+    replace_->setEnabled(selected && one);
+    rename_->setEnabled(selected && one);
     remove_->setEnabled(selected);
-    up_->setEnabled(selected && *row > 0);
-    down_->setEnabled(selected && *row + 1 < shown.size());
+    up_->setEnabled(selected && rows.front() > 0);
+    down_->setEnabled(selected && rows.back() + 1 < shown.size());
     showAction_->setEnabled(show_->isEnabled());
     replaceAction_->setEnabled(replace_->isEnabled());
     renameAction_->setEnabled(rename_->isEnabled());

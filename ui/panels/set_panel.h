@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "pattern.h"
 #include "pattern_set.h"
@@ -20,6 +21,7 @@ class FramePlayer;
 class PanelHost;
 class PatternPictures;
 class QAction;
+class QComboBox;
 class QLabel;
 class QListView;
 class QPushButton;
@@ -39,9 +41,11 @@ class SetPanel : public QWidget {
   public:
     // What "Load built-in set" does to a set that already has entries.
     enum class BuiltinChoice { Replace, AddMissing, Cancel };
-    // Asks the user; by default a message box with the three choices.
-    using BuiltinQuestion =
-        std::function<BuiltinChoice(quorvane::DisplayKind display, const QString& question)>;
+    // Asks the user (by default a message box with the three choices) and calls the answer
+    // when the user answered; the panel carries the choice out if it is still there.
+    using BuiltinAnswer = std::function<void(BuiltinChoice choice)>;
+    using BuiltinQuestion = std::function<void(quorvane::DisplayKind display,
+                                               const QString& question, BuiltinAnswer answer)>;
 
     // Shows the document's sets; when stored sets could not be read at the opening, the status
     // line says so. The panel survives the document and the host, and then changes nothing.
@@ -65,6 +69,10 @@ class SetPanel : public QWidget {
     // The selected entry of the shown set.
     std::optional<std::size_t> selectedEntry() const;
     void selectEntry(std::size_t index);
+    // Every selected entry of the shown set, in ascending order (Shift and Control clicks,
+    // Shift+arrows select several); `rows` in place of the selection.
+    std::vector<std::size_t> selectedEntries() const;
+    void selectEntries(const std::vector<std::size_t>& rows);
 
     // The sentence about stored sets that could not be read, empty when all were read.
     QString loadProblem() const;
@@ -101,8 +109,12 @@ class SetPanel : public QWidget {
 
   protected:
     void hideEvent(QHideEvent* event) override;
+    // Opens on the set of the display being edited.
+    void showEvent(QShowEvent* event) override;
 
   private:
+    // Carries out the answer to the question of loadBuiltinSet().
+    void loadBuiltinSet(quorvane::DisplayKind display, BuiltinChoice choice);
     SetListModel* model(quorvane::DisplayKind display) const;
     QListView* list(quorvane::DisplayKind display) const;
     void buildControls();
@@ -111,8 +123,10 @@ class SetPanel : public QWidget {
     void updateFrameLabel();
     void nameControls();
     void select(quorvane::DisplayKind display, std::size_t index);
-    // Moves the selected entry one place with `move` (SetListModel::moveUp or moveDown).
-    void moveSelected(quorvane::SetEditResult (SetListModel::*move)(std::size_t));
+    // Moves the selected entries one place up or down, together.
+    void moveSelected(bool up);
+    // Refills the built-in range's choices with the shown display's built-in entries.
+    void fillBuiltinRange();
     // Loads entry `index` of the display's set into the display, as one step of the history.
     void showEntry(quorvane::DisplayKind display, std::size_t index);
     void characterTyped(int display, const QString& text);
@@ -142,6 +156,10 @@ class SetPanel : public QWidget {
     QPushButton* up_ = nullptr;
     QPushButton* down_ = nullptr;
     QPushButton* builtin_ = nullptr;
+    QComboBox* builtinFrom_ = nullptr;
+    QComboBox* builtinTo_ = nullptr;
+    // The display that last had the focus: the one being edited.
+    std::optional<quorvane::DisplayKind> edited_;
     QPushButton* play_ = nullptr;
     QPushButton* stop_ = nullptr;
     QSpinBox* rate_ = nullptr;

@@ -1,5 +1,6 @@
 // The set panel's commands on the shown set and its selected entry: add, replace, rename,
 // remove, move, show, the built-in set, and a character typed on a digit.
+#include <QComboBox>
 #include <QListView>
 
 #include <algorithm>
@@ -88,6 +89,20 @@ void SetPanel::removeSelected() {
         return;
     }
     const DisplayKind display = shownDisplay();
+    const std::vector<std::size_t> rows = selectedEntries();
+    if (rows.size() > 1) {
+        quorvane::PatternSet trimmed = set(display);
+        const std::size_t removed = quorvane::removeEntries(trimmed, rows);
+        if (!replaceSet(display, trimmed)) {
+            return;
+        }
+        if (!trimmed.empty()) {
+            select(display, std::min(rows.front(), trimmed.size() - 1));
+        }
+        status(
+            QStringLiteral("Removed %1 entries from the %2 set.").arg(removed).arg(noun(display)));
+        return;
+    }
     const std::string name = set(display).get(*row) ? set(display).get(*row)->name : std::string();
     const quorvane::SetEditResult result = model(display)->remove(*row);
     if (!result) {
@@ -103,20 +118,29 @@ void SetPanel::removeSelected() {
 }
 
 void SetPanel::moveSelectedUp() {
-    moveSelected(&SetListModel::moveUp);
+    moveSelected(true);
 }
 
 void SetPanel::moveSelectedDown() {
-    moveSelected(&SetListModel::moveDown);
+    moveSelected(false);
 }
 
-void SetPanel::moveSelected(quorvane::SetEditResult (SetListModel::*move)(std::size_t)) {
+void SetPanel::moveSelected(bool up) {
     const std::optional<std::size_t> row = selectedEntry();
     if (!row) {
         return;
     }
     const DisplayKind display = shownDisplay();
-    const quorvane::SetEditResult result = (model(display)->*move)(*row);
+    std::vector<std::size_t> rows = selectedEntries();
+    if (rows.size() > 1) {
+        quorvane::PatternSet moved = set(display);
+        if (quorvane::moveEntries(moved, rows, up) && replaceSet(display, moved)) {
+            selectEntries(rows);
+        }
+        return;
+    }
+    const quorvane::SetEditResult result =
+        up ? model(display)->moveUp(*row) : model(display)->moveDown(*row);
     if (!result) {
         status(QString::fromStdString(result.message));
         return;
@@ -149,19 +173,35 @@ void SetPanel::showEntry(DisplayKind display, std::size_t index) {
 
 void SetPanel::loadBuiltinSet() {
     const DisplayKind display = shownDisplay();
-    const quorvane::PatternSet builtin = quorvane::builtinSet(quorvane::descriptionOf(display));
     const quorvane::PatternSet& current = set(display);
-    BuiltinChoice choice = BuiltinChoice::Replace;
-    if (!current.empty()) {
-        const QString question =
-            QStringLiteral(
-                "The %1 set has %2. Replace them with the built-in set, or add the "
-                "built-in entries it is missing?")
-                .arg(noun(display), current.size() == 1
-                                        ? QStringLiteral("1 entry")
-                                        : QStringLiteral("%1 entries").arg(current.size()));
-        choice = ask_ ? ask_(display, question) : BuiltinChoice::Cancel;
+    if (current.empty()) {
+        loadBuiltinSet(display, BuiltinChoice::Replace);
+        return;
     }
+    const QString question =
+        QStringLiteral(
+            "The %1 set has %2. Replace them with the built-in set, or add the "
+            "built-in entries it is missing?")
+            .arg(noun(display), current.size() == 1
+                                    ? QStringLiteral("1 entry")
+                                    : QStringLiteral("%1 entries").arg(current.size()));
+    if (!ask_) {
+        return;
+    }
+    ask_(display, question, [self = QPointer<SetPanel>(this), display](BuiltinChoice choice) {
+        if (self) {
+            self->loadBuiltinSet(display, choice);
+        }
+    });
+}
+
+void SetPanel::loadBuiltinSet(DisplayKind display, BuiltinChoice choice) {
+    const quorvane::PatternSet whole = quorvane::builtinSet(quorvane::descriptionOf(display));
+    // The range chosen beside the button; a reversed range is the same range.
+    const auto first = static_cast<std::size_t>(std::max(0, builtinFrom_->currentIndex()));
+    const auto last = static_cast<std::size_t>(std::max(0, builtinTo_->currentIndex()));
+    const quorvane::PatternSet builtin =
+        quorvane::entryRange(whole, std::min(first, last), std::max(first, last)).value_or(whole);
     switch (choice) {
         case BuiltinChoice::Cancel:
             return;

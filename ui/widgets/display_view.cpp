@@ -44,22 +44,11 @@ void DisplayView::keyPressEvent(QKeyEvent* event) {
     }
     const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
     const bool control = event->modifiers().testFlag(Qt::ControlModifier);
-    auto move = [this](quorvane::Direction direction) {
-        setMarkedElement(quorvane::nextElement(descriptionOf(display_), marked_, direction));
-    };
+    if (const std::optional<quorvane::Direction> direction = arrowDirection(event->key())) {
+        setMarkedElement(quorvane::nextElement(descriptionOf(display_), marked_, *direction));
+        return;
+    }
     switch (event->key()) {
-        case Qt::Key_Left:
-            move(quorvane::Direction::Left);
-            return;
-        case Qt::Key_Right:
-            move(quorvane::Direction::Right);
-            return;
-        case Qt::Key_Up:
-            move(quorvane::Direction::Up);
-            return;
-        case Qt::Key_Down:
-            move(quorvane::Direction::Down);
-            return;
         case Qt::Key_Space:
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -78,6 +67,21 @@ void DisplayView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+std::optional<quorvane::Direction> arrowDirection(int key) {
+    switch (key) {
+        case Qt::Key_Left:
+            return quorvane::Direction::Left;
+        case Qt::Key_Right:
+            return quorvane::Direction::Right;
+        case Qt::Key_Up:
+            return quorvane::Direction::Up;
+        case Qt::Key_Down:
+            return quorvane::Direction::Down;
+        default:
+            return std::nullopt;
+    }
 }
 
 void DisplayView::focusInEvent(QFocusEvent* event) {

@@ -3,6 +3,9 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
+
+#include "element_navigation.h"
 
 // The keyboard's way into one LED display: a focus stop over the display's area that lets
 // mouse presses through to the window (which hit-tests them) and turns keys into requests:
@@ -39,3 +42,6 @@ class DisplayView : public QWidget {
     std::int64_t display_;
     int marked_ = 0;
 };
+
+// The direction of an arrow key; nothing for any other key.
+std::optional<quorvane::Direction> arrowDirection(int key);

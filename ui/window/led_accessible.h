@@ -1,7 +1,9 @@
 #pragma once
 
+// The sink of the announcements (setLedAccessibilityEventSink) is the board's.
+#include "led_element_accessible.h"
+
 class Main;
-class QAccessibleEvent;
 
 // Screen-reader access to the LED displays. Each display view's accessible interface has one
 // child per element: a check box named after the element ("segment a", "decimal point",
@@ -13,14 +15,3 @@ class QAccessibleEvent;
 // its display views that was made before the factory could serve it (while the widgets were
 // still being built). Call at the end of the window's construction.
 void installLedAccessibility(Main& window);
-
-// Where the elements' announcements go: QAccessible::updateAccessibility, or `sink` when one is
-// set (Qt drops every event while no assistive technology is active, so tests on the offscreen
-// platform take them here). Returns the sink it replaces; nullptr restores Qt's delivery.
-using LedAccessibilityEventSink = void (*)(QAccessibleEvent* event);
-LedAccessibilityEventSink setLedAccessibilityEventSink(LedAccessibilityEventSink sink);
-
-// Sends `event` where the elements' announcements go (the sink, else Qt's delivery).
-void sendAccessibleEvent(QAccessibleEvent& event);
-// True when anyone hears the events: assistive technology, or a sink.
-bool accessibleEventsHeard();

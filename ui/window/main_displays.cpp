@@ -214,14 +214,7 @@ void Main::paintFocusMark(QPainter& painter) const {
         if (view == nullptr || !view->hasFocus() || !board_) {
             continue;
         }
-        // Two rings, light inside dark, so the mark shows on lit, unlit and window colours.
-        const QRect around =
-            board_->bounds(view->display(), view->markedElement()).adjusted(1, 1, -1, -1);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
-        painter.drawRect(around);
-        painter.setPen(QPen(palette().color(QPalette::HighlightedText), 1));
-        painter.drawRect(around.adjusted(2, 2, -2, -2));
+        ::paintFocusMark(painter, board_->bounds(view->display(), view->markedElement()),
+                         palette());
     }
 }

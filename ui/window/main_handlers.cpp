@@ -12,10 +12,14 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "about_window.h"
 #include "app.h"
+#include "clipboard_text.h"
 #include "control_table.h"
 #include "display_paste.h"
 #include "document.h"
@@ -99,14 +103,20 @@ void Main::CalculateMasks(std::int64_t which) {
     auto text = [this, notation](int display) {
         return toQString(document_->fieldText(display, notation));
     };
-    if (quorvane::selects(which, kDigit1)) {
-        d1Out->setText(text(Document::kDigit1));
+    // A field whose text stays is not set again (a press redraws one display's field).
+    for (const auto& [display, field] : {std::pair{kDigit1, d1Out}, std::pair{kDigit2, d2Out}}) {
+        const QString shown = text(static_cast<int>(display - 1));
+        if (quorvane::selects(which, display) && field->text() != shown) {
+            field->setText(shown);
+        }
     }
-    if (quorvane::selects(which, kDigit2)) {
-        d2Out->setText(text(Document::kDigit2));
-    }
+    // The matrix field's whole new text, when it changed: a screen reader is told the field's
+    // text as one insertion.
     if (quorvane::selects(which, kMatrix)) {
-        mtOUt->setPlainText(text(Document::kMatrix));
+        const QString shown = text(Document::kMatrix);
+        if (mtOUt->toPlainText() != shown) {
+            mtOUt->setPlainText(shown);
+        }
     }
 }
 
@@ -115,16 +125,12 @@ void Main::ExportBitmask(const QString& text) {
     showStatus(kCopiedMessage);
 }
 
-QString Main::GetClipboard() {
+ClipboardText Main::GetClipboard() {
     lStatus->clear();
-    // Asking for the offered formats first means a clipboard without text (an image, or an
-    // owner that never answers) costs one request, not one per text format Qt would try.
-    const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
-    if (offered == nullptr || !offered->hasText()) {
-        return {};
-    }
+    ClipboardText read = clipboardText();
     // QString::trimmed: every QChar::isSpace character at both ends.
-    return offered->text().trimmed();
+    read.text = read.text.trimmed();
+    return read;
 }
 
 // What the user types or pastes follows the display's wiring; each import is one step.
@@ -192,10 +198,11 @@ void Main::bMtClear_Pressed() {
 
 void Main::importFromClipboard(std::int64_t display) {
     // GetClipboard clears the status line.
-    const QString text = GetClipboard();
+    const ClipboardText clip = GetClipboard();
+    const QString& text = clip.text;
     if (text.isEmpty()) {
         // Nothing to import: reading it as 0 would darken a digit and call that a success.
-        showStatus(kNoTextMessage);
+        showStatus(clip.problem.isEmpty() ? kNoTextMessage : clip.problem);
         return;
     }
     const quorvane::TextImport read =
@@ -226,10 +233,11 @@ void Main::importFromClipboard(std::int64_t display) {
 }
 
 void Main::pasteOnDisplay(std::int64_t display) {
-    const QString text = GetClipboard();
+    const ClipboardText clip = GetClipboard();
+    const QString& text = clip.text;
     const Document::Display* shown = document_->display(static_cast<int>(display - 1));
     if (text.isEmpty() || shown == nullptr) {
-        showStatus(kNoTextMessage);
+        showStatus(clip.problem.isEmpty() ? kNoTextMessage : clip.problem);
         return;
     }
     const quorvane::DisplayPaste paste =

@@ -18,6 +18,7 @@
 #include "control_table.h"
 #include "document.h"
 #include "main_window.h"
+#include "module_window.h"
 #include "palette.h"
 #include "panel_placement.h"
 
@@ -54,6 +55,15 @@ void Main::buildSidePanel() {
     };
     bCode = opener("bCode", "Code", "Show the code for the patterns", 255);
     bSets = opener("bSets", "Sets", "Show the pattern sets", 316);
+
+    // The module window is a window of its own: its button opens (or raises) it.
+    bModules = new QPushButton(QStringLiteral("Modules"), this);
+    bModules->setObjectName(QStringLiteral("bModules"));
+    bModules->setAccessibleName(QStringLiteral("Modules"));
+    bModules->setToolTip(QStringLiteral("Open the module window"));
+    bModules->setAutoDefault(false);
+    bModules->setGeometry(377, 394, 64, 25);
+    connect(bModules, &QPushButton::clicked, this, [] { ModuleWindow::showWindow(); });
 }
 
 QWidget* Main::pageAt(int index) const {

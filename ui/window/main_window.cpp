@@ -460,6 +460,7 @@ void Main::setFocusOrder() {
     }
     order.append(bCode);
     order.append(bSets);
+    order.append(bModules);
     for (qsizetype k = 1; k < order.size(); ++k) {
         setTabOrder(order[k - 1], order[k]);
     }
@@ -482,10 +483,14 @@ void Main::mousePressEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void Main::paintEvent(QPaintEvent*) {
-    if (board_) {
+void Main::paintEvent(QPaintEvent* event) {
+    // The focus mark is drawn just outside its display's area.
+    constexpr int kMarkMargin = 8;
+    if (board_ && board_->touches(event->rect().adjusted(-kMarkMargin, -kMarkMargin, kMarkMargin,
+                                                         kMarkMargin))) {
         QPainter painter(this);
         Event_Paint(painter);
+        ++boardPaintCount_;
         paintFocusMark(painter);
     }
     ++paintCount_;

@@ -44,6 +44,7 @@ class Document;
 class DocumentStore;
 class PanelHost;
 class wAbout;
+struct ClipboardText;
 
 // The application's single document window: the three editable LED displays, their mask
 // fields and commands, the notation selector and the status bar. The document is the one
@@ -104,7 +105,7 @@ class Main : public QWidget {
 
     void CalculateMasks(std::int64_t which);
     void ExportBitmask(const QString& text);
-    QString GetClipboard();
+    ClipboardText GetClipboard();
     void ImportD1(const QString& text);
     void ImportD2(const QString& text);
     bool ImportMT(const QString& text);
@@ -189,6 +190,8 @@ class Main : public QWidget {
     void setModifierSource(ModifierSource source);
     // Number of finished paints of the window itself.
     std::uint64_t paintCount() const { return paintCount_; }
+    // Of those, the paints that drew the board.
+    std::uint64_t boardPaintCount() const { return boardPaintCount_; }
 
   signals:
     // A printable key typed while display 1 or 2 (digits) has the focus.
@@ -295,6 +298,7 @@ class Main : public QWidget {
     // Openers of the side panel's pages, right of the Format row.
     QPushButton* bCode = nullptr;
     QPushButton* bSets = nullptr;
+    QPushButton* bModules = nullptr;
     QTabWidget* sidePanel_ = nullptr;
     bool sidePanelOpen_ = false;
     // The panel's own window while the screen has no room for it beside the displays.
@@ -332,4 +336,5 @@ class Main : public QWidget {
 
     ModifierSource modifierSource_;
     std::uint64_t paintCount_ = 0;
+    std::uint64_t boardPaintCount_ = 0;
 };

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "led_accessible.h"
+#include "led_element_accessible.h"
 
 namespace {
 
@@ -94,9 +94,9 @@ class StatusBarAccessible : public QAccessibleWidget {
         NotificationAccessible* shown = notification();
         shown->setAnnouncement(text);
         QAccessibleEvent renamed(this, QAccessible::NameChanged);
-        sendAccessibleEvent(renamed);
+        announceLedEvent(renamed);
         QAccessibleEvent show(shown, QAccessible::ObjectShow);
-        sendAccessibleEvent(show);
+        announceLedEvent(show);
     }
 
   private:
@@ -241,12 +241,12 @@ class PageTabListAccessible : public QAccessibleWidget {
     void selectionMoved(int index) {
         if (QAccessibleInterface* left = child(current_)) {
             QAccessibleEvent removed(left, QAccessible::SelectionRemove);
-            sendAccessibleEvent(removed);
+            announceLedEvent(removed);
         }
         current_ = index;
         if (QAccessibleInterface* chosen = child(index)) {
             QAccessibleEvent added(chosen, QAccessible::SelectionAdd);
-            sendAccessibleEvent(added);
+            announceLedEvent(added);
         }
     }
 
@@ -295,7 +295,7 @@ void installWindowAccessibility(QLabel* status, QTabBar* tabs) {
 }
 
 void announceOn(QLabel* status, const QString& text) {
-    if (status == nullptr || !accessibleEventsHeard()) {
+    if (status == nullptr || !ledAnnouncementsHeard()) {
         return;
     }
     if (auto* bar =

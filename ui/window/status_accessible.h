@@ -15,5 +15,5 @@ class QTabBar;
 void installWindowAccessibility(QLabel* status, QTabBar* tabs);
 
 // Says `text` through the status bar `status`: its new name and the notification shown with
-// `text`. Nothing when no one listens (see accessibleEventsHeard).
+// `text`. Nothing when no one listens (see ledAnnouncementsHeard).
 void announceOn(QLabel* status, const QString& text);
