@@ -285,6 +285,8 @@ std::optional<DigitTableOffer> digitTableOffer(const PasteResult& read) {
     const std::string n = std::to_string(count) + " values";
     if (widest > 0xFF) {
         offer.reason = hexText(widest) + " is wider than a matrix row of 8 bits.";
+    } else if (count < kMatrixSize) {
+        return std::nullopt;  // reads as a matrix pattern short of values, and is refused so
     } else if (count % kMatrixSize != 0) {
         offer.reason = n + " do not make whole matrix frames of 8.";
     } else if (namedEntries(*read.code, 1) > namedEntries(*read.code, kMatrixSize)) {

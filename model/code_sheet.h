@@ -102,9 +102,10 @@ PastePlan planPaste(const PasteResult& read,
 
 // A flat list pasted while no digit has the focus that fits a digit's set better than the
 // matrix (planPaste takes it for matrix frames, or refuses it): two or more values, not eight,
-// each fitting a digit, at most kMaxSetEntries of them, and either not whole matrix frames
-// (a count not a multiple of 8, or a value wider than a matrix row) or named one value at a
-// time. A list that makes unnamed whole frames is offered both ways.
+// each fitting a digit, at most kMaxSetEntries of them, and either a value wider than a matrix
+// row, or more than eight values that do not make whole matrix frames or are named one value
+// at a time. Fewer than eight values of a row's width stay a matrix pattern short of values.
+// A list that makes unnamed whole frames is offered both ways.
 struct DigitTableOffer {
     std::vector<DisplayDescription> digits;  // the digits whose values it fits
     bool matrixToo = false;                  // it may be matrix frames as well

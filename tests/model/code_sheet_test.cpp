@@ -335,6 +335,7 @@ TEST(CodeSheet, DigitTablesAreOfferedAsTheDigitsSets) {
         {"frames:\n .byte 1, 2, 3, 4, 5, 6, 7, 8  ; a\n .byte 1, 2, 3, 4, 5, 6, 7, 8  ; b",
          std::nullopt, false, ""},
         {"1, 2, 3, 4, 5, 6, 7, 8", std::nullopt, false, ""},
+        {"0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18", std::nullopt, false, ""},
         {"0x3F", std::nullopt, false, ""},
         {"{{0x3F}, {0x06}}", std::nullopt, false, ""},
         {"0x3F, 0x8000", std::nullopt, false, ""},
