@@ -47,6 +47,18 @@ constexpr std::array<DisplayKind, 3> kDisplays = {DisplayKind::Digit1, DisplayKi
                                                   DisplayKind::Matrix};
 constexpr std::array<DisplayKind, 2> kDigits = {DisplayKind::Digit1, DisplayKind::Digit2};
 
+QString displayChoice(DisplayKind display) {
+    switch (display) {
+        case DisplayKind::Digit1:
+            return QStringLiteral("Seven-segment digit");
+        case DisplayKind::Digit2:
+            return QStringLiteral("Fifteen-segment digit");
+        case DisplayKind::Matrix:
+            return QStringLiteral("Matrix");
+    }
+    return {};
+}
+
 const QString kCopiedMessage = QStringLiteral("Code copied to clipboard.");
 const QString kNoTextMessage = QStringLiteral("The clipboard holds no text.");
 
@@ -70,21 +82,42 @@ CodePanel::CodePanel(Document* document, PanelHost* host, QWidget* parent)
     setObjectName(QStringLiteral("codePanel"));
     buildControls();
     paster_ = new CodePaster(document_, host_, this);
-    paster_->setDigitQuestion([this](const QString& question, CodePaster::DigitAnswer answer) {
+    paster_->setDigitQuestion([this](const QString& question,
+                                     const std::vector<DisplayKind>& choices,
+                                     CodePaster::DigitAnswer answer) {
+        QStringList captions;
+        for (const DisplayKind display : choices) {
+            captions << displayChoice(display);
+        }
         panel_questions::askWithMenu(
-            paste_, QStringLiteral("pasteDigitMenu"), question,
-            {QStringLiteral("Seven-segment digit"), QStringLiteral("Fifteen-segment digit")}, this,
-            [answer = std::move(answer)](std::optional<int> choice) {
-                answer(choice ? std::optional(kDigits[static_cast<std::size_t>(*choice)])
-                              : std::nullopt);
+            paste_, QStringLiteral("pasteDigitMenu"), question, captions, this,
+            [choices, answer = std::move(answer)](std::optional<int> at) {
+                answer(at ? std::optional(choices[static_cast<std::size_t>(*at)]) : std::nullopt);
             });
     });
-    paster_->setSetQuestion([this](const QString& question, CodePaster::SetAnswer answer) {
+    paster_->setSetQuestion([this](const QString& question, const QStringList& namings,
+                                   CodePaster::SetAnswer answer) {
+        // The namings first; Replace alone numbers the entries.
+        std::vector<panel_questions::Button> buttons;
+        for (const QString& naming : namings) {
+            buttons.push_back(
+                {QStringLiteral("Replace, named %1").arg(naming), QMessageBox::DestructiveRole});
+        }
+        buttons.push_back({QStringLiteral("Replace"), QMessageBox::DestructiveRole});
+        const QString detail = namings.isEmpty() ? QString()
+                                                 : QStringLiteral(
+                                                       "Replace alone names the entries Pattern 1, "
+                                                       "Pattern 2 and so on.");
         panel_questions::askWithMessageBox(
-            this, QStringLiteral("Paste code"), question, {},
-            {{QStringLiteral("Replace"), QMessageBox::DestructiveRole}}, std::nullopt, this,
-            [answer = std::move(answer)](std::optional<int> choice) {
-                answer(choice.has_value());
+            this, QStringLiteral("Paste code"), question, detail, buttons, std::nullopt, this,
+            [answer = std::move(answer),
+             namingCount = static_cast<int>(namings.size())](std::optional<int> choice) {
+                CodePaster::SetReply reply;
+                reply.replace = choice.has_value();
+                if (choice && *choice < namingCount) {
+                    reply.naming = *choice;
+                }
+                answer(reply);
             });
     });
     const quorvane::CodeSheet shown = sheet();
