@@ -1,3 +1,4 @@
+#include "board_link.h"
 #include "module_window.h"
 
 #include <QAction>
@@ -199,6 +200,10 @@ void ModuleWindow::buildMenus() {
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(aboutAction_);
     showRecentMenu();
+
+    board_.selectedDisplay = [this] { return selectedDisplay(); };
+    board_.showMessage = [this](const QString& text) { showStatus(text); };
+    board_ = attachBoard(this, session_->document(), board_, help->menuAction());
 }
 
 void ModuleWindow::buildToolBar() {
@@ -236,6 +241,7 @@ void ModuleWindow::buildToolBar() {
 }
 
 void ModuleWindow::attachDocument(Document* document) {
+    board_.link->setDocument(document);
     // Every view follows the document it was made for: a new document gets new views.
     delete canvas_;
     canvas_ = new ModuleCanvas(document, centre_);

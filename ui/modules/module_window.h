@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "board_menu.h"
 #include "recovery_copy.h"
 
 class AddModuleDialog;
@@ -64,6 +65,9 @@ class ModuleWindow : public QMainWindow {
     Document* document() const;
     ModuleCodePanel* codePanel() const { return codePanel_; }
     ModuleSetPanel* setPanel() const { return setPanel_; }
+    // The link to a board, which shows the selected module, and its dock.
+    BoardLink* boardLink() const { return board_.link; }
+    BoardDock* boardDock() const { return board_.dock; }
 
     // The commands of the File menu; false when cancelled or refused (the status line or a
     // message says why).
@@ -140,6 +144,7 @@ class ModuleWindow : public QMainWindow {
     QDockWidget* codeDock_ = nullptr;
     ModuleSetPanel* setPanel_ = nullptr;
     QDockWidget* setDock_ = nullptr;
+    BoardMenuParts board_;
     QWidget* centre_ = nullptr;
     ModuleCanvas* canvas_ = nullptr;
     QLabel* emptyHint_ = nullptr;
