@@ -152,8 +152,11 @@ bool BoardLink::open() {
             error += tr(" Serial ports usually belong to the group dialout: is your user in it?");
         }
         closePort();
+        // While waiting, a port that is back but cannot be opened says why, beside how it went.
         if (state_ != State::Waiting) {
             setError(error);
+        } else if (!goneError_.isEmpty()) {
+            setError(goneError_ + QLatin1Char(' ') + error);
         }
         return false;
     }
@@ -194,7 +197,8 @@ void BoardLink::opened() {
 void BoardLink::portFailed() {
     const QString reason = serial_ ? serial_->errorString() : QString();
     closePort();
-    lastError_ = tr("%1 went away (%2).").arg(portPath(), reason);
+    goneError_ = tr("%1 went away (%2).").arg(portPath(), reason);
+    lastError_ = goneError_;
     setState(State::Waiting);
     reconnectTimer_->start();
 }

@@ -142,6 +142,7 @@ class BoardLink : public QObject {
     QSerialPort* serial_ = nullptr;
     State state_ = State::Disconnected;
     QString lastError_;
+    QString goneError_;  // how the port went away, while waiting for it
     QString problem_;
     QString announced_;
 

@@ -278,6 +278,27 @@ TEST_F(LinkedBoard, TheFirmwareLightsWhatTheModuleShowsOnTm1637AndMax7219) {
         << board->lastLines();
 }
 
+TEST_F(LinkedBoard, AnEndedSimulatorIsConnectedAgainWhenItIsBack) {
+    link.setTiming({.sendDelayMs = 4,
+                    .pingIntervalMs = 2000,
+                    .answerTimeoutMs = 1000,
+                    .reconnectPollMs = 200});
+    const int clock = *document.addDisplay("clock", four).index;
+    connect("clock", BoardDriver::Tm1637);
+    ASSERT_EQ(board->stop(), 0);
+    board.reset();
+    ASSERT_TRUE(turnEventsUntil([&] { return link.state() == BoardLink::State::Waiting; }, 5s))
+        << link.status().toStdString();
+    document.showText(clock, "42");
+    board.emplace(std::vector<std::string>{"--eeprom", eeprom.string()}, false);
+    ASSERT_TRUE(board->ready());
+    board->setWhileWaiting([] { QCoreApplication::processEvents(); });
+    EXPECT_TRUE(turnEventsUntil([&] { return link.state() == BoardLink::State::Answering; }, 5s))
+        << link.status().toStdString();
+    EXPECT_TRUE(board->waitFor({"\"device\":\"tm1637\"", "\"segments\":[102,91,0,0,0,0]"}))
+        << board->lastLines();
+}
+
 TEST_F(LinkedBoard, WizardRecoversAScrambledSegmentWiring) {
     const int clock = *document.addDisplay("clock", four).index;
     // The chip's segment lines go to the display's segments in no particular order.

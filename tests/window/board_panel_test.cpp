@@ -2,6 +2,7 @@
 // a pseudo-terminal standing in for the board.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -102,6 +103,11 @@ TEST_F(BoardPanelTest, TheDockConnectsToATypedPathAndShowsTheStatus) {
     EXPECT_EQ(speed->currentText(), "115200");
     EXPECT_EQ(status->text(), "Not connected.");
     EXPECT_FALSE(disconnect->isEnabled());
+    // A screen reader finds it by its name and reads the status as its text.
+    QAccessibleInterface* readable = QAccessible::queryAccessibleInterface(status);
+    ASSERT_NE(readable, nullptr);
+    EXPECT_EQ(readable->text(QAccessible::Name), "Board status");
+    ASSERT_NE(readable->textInterface(), nullptr);
 
     port->setCurrentText(QString::fromStdString(pty.path()));
     speed->setCurrentText("57600");
@@ -124,6 +130,8 @@ TEST_F(BoardPanelTest, TheDockConnectsToATypedPathAndShowsTheStatus) {
     brightness->setValue(15);
     EXPECT_EQ(pty.read(7, 1s), (Bytes{0xC9, 0xC0, 0, 2, 0x02, 15, 0x36}));
 
+    EXPECT_EQ(readable->textInterface()->text(0, -1), status->text());
+    EXPECT_EQ(readable->textInterface()->characterCount(), status->text().size());
     QTest::mouseClick(disconnect, Qt::LeftButton);
     EXPECT_EQ(status->text(), "Not connected.");
     EXPECT_FALSE(disconnect->isEnabled());

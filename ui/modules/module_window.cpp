@@ -203,7 +203,7 @@ void ModuleWindow::buildMenus() {
 
     board_.selectedDisplay = [this] { return selectedDisplay(); };
     board_.showMessage = [this](const QString& text) { showStatus(text); };
-    board_ = attachBoard(this, session_->document(), board_, help->menuAction());
+    board_ = attachBoard(this, session_->document(), board_, help->menuAction(), setDock_);
 }
 
 void ModuleWindow::buildToolBar() {

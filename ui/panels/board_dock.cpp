@@ -13,6 +13,7 @@
 #include "board_link.h"
 #include "named_combo_box.h"
 #include "panel_form.h"
+#include "status_text_label.h"
 
 namespace {
 
@@ -173,6 +174,6 @@ void BoardDock::driverChosen() {
 
 void BoardDock::showStatus() {
     const bool open = link_ && link_->state() != BoardLink::State::Disconnected;
-    status_->setText(link_ ? link_->status() : tr("Not connected."));
+    status_->setStatus(link_ ? link_->status() : tr("Not connected."));
     disconnect_->setEnabled(open);
 }

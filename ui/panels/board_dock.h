@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "board_link.h"
+#include "status_text_label.h"
 
 class NamedComboBox;
 class QLabel;
@@ -43,5 +44,5 @@ class BoardDock : public QDockWidget {
     QSpinBox* brightness_ = nullptr;
     QPushButton* connect_ = nullptr;
     QPushButton* disconnect_ = nullptr;
-    QLabel* status_ = nullptr;
+    StatusTextLabel* status_ = nullptr;
 };

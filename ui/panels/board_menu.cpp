@@ -58,6 +58,7 @@ void fillBoardMenu(QMenu* menu, const BoardMenuParts& parts) {
         QObject::connect(connectAction, &QAction::triggered, parts.dock,
                          [dock = QPointer(parts.dock)] {
                              dock->show();
+                             dock->raise();
                              dock->connectBoard();
                          });
     }
@@ -80,12 +81,19 @@ void fillBoardMenu(QMenu* menu, const BoardMenuParts& parts) {
 }
 
 BoardMenuParts attachBoard(QMainWindow* window, Document* document, BoardMenuParts parts,
-                           QAction* before) {
+                           QAction* before, QDockWidget* tabWith) {
     parts.link = new BoardLink(document, window);
     parts.dock = new BoardDock(parts.link, window);
     parts.window = window;
-    window->addDockWidget(Qt::BottomDockWidgetArea, parts.dock);
-    parts.dock->hide();
+    if (tabWith) {
+        window->addDockWidget(window->dockWidgetArea(tabWith), parts.dock);
+        window->tabifyDockWidget(tabWith, parts.dock);
+        // The tab that was in front stays there.
+        tabWith->raise();
+    } else {
+        window->addDockWidget(Qt::BottomDockWidgetArea, parts.dock);
+        parts.dock->hide();
+    }
     auto* menu = new QMenu(QObject::tr("&Board"), window->menuBar());
     menu->setObjectName(QStringLiteral("boardMenu"));
     window->menuBar()->insertMenu(before, menu);

@@ -5,6 +5,7 @@
 
 #include "app.h"
 #include "set_commands.h"
+#include "status_text_label.h"
 #include "utf8_qstring.h"
 
 namespace panel_form {
@@ -66,14 +67,10 @@ QLabel* problemLabel(const QString& objectName, const QString& accessibleName, Q
     return label;
 }
 
-QLabel* messageLabel(const QString& objectName, const QString& accessibleName, QWidget* parent) {
-    auto* label = new QLabel(parent);
+StatusTextLabel* messageLabel(const QString& objectName, const QString& accessibleName,
+                              QWidget* parent) {
+    auto* label = new StatusTextLabel(accessibleName, parent);
     label->setObjectName(objectName);
-    label->setAccessibleName(accessibleName);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    label->setFocusPolicy(Qt::TabFocus);
     return label;
 }
 

@@ -8,6 +8,7 @@
 #include "window_displays.h"
 
 class QLabel;
+class StatusTextLabel;
 class QWidget;
 
 // Small pieces of the side panels' forms, so that every panel words and shows them alike.
@@ -31,9 +32,10 @@ QLabel* caption(const QString& text, QWidget* parent);
 QLabel* heading(const QString& text, QWidget* parent);
 // A hidden, word-wrapped line under a control for what is wrong with its text.
 QLabel* problemLabel(const QString& objectName, const QString& accessibleName, QWidget* parent);
-// A word-wrapped line of plain text that changes as things go on (a status, a step), reachable
-// with Tab so that a screen reader can read it again.
-QLabel* messageLabel(const QString& objectName, const QString& accessibleName, QWidget* parent);
+// A word-wrapped line of plain text that changes as things go on (a status, a step), read by a
+// screen reader under its accessible name and reachable with Tab to read it again.
+StatusTextLabel* messageLabel(const QString& objectName, const QString& accessibleName,
+                              QWidget* parent);
 // Shows `text` with a warning sign, or hides the line for an empty text.
 void showProblem(QLabel* label, const QString& text);
 // The colours of the pictures of patterns: the application's, or the first version's

@@ -9,6 +9,7 @@
 #include "document.h"
 #include "module_picture.h"
 #include "panel_form.h"
+#include "status_text_label.h"
 #include "wizard_session.h"
 
 QString WiringWizardDialog::problem(Document* document, int display, BoardLink* link) {
@@ -78,7 +79,7 @@ WiringWizardDialog::WiringWizardDialog(Document* document, int display, BoardLin
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(done_, &QPushButton::clicked, this, &WiringWizardDialog::done);
     if (!wizard) {
-        prompt_->setText(problem(document, display, link));
+        prompt_->setStatus(problem(document, display, link));
         nothingLit_->setEnabled(false);
         back_->setEnabled(false);
         done_->setEnabled(false);
@@ -99,7 +100,7 @@ WiringWizardDialog::~WiringWizardDialog() = default;
 
 void WiringWizardDialog::showStep() {
     const bool finished = session_->wizard().finished();
-    prompt_->setText(session_->prompt());
+    prompt_->setStatus(session_->prompt());
     nothingLit_->setEnabled(!finished);
     back_->setEnabled(session_->wizard().canGoBack());
     done_->setEnabled(finished);
@@ -114,7 +115,7 @@ void WiringWizardDialog::done() {
     }
     const int display = document_ ? document_->indexOf(displayId_) : -1;
     if (session_->wizard().result().found() && !session_->apply(document_, display)) {
-        prompt_->setText(tr("The module changed meanwhile: the wiring found was not set."));
+        prompt_->setStatus(tr("The module changed meanwhile: the wiring found was not set."));
         return;
     }
     accept();

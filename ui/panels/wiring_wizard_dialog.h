@@ -8,6 +8,7 @@
 
 #include "matrix_chain.h"
 #include "module_layout.h"
+#include "status_text_label.h"
 
 class BoardLink;
 class Document;
@@ -47,7 +48,7 @@ class WiringWizardDialog : public QDialog {
     QString displayId_;
     WizardSession* session_ = nullptr;
     ModulePicture* picture_ = nullptr;
-    QLabel* prompt_ = nullptr;
+    StatusTextLabel* prompt_ = nullptr;
     QPushButton* nothingLit_ = nullptr;
     QPushButton* back_ = nullptr;
     QPushButton* done_ = nullptr;
