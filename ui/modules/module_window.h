@@ -42,8 +42,10 @@ class ModuleWindow : public QMainWindow {
     using FileQuestion = std::function<QString(FileUse use, const QString& suggestion)>;
     // A problem the user must read (a file that cannot be opened or saved).
     using Problem = std::function<void(const QString& text)>;
-    // Whether to recover work a program left behind.
-    using RecoveryQuestion = std::function<bool(const QString& question)>;
+    // What to do with work a program left behind: recover it now, discard it, or ask again at
+    // the next start.
+    enum class LeftWork { Recover, Discard, Later };
+    using RecoveryQuestion = std::function<LeftWork(const QString& question)>;
 
     // A window with a new, untitled project. `recoveryFolder` empty: no recovery copy.
     explicit ModuleWindow(const QString& recoveryFolder = {}, QWidget* parent = nullptr);
