@@ -123,10 +123,10 @@ class Running {
         return copied([&] { press(button); });
     }
 
-    // lStatus, by its place in the status bar.
+    // lStatus (a status bar to assistive technology), by its place.
     std::string status() {
         for (auto& n : s_.accessibility())
-            if (n.depth > 2 && n.window == "Quorvane" && n.role == "label" && n.hasExtents &&
+            if (n.depth > 2 && n.window == "Quorvane" && n.role == "status bar" && n.hasExtents &&
                 n.x == 9 && n.y == 427 && n.width == 493)
                 return n.name;
         return "(no status line)";
@@ -431,4 +431,44 @@ TEST_F(CodePanelE2E, TheWindowClosesUnderEveryQuestion) {
             sqlite(s, prefsFile(s), "SELECT value FROM tblPreferences WHERE key='D1BITMASK';"),
             "1\n");
     }
+}
+
+// The custom bit order typed as people write it, from bit 7 down, once the panel is told so:
+// segment a on bit 7 gives 0b10000000, and the bit positions and the mask beside them say so
+// on the bus.
+TEST_F(CodePanelE2E, ABitOrderWrittenFromTheHighestBitGivesTheMasksItMeans) {
+    Session& s = newSession();
+    Running app(s);
+    app.press(kCode);
+    ASSERT_TRUE(waitUntil(
+        [&] { return app.node("Bit orders written from", "combo box").has_value(); }, 5s));
+    app.chooseInCombo("Bit orders written from", 1);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return app
+                .node(
+                    "Seven-segment bits: bit 7 dp, bit 6 g, bit 5 f, bit 4 e, bit 3 d, "
+                    "bit 2 c, bit 1 b, bit 0 a",
+                    "label")
+                .has_value();
+        },
+        5s));
+    app.chooseInCombo("Seven-segment bit order", 2);  // Custom, with the field focused
+    s.key("ctrl+a");
+    s.type("a b c d e f g dp");
+    s.key("Return");
+    app.press(digit1(0));  // segment a
+    EXPECT_EQ(app.exportMask(centreOf("bD1Export")), "0b10000000");
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return app.node("Seven-segment mask through the wiring: 0b10000000", "label")
+                .has_value();
+        },
+        5s));
+    EXPECT_TRUE(
+        app.node("Seven-segment bits: bit 7 a, bit 6 b, bit 5 c, bit 4 d, bit 3 e, bit 2 f, "
+                 "bit 1 g, bit 0 dp",
+                 "label")
+            .has_value());
+    EXPECT_TRUE(endedCleanly(app.close()));
 }

@@ -44,10 +44,11 @@ struct A11yNode {
 
 // One event as a screen reader hears it (see e2e_atspi_probe listen).
 struct A11yEvent {
-    std::string kind;  // "focus", "state-changed:checked", "text-changed:insert" ...
+    std::string kind;  // "focus", "state-changed:checked", "text-changed:insert",
+                       // "property-change:accessible-name" ...
     int detail = 0;    // for a state: 1 set, 0 cleared
     std::string ref;   // the node it came from (A11yNode::ref)
-    std::string text;  // inserted or removed text
+    std::string text;  // inserted or removed text; else the source's name when heard
 };
 
 struct SessionOptions {
@@ -125,9 +126,9 @@ class Session {
     // Runs the node's action of that name (AT-SPI DoAction); false when the node has no such
     // action or the program did not carry it out.
     bool accessibleAction(const std::string& ref, const std::string& action);
-    // Registers for focus, checked and focused states and text changes of every program on
-    // the session, as a screen reader does. Programs started afterwards send them from the
-    // start. accessibilityEvents() gives everything heard since, in order.
+    // Registers for focus, checked, focused, showing and selected states, name and text
+    // changes of every program on the session, as a screen reader does. Programs started afterwards
+    // send them from the start. accessibilityEvents() gives everything heard since, in order.
     void listenAccessibilityEvents();
     std::vector<A11yEvent> accessibilityEvents();
 

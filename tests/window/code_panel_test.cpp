@@ -99,14 +99,7 @@ class CodePanelTest : public WindowTest {
         auto* combo = named<QComboBox>(comboName);
         ASSERT_NE(combo, nullptr);
         ASSERT_TRUE(combo->isEnabled()) << comboName.toStdString();
-        const int index = combo->findText(item);
-        ASSERT_GE(index, 0) << item.toStdString();
-        combo->setFocus();
-        QTest::keyClick(combo, Qt::Key_Home);
-        for (int k = 0; k < index; ++k) {
-            QTest::keyClick(combo, Qt::Key_Down);
-        }
-        ASSERT_EQ(combo->currentText(), item);
+        chooseItem(combo, item);
     }
 
     // The earlier forms of the code: 0b literals in C and every array on one line.

@@ -1,23 +1,36 @@
 // The side panel: pages (the code panel, the pattern sets) beside the displays. The window
 // grows to the right while one is open and keeps its first 900 × 450 pixels as they are.
+#include <QApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "app.h"
+#include "clear_button_name.h"
 #include "control_table.h"
 #include "document.h"
 #include "main_window.h"
 #include "module_window.h"
+#include "palette.h"
 
 void Main::buildSidePanel() {
     namespace table = quorvane::controls;
     sidePanel_ = new QTabWidget(this);
     sidePanel_->setObjectName(QStringLiteral("sidePanel"));
     sidePanel_->setGeometry(table::kWindowWidth, 0, kSidePanelWidth, table::kWindowHeight);
+    sidePanel_->tabBar()->setObjectName(QStringLiteral("sidePanelTabs"));
     sidePanel_->tabBar()->setAccessibleName(QStringLiteral("Side panel pages"));
     sidePanel_->hide();
+    // Greyed choices, placeholders and selected rows of the pages stay readable (4.5:1) in
+    // either appearance: the platform's own disabled text is far paler.
+    auto readable = [this] { sidePanel_->setPalette(withReadableTexts(QApplication::palette())); };
+    readable();
+    if (const App* app = App::instance()) {
+        connect(app, &App::appearanceChanged, sidePanel_, readable);
+    }
     connect(sidePanel_, &QTabWidget::currentChanged, this, [this] {
         if (sidePanel_->isVisible()) {
             showSidePage(sidePanel_->currentWidget());
@@ -49,6 +62,9 @@ void Main::buildSidePanel() {
 
 void Main::addSidePage(QWidget* page, const QString& title, QPushButton* button) {
     sidePanel_->addTab(page, title);
+    for (QLineEdit* field : page->findChildren<QLineEdit*>()) {
+        nameClearButton(field);
+    }
     // The page follows the button's checked state however it changes: a click, toggle() or a
     // screen reader's Toggle action (which sends no clicked). showSidePage checks and unchecks
     // the buttons itself; a button already in step with the page changes nothing.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "display_state.h"
+#include "display_values.h"
 #include "history.h"
 #include "mask_text.h"
 #include "matrix_transforms.h"
@@ -171,8 +172,10 @@ class Main : public QWidget {
 
     // The notation chosen in the window (binary, hexadecimal or decimal).
     quorvane::Notation notation() const { return selectedNotation(); }
-    // Shows a text in the status line.
+    // Shows a text in the status line and announces it to assistive technology.
     void showStatus(const QString& text);
+    // Announces a text to assistive technology without showing it.
+    void announce(const QString& text);
 
     // Shows `frame` on the matrix without changing its pattern, its mask, the history or the
     // store (a preview of the document); ended by endMatrixPreview or any change.
@@ -242,9 +245,15 @@ class Main : public QWidget {
     void runMatrixCommand(quorvane::GridTransform transform);
     void fillCommand(std::int64_t display, std::int64_t value);
     void importFromClipboard(std::int64_t display);
-    // Return in a digit field: imports the field's text and clears the status line.
-    bool digitFieldReturn(const QString& key, void (Main::*import)(const QString&),
-                          const QLineEdit* field);
+    // Reads `text` into display 1, 2 or 3 through its wiring as one step; importMatrix also
+    // clears the status line first and shows why a text is rejected (ImportMT).
+    quorvane::TextImport importInto(std::int64_t display, const QString& text);
+    quorvane::TextImport importMatrix(const QString& text);
+    // Ctrl+V on a display: the clipboard read by the code reader, as Paste code reads it.
+    void pasteOnDisplay(std::int64_t display);
+    // Return in a digit field: imports the field's text and clears the status line, or says
+    // what the reader ignored of it.
+    bool digitFieldReturn(const QString& key, std::int64_t display, const QLineEdit* field);
     quorvane::Notation selectedNotation() const;
     void selectNotation(int index);
     Qt::KeyboardModifiers liveModifiers() const;
