@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -14,6 +15,7 @@
 #include <functional>
 
 #include "add_module_dialog.h"
+#include "board_link.h"
 #include "document.h"
 #include "module_canvas.h"
 #include "module_code_panel.h"
@@ -84,6 +86,13 @@ TEST_F(ModuleCommandsTest, ModulesAreAddedRemovedRenamedAndMovedAsUndoableSteps)
     EXPECT_EQ(second, 1);
     EXPECT_EQ(document->display(1)->id, QStringLiteral("matrix"));
     ASSERT_EQ(window->canvas()->views().size(), 2);
+    // The board shows the selected module.
+    EXPECT_EQ(window->board().link->displayId(), QStringLiteral("matrix"));
+    QStringList menus;
+    for (QAction* each : window->menuBar()->actions()) {
+        menus << each->text();
+    }
+    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&View", "&Module", "&Board", "&Help"}));
     QCoreApplication::processEvents();
     EXPECT_TRUE(window->isWindowModified());
 

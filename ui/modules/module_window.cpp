@@ -18,6 +18,8 @@
 #include <QVBoxLayout>
 
 #include "about_window.h"
+#include "board_dock.h"
+#include "board_link.h"
 #include "document.h"
 #include "module_canvas.h"
 #include "module_code_panel.h"
@@ -198,6 +200,12 @@ void ModuleWindow::buildMenus() {
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(aboutAction_);
+    // The board shows the selected module; its menu comes before Help.
+    BoardMenuParts parts;
+    parts.selectedDisplay = [this] { return selectedDisplay(); };
+    parts.showMessage = [this](const QString& text) { showStatus(text); };
+    board_ = attachBoard(this, document(), parts, help->menuAction());
+    view->addAction(board_.dock->toggleViewAction());
     showRecentMenu();
 }
 
@@ -243,6 +251,9 @@ void ModuleWindow::attachDocument(Document* document) {
     centre_->layout()->addWidget(canvas_);
     connect(canvas_, &ModuleCanvas::selectedChanged, this, &ModuleWindow::showSelection);
     connect(canvas_, &ModuleCanvas::statusMessage, this, &ModuleWindow::showStatus);
+    if (board_.link != nullptr) {
+        board_.link->setDocument(document);
+    }
     codePanel_->deleteLater();
     codePanel_ = new ModuleCodePanel(document, host_);
     codeDock_->setWidget(scrolling(codePanel_));

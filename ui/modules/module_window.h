@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "board_menu.h"
 #include "recovery_copy.h"
 
 class AddModuleDialog;
@@ -66,6 +67,7 @@ class ModuleWindow : public QMainWindow {
     Document* document() const;
     ModuleCodePanel* codePanel() const { return codePanel_; }
     ModuleSetPanel* setPanel() const { return setPanel_; }
+    const BoardMenuParts& board() const { return board_; }
 
     // The commands of the File menu; false when cancelled or refused (the status line or a
     // message says why).
@@ -171,6 +173,7 @@ class ModuleWindow : public QMainWindow {
     QAction* moveDownAction_ = nullptr;
     QAction* showTextAction_ = nullptr;
     FormRunner formRunner_;
+    BoardMenuParts board_;
 
     UnsavedQuestion askUnsaved_;
     FileQuestion askFile_;
