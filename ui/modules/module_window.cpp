@@ -292,20 +292,21 @@ void ModuleWindow::showHistory() {
     redoAction_->setEnabled(document()->history().redoCount() > 0);
 }
 
+// Edit's Copy and Paste do what Ctrl+C and Ctrl+V do on the selected module itself.
 void ModuleWindow::copySelected() {
-    const int display = selectedDisplay();
-    if (display < 0) {
+    if (ModuleView* view = canvas_->view(selectedDisplay())) {
+        view->copyValues();
+    } else {
         showStatus(QStringLiteral("Select the module to copy."));
-        return;
     }
-    QGuiApplication::clipboard()->setText(
-        QString::fromStdString(document()->moduleCode(display, quorvane::CodeExport::Patterns)));
-    showStatus(QStringLiteral("The code of \u201C%1\u201D was copied to the clipboard.")
-                   .arg(document()->display(display)->id));
 }
 
 void ModuleWindow::pasteSelected() {
-    codePanel_->pasteCode();
+    if (ModuleView* view = canvas_->view(selectedDisplay())) {
+        view->pasteFromClipboard();
+    } else {
+        showStatus(QStringLiteral("Select the module to paste into."));
+    }
 }
 
 void ModuleWindow::showAbout() {
