@@ -278,6 +278,69 @@ TEST_F(CodePanelE2E, MatrixSetPastedAndExported) {
     EXPECT_TRUE(endedCleanly(app.close()));
 }
 
+// A digit's table pasted with the focus away from the digits: a real menu offers the digits
+// (ten values make no matrix frames), a real message box the names of the code's comments, and
+// the set then holds entries that typing finds.
+TEST_F(CodePanelE2E, DigitTablePastedWithTheNamesOfItsComments) {
+    Session& s = newSession();
+    Running app(s);
+    app.press(kCode);
+    ASSERT_TRUE(app.hasWidth(kWidthWithPanel));
+    std::string table = "const uint8_t digits[10] = {\n";
+    const char* values[] = {"0x3F", "0x06", "0x5B", "0x4F", "0x66",
+                            "0x6D", "0x7D", "0x07", "0x7F", "0x6F"};
+    for (int k = 0; k < 10; ++k)
+        table += std::string("    ") + values[k] + ",  // " + std::to_string(k) + "\n";
+    table += "};";
+    s.setClipboard(table);
+    app.pressNamed("Language", "combo box");
+    s.key("Escape");
+    const std::size_t windows = s.visibleWindows(app.process().pid()).size();
+    app.pressNamed("Paste code", "push button");
+    // The menu's first line is the question; its first choice the seven-segment digit.
+    ASSERT_TRUE(
+        waitUntil([&] { return s.visibleWindows(app.process().pid()).size() > windows; }, 10s))
+        << "no digit menu; the status line says " << app.status();
+    s.key("Down");
+    s.key("Return");
+    // Presses a control of the question's own window.
+    auto pressInQuestion = [&](const std::string& name, const std::string& role) {
+        std::optional<A11yNode> control;
+        const bool found = waitUntil(
+            [&] {
+                for (auto& n : s.accessibility())
+                    if (n.role == role && n.name == name && n.window != "Quorvane" &&
+                        n.hasExtents && n.width > 0)
+                        return (control = n).has_value();
+                return false;
+            },
+            10s);
+        if (!found)
+            return false;
+        std::optional<A11yNode> window;
+        for (auto& n : s.accessibility())
+            if (n.depth == 2 && n.name == control->window)
+                window = n;
+        const int x = (window ? window->x : 0) + control->x + control->width / 2;
+        const int y = (window ? window->y : 0) + control->y + control->height / 2;
+        s.click(x, y);
+        return true;
+    };
+    ASSERT_TRUE(pressInQuestion("Replace, named from the code's comments", "push button"))
+        << "no question before the set is replaced; the status line says " << app.status();
+    EXPECT_TRUE(app.showsStatus("The seven-segment set now holds the 10 entries pasted."));
+
+    for (const char* role : {"toggle button", "check box", "push button"})
+        if (app.node("Sets", role)) {
+            app.pressNamed("Sets", role);
+            break;
+        }
+    EXPECT_TRUE(waitUntil([&] { return app.listItem("2").has_value(); }, 5s))
+        << "the set has no entry named 2";
+    EXPECT_FALSE(app.listItem("Pattern 1").has_value());
+    EXPECT_TRUE(endedCleanly(app.close()));
+}
+
 // A screen reader's Toggle action on the Code button (which checks it without a click) opens
 // the panel, and closes it again.
 // The code as chosen in the panel, copied through the real clipboard: only the matrix, in ISO

@@ -52,9 +52,11 @@ struct A11yEvent {
 };
 
 struct SessionOptions {
-    bool accessibility = true;           // AT-SPI bus, so texts can be read from outside
-    std::optional<int> colorScheme;      // fake desktop portal: 1 dark, 2 light
-    std::string screen = "1280x800x24";  // Xvfb's screen 0, WIDTHxHEIGHTxDEPTH
+    bool accessibility = true;       // AT-SPI bus, so texts can be read from outside
+    std::optional<int> colorScheme;  // fake desktop portal: 1 dark, 2 light
+    // Xvfb's screen 0, WIDTHxHEIGHTxDEPTH: wide enough for the side panel inside the window;
+    // its placement on smaller screens is tested on purpose (appearance_e2e_test.cpp).
+    std::string screen = "1920x1080x24";
 };
 
 // A private X display (Xvfb, chosen with -displayfd) with openbox, a private D-Bus session
@@ -96,6 +98,9 @@ class Session {
         int left = 0, right = 0, top = 0, bottom = 0;
     };
     std::optional<FrameExtents> frameExtents(const std::string& window);
+    // What the window manager offers for the window (_NET_WM_ALLOWED_ACTIONS): the atoms'
+    // names separated by commas, empty until it has set them.
+    std::string allowedActions(const std::string& window);
 
     // The fake portal's colour scheme while the session runs (it emits SettingChanged).
     void setColorScheme(int scheme);

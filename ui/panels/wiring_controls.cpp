@@ -263,6 +263,9 @@ void WiringControls::showBits(DisplayKind digit) {
     bits_[k]->setText(QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\"><tr>%1</tr>"
                                      "<tr>%2</tr></table>")
                           .arg(positions, elements));
+    // The positions never run into the mask beside them.
+    bits_[k]->setMinimumWidth(bits_[k]->sizeHint().width() +
+                              bits_[k]->fontMetrics().horizontalAdvance(QStringLiteral("  ")));
     bits_[k]->setAccessibleName(title(digit) + QStringLiteral(" bits: ") +
                                 QString::fromStdString(quorvane::spokenBitCells(cells)));
 }

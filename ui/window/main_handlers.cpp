@@ -391,5 +391,9 @@ void Main::Event_Opening() {
 }
 
 void Main::Event_Closing() {
-    store_->saveAtClose();
+    // One message that names what could not be saved, and why.
+    const QString unsaved = store_->saveAtClose();
+    if (App* app = App::instance(); !unsaved.isEmpty() && app != nullptr && app->showMessage) {
+        app->showMessage(unsaved);
+    }
 }

@@ -181,7 +181,13 @@ void Main::connectDocument() {
         showWiring(display + 1);
         CalculateMasks(display + 1);
     });
-    connect(store_, &DocumentStore::problem, this, &Main::showStatus);
+    // A save that failed stays in the status line until a later one succeeds, and is said to a
+    // screen reader as any message.
+    connect(store_, &DocumentStore::problem, lStatus, [this](const QString& text) {
+        lStatus->setStanding(text);
+        announce(text);
+    });
+    connect(store_, &DocumentStore::problemMended, lStatus, [this] { lStatus->setStanding({}); });
 }
 
 void Main::patternChanged(int display) {

@@ -249,8 +249,10 @@ void Main::buildControls() {
         return control;
     };
     auto label = [&](const table::Control& row) {
-        // Labels show "Untitled" until the opening gives them their texts.
-        auto* control = new QLabel(QStringLiteral("Untitled"), this);
+        // Labels show "Untitled" until the opening gives them their texts. The status line
+        // keeps a failed save in view beside its messages.
+        QLabel* control = row.name == "lStatus" ? new StatusLine(this) : new QLabel(this);
+        control->setText(QStringLiteral("Untitled"));
         if (row.name == "lOutputRG") {
             control->setText(toQString(row.caption));
         }
@@ -343,7 +345,8 @@ void Main::buildControls() {
     get(bD1Export, "bD1Export");
     get(rStatus, "rStatus");
     get(lProgInfo, "lProgInfo");
-    get(lStatus, "lStatus");
+    // A QLabel to Qt's type system (see status_line.h).
+    lStatus = static_cast<StatusLine*>(made.value(QStringLiteral("lStatus")));
     get(bMtAll, "bMtAll");
     get(bMtClear, "bMtClear");
     get(mtplace, "mtplace");
@@ -496,7 +499,43 @@ void Main::paintEvent(QPaintEvent* event) {
     ++paintCount_;
 }
 
+void Main::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A panel opened before the window was shown is placed for the window as shown (a window
+    // of its own shows now).
+    if (sidePanelOpen_) {
+        placeSidePanel();
+    }
+}
+
+void Main::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    // The panel's own window stays beside the window (the frame may have just arrived).
+    if (panelWindow_ != nullptr && panelWindow_->isVisible()) {
+        placeSidePanel();
+    }
+}
+
 bool Main::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == panelWindow_) {
+        switch (event->type()) {
+            case QEvent::Close:
+                // Closing the panel's own window closes the page.
+                showSidePage(nullptr);
+                return false;
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Show:
+                // Its own frame (a resizable window's may be larger) replaces the estimate once
+                // the window manager has given it; a move by the user keeps the frame.
+                if (panelWindow_->isVisible() && panelFrame_ != frameMarginsOf(*panelWindow_)) {
+                    placeSidePanel();
+                }
+                return false;
+            default:
+                return false;
+        }
+    }
     if (event->type() == QEvent::KeyPress &&
         (watched == d1Out || watched == d2Out || watched == mtOUt)) {
         const auto& key = static_cast<const QKeyEvent&>(*event);

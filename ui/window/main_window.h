@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QMargins>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -20,6 +21,7 @@
 #include "mask_text.h"
 #include "matrix_transforms.h"
 #include "pattern_edits.h"
+#include "status_line.h"
 #include "wiring.h"
 
 class QAbstractButton;
@@ -162,6 +164,9 @@ class Main : public QWidget {
     void showSidePage(QWidget* page);
     QWidget* openSidePage() const;
     static constexpr int kSidePanelWidth = 470;
+    // Narrower than this beside the displays, the panel is a window of its own. A page keeps
+    // the width it has in a full panel and scrolls in a narrower one.
+    static constexpr int kSidePanelMinWidth = 360;
 
     // How each display is wired to the firmware: its mask field, export, import, Return and
     // the code follow it; the stored patterns keep the built-in order.
@@ -200,6 +205,8 @@ class Main : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The window's font for a given platform font (see main_window.cpp).
@@ -273,7 +280,7 @@ class Main : public QWidget {
     QPushButton* bD1Export = nullptr;
     RectangleControl* rStatus = nullptr;
     QLabel* lProgInfo = nullptr;
-    QLabel* lStatus = nullptr;
+    StatusLine* lStatus = nullptr;
     QPushButton* bMtAll = nullptr;
     QPushButton* bMtClear = nullptr;
     RectangleControl* mtplace = nullptr;
@@ -294,8 +301,22 @@ class Main : public QWidget {
     QPushButton* bSets = nullptr;
     QPushButton* bModules = nullptr;
     QTabWidget* sidePanel_ = nullptr;
+    bool sidePanelOpen_ = false;
+    // The panel's own window while the screen has no room for it beside the displays.
+    QWidget* panelWindow_ = nullptr;
+    // The frame the panel's own window was last placed with.
+    QMargins panelFrame_;
+    static QMargins frameMarginsOf(const QWidget& window);
     void buildSidePanel();
     void restoreSidePage();
+    // The page of tab `index` (inside its scroll area) and back; null and -1 for none.
+    QWidget* pageAt(int index) const;
+    int indexOfPage(const QWidget* page) const;
+    // Puts the open panel inside the window or into a window of its own as the screen allows.
+    void placeSidePanel();
+    QWidget* detachSidePanel();
+    void attachSidePanel();
+    void keepPageWidths();
 
     Document* document_ = nullptr;
     DocumentStore* store_ = nullptr;
