@@ -8,6 +8,7 @@
 #include <QToolBar>
 
 #include "add_module_dialog.h"
+#include "board_link.h"
 #include "document.h"
 #include "module_canvas.h"
 #include "module_code_panel.h"
@@ -89,6 +90,9 @@ void ModuleWindow::showSelection() {
     pasteAction_->setEnabled(any);
     codePanel_->setSelectedDisplay(display);
     setPanel_->setSelectedDisplay(display);
+    if (board_.link != nullptr) {
+        board_.link->setDisplay(any ? document()->display(display)->id : QString());
+    }
 }
 
 int ModuleWindow::selectedDisplay() const {
