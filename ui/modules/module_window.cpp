@@ -1,3 +1,4 @@
+#include "board_link.h"
 #include "module_window.h"
 
 #include <QAction>

@@ -68,6 +68,9 @@ class ModuleWindow : public QMainWindow {
     ModuleCodePanel* codePanel() const { return codePanel_; }
     ModuleSetPanel* setPanel() const { return setPanel_; }
     const BoardMenuParts& board() const { return board_; }
+    // The link to a board, which shows the selected module, and its dock.
+    BoardLink* boardLink() const { return board_.link; }
+    BoardDock* boardDock() const { return board_.dock; }
 
     // The commands of the File menu; false when cancelled or refused (the status line or a
     // message says why).
@@ -144,6 +147,7 @@ class ModuleWindow : public QMainWindow {
     QDockWidget* codeDock_ = nullptr;
     ModuleSetPanel* setPanel_ = nullptr;
     QDockWidget* setDock_ = nullptr;
+    BoardMenuParts board_;
     QWidget* centre_ = nullptr;
     ModuleCanvas* canvas_ = nullptr;
     QLabel* emptyHint_ = nullptr;
@@ -173,7 +177,6 @@ class ModuleWindow : public QMainWindow {
     QAction* moveDownAction_ = nullptr;
     QAction* showTextAction_ = nullptr;
     FormRunner formRunner_;
-    BoardMenuParts board_;
 
     UnsavedQuestion askUnsaved_;
     FileQuestion askFile_;
