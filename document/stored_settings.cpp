@@ -18,6 +18,10 @@ QString keyOf(const Setting& setting, const QString& displayId) {
     return key.replace(QLatin1String("%1"), displayId).replace(QLatin1String("%2"), capital);
 }
 
+QString keptAsideKeyOf(const Setting& setting, const QString& displayId) {
+    return keyOf(setting, displayId) + QStringLiteral("Unreadable");
+}
+
 QString textOf(const Setting&, float value) {
     return stored_text::singleText(value);
 }
@@ -91,4 +95,27 @@ bool StoredSettings::write(const std::vector<std::pair<Item, QString>>& texts,
 bool StoredSettings::write(const Setting& setting, const QString& displayId, const QString& text,
                            QString* error) const {
     return write({{{&setting, displayId}, text}}, error);
+}
+
+std::vector<ValueRequest> StoredSettings::requests(const std::vector<Item>& items) {
+    std::vector<ValueRequest> requests;
+    requests.reserve(items.size());
+    for (const auto& [setting, id] : items) {
+        requests.push_back(
+            {quorvane::settings::keyOf(*setting, id), static_cast<qsizetype>(setting->readLimit)});
+    }
+    return requests;
+}
+
+std::map<QString, StoredBytes> StoredSettings::readValues(const std::vector<Item>& items,
+                                                          QString* error) const {
+    if (store_ == nullptr) {
+        return {};
+    }
+    return store_->readValues(requests(items), error);
+}
+
+bool StoredSettings::update(const std::function<PreferenceRows(const PreferenceLook&)>& plan,
+                            QString* error) const {
+    return store_ != nullptr && store_->update(plan, error);
 }

@@ -4,6 +4,8 @@
 #include <QStringList>
 
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -11,6 +13,10 @@
 #include <vector>
 
 class classPreferences;
+struct PreferenceLook;
+struct PreferenceRows;
+struct StoredBytes;
+struct ValueRequest;
 
 // Every setting kept in the preferences file, declared once: its key, how its value is
 // written and what a missing row reads as. The texts are those the file has always held.
@@ -23,6 +29,12 @@ enum class Type {
     Flag,     // "1" or "0"
 };
 
+// Far more than any value the program writes; a longer stored value is damaged: it is read
+// no further, and kept aside (see keptAsideKeyOf) when the setting is next written.
+inline constexpr std::size_t kReadLimit = 64 * 1024;
+// A set of 256 entries of a 64 x 64 grid with the longest names stays below this.
+inline constexpr std::size_t kSetReadLimit = 1024 * 1024;
+
 struct Setting {
     // Per display, "%1" stands for the display's id ("d1") and "%2" for the id with a capital
     // first letter ("D1").
@@ -30,6 +42,7 @@ struct Setting {
     Type type;
     std::string_view fallback;  // what the setting is when the file has no row for it
     bool perDisplay = false;
+    std::size_t readLimit = kReadLimit;  // bytes of a stored value that are read
 };
 
 inline constexpr Setting kNotation{"bmFormat", Type::Single, "-1"};
@@ -42,9 +55,11 @@ inline constexpr Setting kFrameRate{"setFrameRate", Type::Integer, "5"};
 inline constexpr Setting kPattern{"%1Bitmask", Type::Text, "0", true};
 // Empty: the built-in wiring.
 inline constexpr Setting kWiring{"%1Wiring", Type::Text, "", true};
-inline constexpr Setting kCodeName{"codeName%2", Type::Text, "", true};
-inline constexpr Setting kSet{"%1Set", Type::Text, "", true};
-// The text of a stored set that could not be read, kept when the set is next written.
+// Enough to see that a stored name is longer than the longest one (kMaxCodeNameLength).
+inline constexpr Setting kCodeName{"codeName%2", Type::Text, "", true, 1024};
+inline constexpr Setting kSet{"%1Set", Type::Text, "", true, kSetReadLimit};
+// The first copy of a stored set that could not be read, kept when the set is next written
+// (keptAsideKeyOf(kSet, id)).
 inline constexpr Setting kSetKeptAside{"%1SetUnreadable", Type::Text, "", true};
 
 // The code panel's choices of what its code holds and how it is written.
@@ -64,6 +79,9 @@ inline constexpr std::array<const Setting*, 11> kAll = {
 
 // The key of `setting` (for a setting per display, of the display `displayId`).
 QString keyOf(const Setting& setting, const QString& displayId = {});
+// Where a damaged stored value of the setting is kept when the setting is next written:
+// "<key>Unreadable", then "<key>Unreadable2" ... (classPreferences' kept-aside copies).
+QString keptAsideKeyOf(const Setting& setting, const QString& displayId = {});
 
 // The text that stands for `value` in the file.
 QString textOf(const Setting& setting, float value);
@@ -95,6 +113,14 @@ class StoredSettings {
                           const QString& displayId = {});
     // The current text of one setting in the file, or its fallback.
     QString text(const quorvane::settings::Setting& setting, const QString& displayId = {}) const;
+    // One bounded read of these settings (each to its readLimit), under their keys; a look at
+    // the file for update().
+    std::map<QString, StoredBytes> readValues(const std::vector<Item>& items,
+                                              QString* error = nullptr) const;
+    static std::vector<ValueRequest> requests(const std::vector<Item>& items);
+    // classPreferences::update(); false without a store.
+    bool update(const std::function<PreferenceRows(const PreferenceLook&)>& plan,
+                QString* error) const;
 
     // Writes the texts in one transaction: all or none. With `error` failures are not shown
     // to the user but described there (saves the user did not ask for).

@@ -50,6 +50,14 @@ std::string outputText(const DisplayDescription& desc, const ModuleDescription* 
     return wiredText(desc, pattern, wiring, notation);
 }
 
+int outputValueBits(const DisplayDescription& desc, const ModuleDescription* module,
+                    const DisplayWiring& wiring) {
+    if ((module != nullptr && module->chain() != nullptr) || isCells(module)) {
+        return 8;
+    }
+    return wiredValueBits(desc, wiring);
+}
+
 std::string outputCode(const CodeStyle& style, std::string_view name,
                        const DisplayDescription& desc, const ModuleDescription* module,
                        const DisplayWiring& wiring, const BitPattern& pattern) {

@@ -32,6 +32,11 @@ std::vector<std::uint64_t> outputValues(const DisplayDescription& desc,
 std::string outputText(const DisplayDescription& desc, const ModuleDescription* module,
                        const DisplayWiring& wiring, const BitPattern& pattern, Notation notation);
 
+// The bits of each of outputValues' values: a chain's and character cells' bytes are 8 bits,
+// anything else has its wiring's width (wiredValueBits).
+int outputValueBits(const DisplayDescription& desc, const ModuleDescription* module,
+                    const DisplayWiring& wiring);
+
 // The code of one pattern: a chain as chainCode writes it, cells as cellCode, anything else as
 // patternCode through the wiring. A name the language refuses becomes a generic one.
 std::string outputCode(const CodeStyle& style, std::string_view name,

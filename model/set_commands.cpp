@@ -4,24 +4,14 @@
 #include <array>
 #include <unordered_set>
 
+#include "save_message.h"
+
 namespace quorvane {
 
 namespace {
 
 std::string entries(std::size_t n) {
     return std::to_string(n) + (n == 1 ? " entry" : " entries");
-}
-
-// "a", "a and b", "a, b and c".
-std::string joined(const std::vector<std::string>& parts) {
-    std::string out;
-    for (std::size_t k = 0; k < parts.size(); ++k) {
-        if (k > 0) {
-            out += k + 1 == parts.size() ? " and " : ", ";
-        }
-        out += parts[k];
-    }
-    return out;
 }
 
 }  // namespace
@@ -127,7 +117,7 @@ std::string unreadableSetsMessage(
     for (const auto& [desc, reason] : unreadable) {
         nouns.push_back(setNoun(desc));
     }
-    return "The stored " + joined(nouns) + " sets are unreadable and were left out.";
+    return "The stored " + listOf(nouns) + " sets are unreadable and were left out.";
 }
 
 std::size_t removeEntries(PatternSet& set, std::vector<std::size_t> rows) {

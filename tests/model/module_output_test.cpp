@@ -73,6 +73,37 @@ TEST(PatternFit, KeepsWhatStillHasAPlace) {
     EXPECT_EQ(fitted.get(0)->pattern.bits(), patternWith(grid(2, 2), {0}));
 }
 
+TEST(ModuleOutput, ValueBitsFitTheValuesOfEachKind) {
+    const auto strip =
+        *ModuleDescription::chainedMatrix("strip", *MatrixChain::make(32, 8).chain).module;
+    const auto lcd = *ModuleDescription::characterCells("lcd", 2).module;
+    const auto sixteen = *ModuleDescription::segmentDigits("alpha", SegmentSet::Sixteen, 2).module;
+    const auto wide = *ModuleDescription::dotMatrix("wide", 12, 3).module;
+    const MatrixWiring byColumns{MatrixLines::Columns, MsbSide::Start, ValueOrder::Forward, false};
+    struct Case {
+        const ModuleDescription* module;
+        DisplayWiring wiring;
+        int bits;
+    };
+    const Case cases[] = {
+        {&strip, MatrixWiring{}, 8},  // the grid would give 32-bit rows
+        {&lcd, MatrixWiring{}, 8},    // 5-bit rows of 5 x 8 cells in bytes
+        {&sixteen, SegmentWiring::builtIn(SegmentSet::Sixteen), 17},
+        {&wide, MatrixWiring{}, 12},
+        {&wide, byColumns, 3},
+    };
+    for (const Case& c : cases) {
+        const DisplayDescription& desc = c.module->display();
+        EXPECT_EQ(outputValueBits(desc, c.module, c.wiring), c.bits) << c.module->name();
+        // Every value of a full pattern fits in that many bits.
+        BitPattern all(desc.elementCount());
+        all.fill(true);
+        for (const std::uint64_t v : outputValues(desc, c.module, c.wiring, all)) {
+            EXPECT_LT(v, std::uint64_t{1} << c.bits) << c.module->name();
+        }
+    }
+}
+
 TEST(ModuleOutput, SetCodeOfChainsAndCellsIsGroupedPerModuleAndCell) {
     const CodeStyle style{CodeLanguage::C, Notation::Hex, false};
     const ModuleDescription strip =

@@ -3,10 +3,13 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListView>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTimer>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <optional>
@@ -19,6 +22,7 @@
 #include "display_view.h"
 #include "led_shapes.h"
 #include "pattern_set.h"
+#include "preferences.h"
 #include "set_panel.h"
 #include "window_fixture.h"
 
@@ -649,6 +653,49 @@ TEST_F(SetPanelTest, SetsAndFrameRateAreKeptBetweenRuns) {
     EXPECT_EQ(panel->frameRate(), 12);
     EXPECT_EQ(panel->loadProblem(), QString());
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+// A set that cannot be saved: the status line keeps saying so beside the panel's own
+// messages until a later save writes it, and the close names what it could not write.
+TEST_F(SetPanelTest, AFailedSetSaveStaysInTheStatusLineUntilItIsMended) {
+    auto onTheFile = [this](const char* sql) {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(app->cfgDB->filePath().toUtf8().constData(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(other);
+        sqlite3_close(other);
+    };
+    const QString added =
+        QString::fromUtf8("Added \u201CPattern 1\u201D to the seven-segment set.");
+    onTheFile(
+        "CREATE TRIGGER full BEFORE INSERT ON tblPreferences BEGIN SELECT RAISE(ABORT, 'database "
+        "or disk is full'); END");
+    choose(DisplayKind::Digit1);
+    press("Add to seven-segment set");
+    const QString failed =
+        QStringLiteral("The seven-segment set could not be saved: database or disk is full");
+    EXPECT_EQ(status(), failed + QLatin1Char(' ') + added);
+    EXPECT_TRUE(control<QLabel>("lStatus")->toolTip().contains(app->cfgDB->filePath()));
+    // A command that clears the status line's message leaves the problem.
+    click("bD1All");
+    EXPECT_EQ(status(), failed);
+
+    onTheFile("DROP TRIGGER full");
+    control<QRadioButton>("rgOutputHex")->click();
+    EXPECT_EQ(status(), QString()) << "mended by the next change";
+    EXPECT_EQ(storedSet(DisplayKind::Digit1), panel->set(DisplayKind::Digit1));
+
+    onTheFile(
+        "CREATE TRIGGER full BEFORE UPDATE ON tblPreferences BEGIN SELECT RAISE(ABORT, 'database "
+        "or disk is full'); END");
+    press("Add to seven-segment set");
+    EXPECT_TRUE(status().startsWith(failed)) << status().toStdString();
+    messages.clear();
+    window->close();
+    ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages.front().startsWith(QStringLiteral(
+        "The patterns and the seven-segment set could not be saved: database or disk is full")))
+        << messages.front().toStdString();
 }
 
 TEST_F(SetPanelTest, UnreadableStoredSetsAreLeftOutWithOneMessageAndKeptAside) {

@@ -31,6 +31,7 @@ namespace {
 // The largest the window opens at, and the share of a smaller screen it takes.
 constexpr QSize kPreferredSize(1180, 760);
 constexpr double kScreenShare = 0.9;
+constexpr int kDockWidth = 440;
 
 QScrollArea* scrolling(QWidget* page) {
     // A dock on a small screen scrolls its page rather than pushing the window off the screen.
@@ -62,6 +63,7 @@ ModuleWindow::ModuleWindow(const QString& recoveryFolder, QWidget* parent) : QMa
     emptyHint_->setObjectName(QStringLiteral("emptyHint"));
     emptyHint_->setAlignment(Qt::AlignCenter);
     emptyHint_->setWordWrap(true);
+    emptyHint_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     centreLayout->addWidget(emptyHint_);
     setCentralWidget(centre_);
 
@@ -186,6 +188,7 @@ void ModuleWindow::buildMenus() {
     view->addAction(actualSizeAction_);
     view->addSeparator();
     view->addAction(toolBar_->toggleViewAction());
+    view->addAction(moduleBar_->toggleViewAction());
     view->addAction(codeDock_->toggleViewAction());
     view->addAction(setDock_->toggleViewAction());
 
@@ -210,22 +213,23 @@ void ModuleWindow::buildToolBar() {
     toolBar_->addSeparator();
     toolBar_->addAction(zoomOutAction_);
     toolBar_->addAction(zoomInAction_);
-    toolBar_->addSeparator();
-    toolBar_->addAction(addModuleAction_);
-    toolBar_->addAction(removeModuleAction_);
-    showText_ = new QLineEdit(toolBar_);
+    moduleBar_ = addToolBar(QStringLiteral("Module"));
+    moduleBar_->setObjectName(QStringLiteral("moduleBar"));
+    moduleBar_->addAction(addModuleAction_);
+    moduleBar_->addAction(removeModuleAction_);
+    showText_ = new QLineEdit(moduleBar_);
     showText_->setObjectName(QStringLiteral("showText"));
     showText_->setAccessibleName(QStringLiteral("Show text"));
     showText_->setPlaceholderText(QStringLiteral("Show text"));
     showText_->setToolTip(QStringLiteral("A text for the selected module; Return shows it"));
     showText_->setClearButtonEnabled(true);
     showText_->setMaximumWidth(260);
-    toolBar_->addWidget(showText_);
+    moduleBar_->addWidget(showText_);
     connect(showText_, &QLineEdit::returnPressed, this,
             [this] { showTextOnSelected(showText_->text()); });
     // The buttons are named after their commands.
     for (QAction* named : {addModuleAction_, removeModuleAction_}) {
-        if (QWidget* button = toolBar_->widgetForAction(named)) {
+        if (QWidget* button = moduleBar_->widgetForAction(named)) {
             button->setAccessibleName(named->iconText());
         }
     }
@@ -251,7 +255,10 @@ void ModuleWindow::attachDocument(Document* document) {
         for (ModuleView* view : canvas_->views()) {
             view->setLeadingMenuActions({undoAction_, redoAction_});
         }
-        emptyHint_->setVisible(this->document()->displayCount() == 0);
+        // An empty project shows what to do instead of an empty canvas.
+        const bool empty = this->document()->displayCount() == 0;
+        emptyHint_->setVisible(empty);
+        canvas_->setVisible(!empty);
         showSelection();
     };
     connect(document, &Document::displayInserted, this, shareActions);
@@ -317,6 +324,12 @@ void ModuleWindow::fitToScreen() {
     const QSize size =
         kPreferredSize.boundedTo(QSize(static_cast<int>(area.width() * kScreenShare),
                                        static_cast<int>(area.height() * kScreenShare)));
+    // The module's tool bar goes on a line of its own where both would not fit on one.
+    if (toolBar_->sizeHint().width() + moduleBar_->sizeHint().width() > size.width()) {
+        insertToolBarBreak(moduleBar_);
+    }
     resize(size);
     move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+    // The docks take what their forms need where the screen has room for the canvas too.
+    resizeDocks({codeDock_}, {std::min(kDockWidth, size.width() / 2)}, Qt::Horizontal);
 }

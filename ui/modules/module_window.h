@@ -144,6 +144,7 @@ class ModuleWindow : public QMainWindow {
     ModuleCanvas* canvas_ = nullptr;
     QLabel* emptyHint_ = nullptr;
     QToolBar* toolBar_ = nullptr;
+    QToolBar* moduleBar_ = nullptr;
     QLineEdit* showText_ = nullptr;
     QMenu* recentMenu_ = nullptr;
 

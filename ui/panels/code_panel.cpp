@@ -23,8 +23,8 @@
 #include <utility>
 
 #include "app.h"
-#include "code_choices.h"
 #include "clipboard_text.h"
+#include "code_choices.h"
 #include "code_paster.h"
 #include "code_view.h"
 #include "display_view.h"
@@ -32,8 +32,8 @@
 #include "named_combo_box.h"
 #include "panel_form.h"
 #include "panel_host.h"
-#include "project_file.h"
 #include "panel_questions.h"
+#include "project_file.h"
 #include "stored_settings.h"
 #include "utf8_qstring.h"
 #include "wiring_controls.h"
@@ -46,6 +46,18 @@ using quorvane::DisplayKind;
 constexpr std::array<DisplayKind, 3> kDisplays = {DisplayKind::Digit1, DisplayKind::Digit2,
                                                   DisplayKind::Matrix};
 constexpr std::array<DisplayKind, 2> kDigits = {DisplayKind::Digit1, DisplayKind::Digit2};
+
+QString displayChoice(DisplayKind display) {
+    switch (display) {
+        case DisplayKind::Digit1:
+            return QStringLiteral("Seven-segment digit");
+        case DisplayKind::Digit2:
+            return QStringLiteral("Fifteen-segment digit");
+        case DisplayKind::Matrix:
+            return QStringLiteral("Matrix");
+    }
+    return {};
+}
 
 const QString kCopiedMessage = QStringLiteral("Code copied to clipboard.");
 const QString kNoTextMessage = QStringLiteral("The clipboard holds no text.");
@@ -70,21 +82,42 @@ CodePanel::CodePanel(Document* document, PanelHost* host, QWidget* parent)
     setObjectName(QStringLiteral("codePanel"));
     buildControls();
     paster_ = new CodePaster(document_, host_, this);
-    paster_->setDigitQuestion([this](const QString& question, CodePaster::DigitAnswer answer) {
+    paster_->setDigitQuestion([this](const QString& question,
+                                     const std::vector<DisplayKind>& choices,
+                                     CodePaster::DigitAnswer answer) {
+        QStringList captions;
+        for (const DisplayKind display : choices) {
+            captions << displayChoice(display);
+        }
         panel_questions::askWithMenu(
-            paste_, QStringLiteral("pasteDigitMenu"), question,
-            {QStringLiteral("Seven-segment digit"), QStringLiteral("Fifteen-segment digit")}, this,
-            [answer = std::move(answer)](std::optional<int> choice) {
-                answer(choice ? std::optional(kDigits[static_cast<std::size_t>(*choice)])
-                              : std::nullopt);
+            paste_, QStringLiteral("pasteDigitMenu"), question, captions, this,
+            [choices, answer = std::move(answer)](std::optional<int> at) {
+                answer(at ? std::optional(choices[static_cast<std::size_t>(*at)]) : std::nullopt);
             });
     });
-    paster_->setSetQuestion([this](const QString& question, CodePaster::SetAnswer answer) {
+    paster_->setSetQuestion([this](const QString& question, const QStringList& namings,
+                                   CodePaster::SetAnswer answer) {
+        // The namings first; Replace alone numbers the entries.
+        std::vector<panel_questions::Button> buttons;
+        for (const QString& naming : namings) {
+            buttons.push_back(
+                {QStringLiteral("Replace, named %1").arg(naming), QMessageBox::DestructiveRole});
+        }
+        buttons.push_back({QStringLiteral("Replace"), QMessageBox::DestructiveRole});
+        const QString detail = namings.isEmpty() ? QString()
+                                                 : QStringLiteral(
+                                                       "Replace alone names the entries Pattern 1, "
+                                                       "Pattern 2 and so on.");
         panel_questions::askWithMessageBox(
-            this, QStringLiteral("Paste code"), question, {},
-            {{QStringLiteral("Replace"), QMessageBox::DestructiveRole}}, std::nullopt, this,
-            [answer = std::move(answer)](std::optional<int> choice) {
-                answer(choice.has_value());
+            this, QStringLiteral("Paste code"), question, detail, buttons, std::nullopt, this,
+            [answer = std::move(answer),
+             namingCount = static_cast<int>(namings.size())](std::optional<int> choice) {
+                CodePaster::SetReply reply;
+                reply.replace = choice.has_value();
+                if (choice && *choice < namingCount) {
+                    reply.naming = *choice;
+                }
+                answer(reply);
             });
     });
     const quorvane::CodeSheet shown = sheet();
@@ -185,6 +218,8 @@ void CodePanel::buildControls() {
         edit->setToolTip(
             QStringLiteral("The name of the array in the code; empty for the default"));
         edit->setClearButtonEnabled(true);
+        // Typed or pasted, a name stops at the longest one the code takes.
+        edit->setMaxLength(static_cast<int>(quorvane::kMaxCodeNameLength));
         names_[k] = edit;
         nameProblems_[k] =
             problemLabel(QString::fromLatin1(kProblemObjects[k]),
