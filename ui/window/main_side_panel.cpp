@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -211,7 +212,14 @@ void Main::keepPageWidths() {
     }
     const int width = kSidePanelWidth - (sidePanel_->width() - stack->width());
     for (int k = 0; k < sidePanel_->count(); ++k) {
-        pageAt(k)->setMinimumWidth(width);
+        // A page taller than the panel scrolls up and down: its scroll bar takes its width from
+        // the page, or the page would scroll sideways too.
+        QWidget* page = pageAt(k);
+        auto* scroller = qobject_cast<QScrollArea*>(sidePanel_->widget(k));
+        const bool tall = scroller != nullptr &&
+                          page->minimumSizeHint().height() > stack->height();
+        page->setMinimumWidth(
+            tall ? width - scroller->verticalScrollBar()->sizeHint().width() : width);
     }
 }
 
