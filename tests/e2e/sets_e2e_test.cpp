@@ -140,10 +140,10 @@ class Running {
                      : ::testing::AssertionFailure() << "the window stays at " << g.x << "," << g.y;
     }
 
-    // lStatus, by its place in the status bar.
+    // lStatus (a status bar to assistive technology), by its place.
     std::string status() {
         for (auto& n : s_.accessibility())
-            if (n.window == "Quorvane" && n.role == "label" && n.hasExtents && n.x == 9 &&
+            if (n.window == "Quorvane" && n.role == "status bar" && n.hasExtents && n.x == 9 &&
                 n.y == 427 && n.width == 493)
                 return n.name;
         return "(no status line)";
