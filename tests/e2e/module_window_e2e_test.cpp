@@ -251,7 +251,9 @@ TEST_F(ModuleWindowE2E, EightCustomCharactersAreTheSixtyFourBytesOfACharacterRam
 TEST_F(ModuleWindowE2E, TheWindowIsOnA1280x800ScreenAtScaleOneAndTwo) {
     for (const char* scale : {"1", "2"}) {
         SCOPED_TRACE(std::string("scale ") + scale);
-        Session& s = newSession();
+        SessionOptions options;
+        options.screen = "1280x800x24";
+        Session& s = newSession(options);
         ModulesRun app(s, {}, {{"QT_SCALE_FACTOR", scale}});
         app.openModules();
         Geometry g = s.geometry(app.window());
