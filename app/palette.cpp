@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -146,6 +147,30 @@ QColor readableOn(const QColor& wanted, const QColor& background, double ratio) 
         }
     }
     return towards;
+}
+
+QPalette withReadableTexts(QPalette palette) {
+    static constexpr std::pair<QPalette::ColorRole, QPalette::ColorRole> kTextOn[] = {
+        {QPalette::WindowText, QPalette::Window},
+        {QPalette::Text, QPalette::Base},
+        {QPalette::PlaceholderText, QPalette::Base},
+        {QPalette::ButtonText, QPalette::Button},
+        {QPalette::HighlightedText, QPalette::Highlight},
+        {QPalette::ToolTipText, QPalette::ToolTipBase},
+    };
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (const auto& [text, background] : kTextOn) {
+            const QColor under = palette.color(group, background);
+            QColor ink = palette.color(group, text);
+            // A translucent text (Fusion's placeholder) is seen blended with what is under it.
+            if (ink.alpha() < 255) {
+                ink = mix(under, ink, ink.alphaF());
+            }
+            palette.setColor(group, text, readableOn(ink, under));
+        }
+    }
+    return palette;
 }
 
 QPalette appearancePalette(bool dark) {

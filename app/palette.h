@@ -13,6 +13,12 @@ double contrastRatio(const QColor& a, const QColor& b);
 // that reaches `ratio` against `background`.
 QColor readableOn(const QColor& wanted, const QColor& background, double ratio = 4.5);
 
+// `palette` with each text role moved as little as needed (readableOn) to reach 4.5:1 against
+// the background it is drawn on, in every group, the disabled one too: WindowText on Window,
+// Text and PlaceholderText on Base, ButtonText on Button, HighlightedText on Highlight,
+// ToolTipText on ToolTipBase. Backgrounds stay as they are.
+QPalette withReadableTexts(QPalette palette);
+
 // The complete palette of our own for the light or the dark appearance: every role of the
 // active, inactive and disabled groups. Text roles reach 4.5:1 against the backgrounds they
 // are drawn on, and Mid, the edge colour of frames and indicators, 3:1 against Window and Base.

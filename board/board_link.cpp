@@ -4,8 +4,8 @@
 #include <QSerialPort>
 #include <QTimer>
 
-#include "display_values.h"
 #include "document.h"
+#include "module_output.h"
 #include "tpm2_frame.h"
 
 namespace {
@@ -79,6 +79,18 @@ void BoardLink::followDocument() {
     connect(document_, &Document::previewChanged, this,
             [changed](int display, const QList<int>&) { changed(display); });
     connect(document_, &Document::wiringChanged, this, changed);
+    // A module renamed keeps being shown: its id follows its name.
+    connect(document_, &Document::displayChanged, this, [this, changed](int display) {
+        if (document_->indexOf(displayId_) < 0 && display == shownIndex_) {
+            displayId_ = document_->display(display)->id;
+        }
+        changed(display);
+    });
+    const auto moved = [this] { shownIndex_ = document_->indexOf(displayId_); };
+    connect(document_, &Document::displayInserted, this, moved);
+    connect(document_, &Document::displayMoved, this, moved);
+    connect(document_, &Document::displayRemoved, this, moved);
+    shownIndex_ = document_->indexOf(displayId_);
 }
 
 bool BoardLink::isShown(int display) const {
@@ -90,6 +102,7 @@ void BoardLink::setDisplay(const QString& id) {
         return;
     }
     displayId_ = id;
+    shownIndex_ = document_ ? document_->indexOf(displayId_) : -1;
     scheduleSend();
 }
 
@@ -309,9 +322,9 @@ std::optional<BoardLink::Frame> BoardLink::frame() const {
     if (!shown) {
         return std::nullopt;
     }
-    quorvane::WiredNumbers numbers =
-        quorvane::docWiredNumbers(shown->desc, shown->wiring, document_->shownPattern(display));
-    return Frame{std::move(numbers.values), numbers.bits};
+    const quorvane::ModuleDescription* module = shown->module ? &*shown->module : nullptr;
+    return Frame{document_->outputValues(display, document_->shownPattern(display)),
+                 quorvane::outputValueBits(shown->desc, module, shown->wiring)};
 }
 
 QString BoardLink::sendDriver(const Frame& frame, bool always) {

@@ -134,6 +134,9 @@ class BoardLink : public QObject {
 
     QPointer<Document> document_;
     QString displayId_;
+    // Where the display was when the document last said displays moved: a renamed module is
+    // found there.
+    int shownIndex_ = -1;
     QString port_;
     qint32 speed_ = kDefaultSpeed;
     QSerialPort* serial_ = nullptr;

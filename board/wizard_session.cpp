@@ -78,8 +78,21 @@ bool WizardSession::apply(Document* document, int display) const {
     if (!document || !result.found()) {
         return false;
     }
+    const Document::Display* shown = document->display(display);
+    if (!shown) {
+        return false;
+    }
     document->beginStep();
-    const bool set = document->setWiring(display, *result.wiring);
+    bool set = true;
+    if (result.chain) {
+        // The chain's order and mountings belong to the module's description.
+        const quorvane::ModuleResult chained =
+            shown->module && shown->module->chain()
+                ? quorvane::ModuleDescription::chainedMatrix(shown->module->name(), *result.chain)
+                : quorvane::ModuleResult{};
+        set = chained && document->setModule(display, *chained.module);
+    }
+    set = set && document->setWiring(display, *result.wiring, true);
     document->endStep();
     return set;
 }

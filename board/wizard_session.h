@@ -31,8 +31,8 @@ class WizardSession : public QObject {
 
     // What the person is asked now, or what was found once finished.
     QString prompt() const;
-    // The found wiring on `display` of the document, as one step; false when nothing was found
-    // or the document refuses it.
+    // The found wiring (and a chain's order and mountings) on `display` of the document, as
+    // one step of the history; false when nothing was found or the document refuses it.
     bool apply(Document* document, int display) const;
 
   signals:

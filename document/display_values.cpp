@@ -55,7 +55,10 @@ TextImport importText(const DisplayDescription& desc, const DisplayWiring& wirin
     if (!read) {
         return {std::nullopt, read.error};
     }
-    return {pattern, {}};
+    const int count = wiredValueCount(desc, wiring);
+    std::vector<IgnoredCharacters> ignored = ignoredCharacters(text, count);
+    std::string notice = ignoredMessage(ignored, count);
+    return {pattern, {}, std::move(ignored), std::move(notice)};
 }
 
 }  // namespace quorvane

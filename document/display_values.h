@@ -45,9 +45,13 @@ std::string storedText(const DisplayDescription& desc, const BitPattern& pattern
 // text as one value; every other display needs exactly its count of comma-separated values
 // (a '{' or '[' before the first is skipped). Values saturate to the number's width as the
 // window's imports do. A rejected text gives no pattern and `error` says why.
+// An accepted text whose values had characters the reader ignored lists them in `ignored`,
+// and `notice` says so in a sentence for the status line (ignoredMessage).
 struct TextImport {
     std::optional<BitPattern> pattern;
     std::string error;
+    std::vector<IgnoredCharacters> ignored = {};
+    std::string notice = {};
 };
 TextImport importText(const DisplayDescription& desc, const DisplayWiring& wiring,
                       std::string_view text);

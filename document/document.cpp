@@ -674,15 +674,27 @@ const BitPattern& Document::shownPattern(int display) const {
     return shown != nullptr ? *shown : pattern(display);
 }
 
-bool Document::setWiring(int display, const quorvane::DisplayWiring& wiring) {
+bool Document::setWiring(int display, const quorvane::DisplayWiring& wiring, bool undoable) {
     Display* target = mutableDisplay(display);
     if (target == nullptr || !quorvane::wiringFits(target->desc, wiring)) {
         return false;
     }
-    if (target->wiring != wiring) {
+    if (target->wiring == wiring) {
+        return true;
+    }
+    if (!undoable) {
         target->wiring = wiring;
         emit wiringChanged(display);
+        return true;
     }
+    beginStructure();
+    Display next = *target;
+    next.wiring = wiring;
+    auto edit = std::make_shared<DisplayEdit>(DisplayEdit::Kind::Replace, display);
+    edit->before = *target;
+    edit->after = next;
+    replaceDisplay(display, std::move(next));
+    recordStructure(std::move(edit));
     return true;
 }
 

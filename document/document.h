@@ -173,8 +173,9 @@ class Document : public QObject {
     // What the display shows: the preview, else its pattern.
     const quorvane::BitPattern& shownPattern(int display) const;
 
-    // Wiring; false (no change) for a wiring of another kind than the display takes.
-    bool setWiring(int display, const quorvane::DisplayWiring& wiring);
+    // Wiring; false (no change) for a wiring of another kind than the display takes. With
+    // `undoable` the change is a step of the history (what a wiring found for the user is).
+    bool setWiring(int display, const quorvane::DisplayWiring& wiring, bool undoable = false);
     const quorvane::DisplayWiring* wiring(int display) const;
 
     // Sets; setSet puts `set` in place of the display's whole set (false, no change, for a set

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -295,10 +296,10 @@ std::optional<int> ProjectReader::integer(const QString& where, const QJsonObjec
         fail(where, QStringLiteral("\u201C%1\u201D is missing").arg(QLatin1String(key)));
         return std::nullopt;
     }
-    // Doubles are compared before any conversion: out of range they do not fit an int.
+    // The range is checked before any conversion: a double out of range does not fit an
+    // integer (converting it is undefined), and NaN fails every comparison.
     const double number = value.toDouble(-1.0);
-    if (!value.isDouble() || number != static_cast<double>(static_cast<qint64>(number)) ||
-        number < low || number > high) {
+    if (!value.isDouble() || !(number >= low && number <= high) || number != std::trunc(number)) {
         fail(where, QStringLiteral("\u201C%1\u201D must be a whole number from %2 to %3")
                         .arg(QLatin1String(key))
                         .arg(low)

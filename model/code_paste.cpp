@@ -37,6 +37,16 @@ bool isDirective(std::string_view word) {
     return std::find(kWords.begin(), kWords.end(), lower) != kWords.end();
 }
 
+// Directives that give values, as against those that place or name them (.section, .global).
+bool isDataDirective(std::string_view word) {
+    static constexpr std::array<std::string_view, 13> kData = {
+        ".byte",  ".hword", ".word",  ".short", ".long", ".int", ".quad",
+        ".2byte", ".4byte", ".8byte", ".dc.b",  ".dc.w", ".dc.l"};
+    const std::string lower = lowerCase(word);
+    return lower.empty() || lower[0] != '.' ||
+           std::find(kData.begin(), kData.end(), lower) != kData.end();
+}
+
 char closerOf(char open) {
     return open == '{' ? '}' : open == '[' ? ']' : ')';
 }
@@ -45,23 +55,37 @@ struct Node {
     bool list = false;
     std::uint64_t value = 0;
     std::vector<Node> items;
+    PasteSpan span;
 };
 
 class Parser {
   public:
     Parser(std::string_view text, std::size_t start, std::size_t line, bool assembly,
            bool severalLines)
-        : lexer_(text, start, line), assembly_(assembly), severalLines_(severalLines) {}
+        : text_(text), lexer_(text, start, line), assembly_(assembly), severalLines_(severalLines) {
+        lexer_.recordComments(&comments);
+    }
 
     // The items of the whole text, or false with `error` set.
     bool parse(std::vector<Node>& items) {
         bool comma = false;
-        return parseItems(items, '\0', '\0', 0, 0, comma);
+        PasteSpan end;
+        return parseItems(items, '\0', '\0', 0, 0, comma, end);
     }
 
     std::string error;
+    std::vector<paste::Comment> comments;
 
   private:
+    std::size_t offset(const Token& token) const {
+        return static_cast<std::size_t>(token.text.data() - text_.data());
+    }
+
+    PasteSpan spanOf(const Token& token) const {
+        const std::size_t begin = offset(token);
+        return {begin, begin + token.text.size(), token.line, token.line};
+    }
+
     Token take() {
         if (peeked_) {
             Token token = std::move(*peeked_);
@@ -93,8 +117,9 @@ class Parser {
     }
 
     // Items up to the bracket that closes `open` (or the end of the text for '\0').
+    // `closing` is where the closing bracket stands.
     bool parseItems(std::vector<Node>& items, char open, char close, std::size_t openLine,
-                    int depth, bool& sawComma) {
+                    int depth, bool& sawComma, PasteSpan& closing) {
         bool afterComma = false;
         bool lastWasBytes = false;
         for (;;) {
@@ -120,6 +145,7 @@ class Parser {
                                                     std::string(1, open) + "' of line " +
                                                     std::to_string(openLine));
                     }
+                    closing = spanOf(token);
                     return true;
                 case Kind::Comma:
                     if (items.empty() && !afterComma) {
@@ -135,7 +161,7 @@ class Parser {
                     if (!count(token.line, 1)) {
                         return false;
                     }
-                    items.push_back(Node{false, token.value, {}});
+                    items.push_back(Node{false, token.value, {}, spanOf(token)});
                     break;
                 case Kind::BadNumber:
                     return fail(token.line, token.problem);
@@ -145,8 +171,10 @@ class Parser {
                     }
                     // Adjacent byte strings are one: b'\x18' b'\x3c'.
                     if (!(wasBytes && !afterComma)) {
-                        items.push_back(Node{true, 0, {}});
+                        items.push_back(Node{true, 0, {}, spanOf(token)});
                     }
+                    items.back().span.end = spanOf(token).end;
+                    items.back().span.endLine = token.line;
                     std::vector<std::uint64_t> bytes;
                     const std::string problem = decodeBytes(token.text, bytes);
                     if (!problem.empty()) {
@@ -156,7 +184,7 @@ class Parser {
                         return false;
                     }
                     for (const std::uint64_t b : bytes) {
-                        items.back().items.push_back(Node{false, b, {}});
+                        items.back().items.push_back(Node{false, b, {}, spanOf(token)});
                     }
                     lastWasBytes = true;
                     break;
@@ -166,15 +194,21 @@ class Parser {
                         return fail(token.line, "found lists nested more than " +
                                                     std::to_string(kMaxDepth) + " deep");
                     }
-                    Node list{true, 0, {}};
+                    Node list{true, 0, {}, spanOf(token)};
                     bool comma = false;
+                    PasteSpan end;
                     if (!count(token.line, 0) ||
                         !parseItems(list.items, token.text[0], closerOf(token.text[0]), token.line,
-                                    depth + 1, comma)) {
+                                    depth + 1, comma, end)) {
                         return false;
                     }
+                    list.span.end = end.end;
+                    list.span.endLine = end.endLine;
                     // Python: (x) only groups; a tuple needs a comma, (x,).
                     if (token.text[0] == '(' && list.items.size() == 1 && !comma) {
+                        if (list.items[0].list) {
+                            list.items[0].span = list.span;  // the brackets hold its values
+                        }
                         items.push_back(std::move(list.items[0]));
                     } else {
                         items.push_back(std::move(list));
@@ -192,6 +226,14 @@ class Parser {
                             return false;
                         }
                         break;
+                    }
+                    // .section .rodata, .global name, .balign 2: nothing of that line is a value.
+                    if (assembly_ && close == '\0' && isDirective(token.text) &&
+                        !isDataDirective(token.text)) {
+                        while (peek().kind != Kind::End && peek().line == token.line) {
+                            take();
+                        }
+                        continue;
                     }
                     // A directive, or a label without a colon in front of one (NASM).
                     if (assembly_ && close == '\0' &&
@@ -244,7 +286,8 @@ class Parser {
         }
         std::vector<Node> arguments;
         bool comma = false;
-        if (!parseItems(arguments, '(', ')', open.line, depth + 1, comma)) {
+        PasteSpan end;
+        if (!parseItems(arguments, '(', ')', open.line, depth + 1, comma, end)) {
             return false;
         }
         const bool wantsList = word.text != "const";
@@ -253,10 +296,13 @@ class Parser {
                                        (wantsList ? " without one list of values inside"
                                                   : " without one value inside"));
         }
+        // The call is the item: its brackets hold the list.
+        arguments[0].span = {offset(word), end.end, word.line, end.endLine};
         items.push_back(std::move(arguments[0]));
         return true;
     }
 
+    std::string_view text_;
     Lexer lexer_;
     std::optional<Token> peeked_;
     bool assembly_;
@@ -355,15 +401,27 @@ PasteResult readPastedCode(std::string_view text) {
         return {std::nullopt, parser.error};
     }
     // The outer brackets of a declaration hold the list: {1, 2} is the list 1, 2.
-    const std::vector<Node>& content = items.size() == 1 && items[0].list ? items[0].items : items;
+    const bool bracketed = items.size() == 1 && items[0].list;
+    const std::vector<Node>& content = bracketed ? items[0].items : items;
     if (content.empty()) {
         return {std::nullopt, items.empty() ? "found no values" : "found an empty list"};
+    }
+    PastedCode code;
+    for (const Node& n : content) {
+        code.spans.push_back(n.span);
+    }
+    if (bracketed) {
+        code.list = items[0].span;
+    }
+    for (const paste::Comment& comment : parser.comments) {
+        code.comments.push_back({std::string(comment.text),
+                                 {comment.begin, comment.end, comment.line, comment.endLine},
+                                 comment.block});
     }
     const bool anyList =
         std::any_of(content.begin(), content.end(), [](const Node& n) { return n.list; });
     const bool allLists =
         std::all_of(content.begin(), content.end(), [](const Node& n) { return n.list; });
-    PastedCode code;
     if (!anyList) {
         for (const Node& n : content) {
             code.values.push_back(n.value);

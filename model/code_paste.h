@@ -33,11 +33,31 @@ namespace quorvane {
 // Every input gives a result or a message in linear time; at most kMaxPastedValues values.
 inline constexpr std::size_t kMaxPastedValues = 65536;
 
+// Where a piece of the pasted text lies: byte offsets [begin, end) and the lines it spans.
+struct PasteSpan {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::size_t line = 1;
+    std::size_t endLine = 1;
+};
+
+// A comment between the values (paste_names.h reads entry names from them).
+struct PasteComment {
+    std::string text;  // without the comment's markers
+    PasteSpan span;
+    bool block = false;  // /* ... */
+};
+
 struct PastedCode {
     // True when the values were nested one level ({{...}, {...}}): one group per entry.
     bool grouped = false;
     std::vector<std::uint64_t> values;               // when !grouped
     std::vector<std::vector<std::uint64_t>> groups;  // when grouped
+    // Where each value (or group) stands, and the brackets around them all, if any.
+    std::vector<PasteSpan> spans;
+    std::optional<PasteSpan> list;
+    // The comments after the declaration, in the order of the text.
+    std::vector<PasteComment> comments;
 };
 
 struct PasteResult {

@@ -1,7 +1,10 @@
 #include "code_sheet.h"
 
+#include <algorithm>
 #include <span>
 #include <vector>
+
+#include "paste_names.h"
 
 namespace quorvane {
 
@@ -235,6 +238,67 @@ PastePlan planPaste(const PasteResult& read, std::optional<DisplayDescription> f
         plan.error = fitPaste(read, DisplayDescription::matrix8x8(), PasteUse::Pattern).error;
     }
     return plan;
+}
+
+namespace {
+
+std::size_t namedEntries(const PastedCode& code, std::size_t perEntry) {
+    const std::vector<std::string> names = pastedEntryNames(code, perEntry);
+    return static_cast<std::size_t>(
+        std::count_if(names.begin(), names.end(), [](const std::string& n) { return !n.empty(); }));
+}
+
+std::string hexText(std::uint64_t value) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string digits;
+    do {
+        digits += kDigits[value & 0xFu];
+        value >>= 4;
+    } while (value != 0);
+    std::string out = "0x";
+    out.append(digits.rbegin(), digits.rend());
+    return out;
+}
+
+}  // namespace
+
+std::optional<DigitTableOffer> digitTableOffer(const PasteResult& read) {
+    if (!read.code || read.code->grouped) {
+        return std::nullopt;
+    }
+    const std::vector<std::uint64_t>& values = read.code->values;
+    const std::size_t count = values.size();
+    if (count < 2 || count == kMatrixSize || count > kMaxSetEntries) {
+        return std::nullopt;
+    }
+    const std::uint64_t widest = *std::max_element(values.begin(), values.end());
+    DigitTableOffer offer;
+    for (const DisplayDescription& digit :
+         {DisplayDescription::sevenSegmentDigit(), DisplayDescription::fifteenElementDigit()}) {
+        if (widest <= (std::uint64_t{1} << valueShape(digit).bits) - 1) {
+            offer.digits.push_back(digit);
+        }
+    }
+    if (offer.digits.empty()) {
+        return std::nullopt;
+    }
+    const std::string n = std::to_string(count) + " values";
+    if (widest > 0xFF) {
+        offer.reason = hexText(widest) + " is wider than a matrix row of 8 bits.";
+    } else if (count < kMatrixSize) {
+        return std::nullopt;  // reads as a matrix pattern short of values, and is refused so
+    } else if (count % kMatrixSize != 0) {
+        offer.reason = n + " do not make whole matrix frames of 8.";
+    } else if (namedEntries(*read.code, 1) > namedEntries(*read.code, kMatrixSize)) {
+        offer.reason = "Each value has a name of its own, as in a digit's table.";
+    } else if (namedEntries(*read.code, kMatrixSize) > 0) {
+        return std::nullopt;  // named frame by frame
+    } else {
+        offer.matrixToo = true;
+        offer.reason = n + " make a digit's table or " + std::to_string(count / kMatrixSize) +
+                       " matrix frames.";
+    }
+    return offer;
 }
 
 std::optional<PatternSet> pastedSet(const DisplayDescription& desc,

@@ -100,6 +100,20 @@ struct PastePlan {
 PastePlan planPaste(const PasteResult& read,
                     std::optional<DisplayDescription> focusedDigit = std::nullopt);
 
+// A flat list pasted while no digit has the focus that fits a digit's set better than the
+// matrix (planPaste takes it for matrix frames, or refuses it): two or more values, not eight,
+// each fitting a digit, at most kMaxSetEntries of them, and either a value wider than a matrix
+// row, or more than eight values that do not make whole matrix frames or are named one value
+// at a time. Fewer than eight values of a row's width stay a matrix pattern short of values.
+// A list that makes unnamed whole frames is offered both ways.
+struct DigitTableOffer {
+    std::vector<DisplayDescription> digits;  // the digits whose values it fits
+    bool matrixToo = false;                  // it may be matrix frames as well
+    // Why, as a sentence: "10 values do not make whole matrix frames of 8."
+    std::string reason;
+};
+std::optional<DigitTableOffer> digitTableOffer(const PasteResult& read);
+
 // The set of `patterns` of any description, each given as its values in the built-in wiring
 // (Pattern::fromValues) and named with the set's default name; nothing when a pattern does not
 // fit the description or there are more than kMaxSetEntries.

@@ -59,6 +59,10 @@ ModuleLayout::ModuleLayout(const DisplayDescription& desc, bool colon, int cellC
         geometries.push_back(shape.geometry);
     }
     bounds_ = layoutBounds(geometries);
+    shapeBounds_.reserve(shapes_.size());
+    for (const ElementGeometry& geometry : geometries) {
+        shapeBounds_.push_back(elementBounds(geometry));
+    }
     if (desc_.isGrid()) {
         for (int column = 0; column < desc_.columns(); ++column) {
             columnCentres_.push_back(element(desc_.element(column, 0)).x);
@@ -98,7 +102,7 @@ std::vector<int> ModuleLayout::shapesMeeting(const LayoutBounds& area, double ma
         meetingDigits(reach, out);
     }
     for (std::size_t k = static_cast<std::size_t>(elementCount()); k < shapes_.size(); ++k) {
-        if (meets(elementBounds(shapes_[k].geometry), reach)) {
+        if (meets(shapeBounds_[k], reach)) {
             out.push_back(static_cast<int>(k));
         }
     }
@@ -123,13 +127,19 @@ void ModuleLayout::meetingGrid(const LayoutBounds& area, std::vector<int>& out) 
 }
 
 void ModuleLayout::meetingDigits(const LayoutBounds& area, std::vector<int>& out) const {
+    // Digits stand left to right without overlapping: the first that reaches the area's left
+    // edge is found by bisection, and the walk ends at the first past its right edge.
     const int perDigit = desc_.elementsPerDigit();
-    for (int digit = 0; digit < desc_.digits(); ++digit) {
-        if (!meets(digitBounds_[static_cast<std::size_t>(digit)], area)) {
+    const auto first =
+        std::lower_bound(digitBounds_.begin(), digitBounds_.end(), area.left,
+                         [](const LayoutBounds& digit, double left) { return digit.right < left; });
+    for (auto digit = first; digit != digitBounds_.end() && digit->left <= area.right; ++digit) {
+        if (!meets(*digit, area)) {
             continue;
         }
-        for (int k = digit * perDigit; k < (digit + 1) * perDigit; ++k) {
-            if (meets(elementBounds(element(k)), area)) {
+        const int d = static_cast<int>(digit - digitBounds_.begin());
+        for (int k = d * perDigit; k < (d + 1) * perDigit; ++k) {
+            if (meets(shapeBounds_[static_cast<std::size_t>(k)], area)) {
                 out.push_back(k);
             }
         }

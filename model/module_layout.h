@@ -55,12 +55,14 @@ class ModuleLayout {
 
     DisplayDescription desc_;
     std::vector<PlacedShape> shapes_;
+    // elementBounds of each shape, kept: a lookup then tests no turned rectangle again.
+    std::vector<LayoutBounds> shapeBounds_;
     std::optional<ClockColon> colon_;
     LayoutBounds bounds_;
     // Grid: the centre of each column and row, ascending.
     std::vector<int> columnCentres_;
     std::vector<int> rowCentres_;
-    // Segments: the bounds of each digit's elements.
+    // Segments: the bounds of each digit's elements, left to right.
     std::vector<LayoutBounds> digitBounds_;
 };
 

@@ -1,6 +1,7 @@
 #include "module_output.h"
 
 #include "character_cells.h"
+#include "mask_text.h"
 #include "matrix_chain.h"
 
 namespace quorvane {
@@ -36,6 +37,25 @@ std::vector<std::uint64_t> outputValues(const DisplayDescription& desc,
         return {bytes.begin(), bytes.end()};
     }
     return wiredNumbers(desc, pattern, wiring);
+}
+
+std::string outputText(const DisplayDescription& desc, const ModuleDescription* module,
+                       const DisplayWiring& wiring, const BitPattern& pattern, Notation notation) {
+    if (pattern.size() != desc.elementCount() || !wiringFits(desc, wiring)) {
+        return {};
+    }
+    if ((module != nullptr && module->chain() != nullptr) || isCells(module)) {
+        return valuesText(outputValues(desc, module, wiring, pattern), 8, notation);
+    }
+    return wiredText(desc, pattern, wiring, notation);
+}
+
+int outputValueBits(const DisplayDescription& desc, const ModuleDescription* module,
+                    const DisplayWiring& wiring) {
+    if ((module != nullptr && module->chain() != nullptr) || isCells(module)) {
+        return 8;
+    }
+    return wiredValueBits(desc, wiring);
 }
 
 std::string outputCode(const CodeStyle& style, std::string_view name,

@@ -26,6 +26,17 @@ std::vector<std::uint64_t> outputValues(const DisplayDescription& desc,
                                         const ModuleDescription* module,
                                         const DisplayWiring& wiring, const BitPattern& pattern);
 
+// The values as a text in `notation`, joined by ", ": what copying the display gives and a
+// paste into it reads back. A chain's and character cells' bytes take 8 binary digits each,
+// anything else is its wiring's text (wiredText). Empty where outputValues is.
+std::string outputText(const DisplayDescription& desc, const ModuleDescription* module,
+                       const DisplayWiring& wiring, const BitPattern& pattern, Notation notation);
+
+// The bits of each of outputValues' values: a chain's and character cells' bytes are 8 bits,
+// anything else has its wiring's width (wiredValueBits).
+int outputValueBits(const DisplayDescription& desc, const ModuleDescription* module,
+                    const DisplayWiring& wiring);
+
 // The code of one pattern: a chain as chainCode writes it, cells as cellCode, anything else as
 // patternCode through the wiring. A name the language refuses becomes a generic one.
 std::string outputCode(const CodeStyle& style, std::string_view name,

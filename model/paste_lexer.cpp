@@ -265,26 +265,40 @@ void Lexer::skipToLineEnd() {
     }
 }
 
+void Lexer::record(std::size_t begin, std::size_t textBegin, std::size_t textEnd, std::size_t line,
+                   bool block) {
+    if (comments_ != nullptr) {
+        comments_->push_back(
+            Comment{text_.substr(textBegin, textEnd - textBegin), begin, pos_, line, line_, block});
+    }
+}
+
 void Lexer::skipBlanks() {
     while (pos_ < text_.size()) {
         const char c = text_[pos_];
         const char after = at(pos_ + 1);
+        const std::size_t begin = pos_;
+        const std::size_t line = line_;
         if (c == '\n' || c == '\r') {
             countBreak(pos_++);
         } else if (c == ' ' || c == '\t' || c == '\v' || c == '\f') {
             ++pos_;
         } else if (c == '/' && after == '/') {
             skipToLineEnd();
+            record(begin, begin + 2, pos_, line, false);
         } else if (c == '/' && after == '*') {
             pos_ += 2;
             while (pos_ < text_.size() && !(text_[pos_] == '*' && at(pos_ + 1) == '/')) {
                 countBreak(pos_++);
             }
+            const std::size_t textEnd = pos_;
             pos_ = std::min(pos_ + 2, text_.size());
+            record(begin, begin + 2, textEnd, line, true);
         } else if (c == '#' && skipDefineName()) {
             continue;
         } else if (c == '#' || c == '@' || (c == ';' && depth_ == 0)) {
             skipToLineEnd();
+            record(begin, begin + 1, pos_, line, false);
         } else {
             return;
         }

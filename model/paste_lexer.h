@@ -48,6 +48,16 @@ enum class Kind {
     Other
 };
 
+// A comment's text without its markers, and where the whole comment lies in the input.
+struct Comment {
+    std::string_view text;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::size_t line = 1;     // where it begins
+    std::size_t endLine = 1;  // where it ends
+    bool block = false;       // /* ... */, which a value may follow on its line
+};
+
 struct Token {
     Kind kind = Kind::End;
     std::string_view text;
@@ -65,6 +75,9 @@ class Lexer {
 
     int depth() const { return depth_; }
 
+    // The comments skipped from now on are added to `comments` (which must outlive the lexer).
+    void recordComments(std::vector<Comment>* comments) { comments_ = comments; }
+
     // The next token; Kind::End at the end of the text (and on every call after it).
     Token next();
 
@@ -74,6 +87,8 @@ class Lexer {
     Token& single(Token& token, Kind kind);
     void countBreak(std::size_t pos);
     void skipToLineEnd();
+    void record(std::size_t begin, std::size_t textBegin, std::size_t textEnd, std::size_t line,
+                bool block);
     void skipBlanks();
 
     // "#define NAME" in front of a value: the value is read, the rest of the line is not a
@@ -93,6 +108,7 @@ class Lexer {
     std::size_t pos_;
     std::size_t line_;
     int depth_ = 0;
+    std::vector<Comment>* comments_ = nullptr;
 };
 
 // The bytes of a b'...' literal (Python and Rust escapes), or a message.

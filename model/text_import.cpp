@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "mask_text.h"
+#include "paste_lexer.h"
 #include "state_patterns.h"
 
 namespace quorvane {
@@ -76,6 +77,8 @@ class Reader {
         ++pos_;
         settle();
     }
+    // Where the walk stands in the text: past what has been read (and the spaces after it).
+    std::size_t position() const { return pos_; }
     // The character after the current one, or '\0'.
     char next() const {
         Reader ahead = *this;
@@ -138,8 +141,15 @@ struct Magnitude {
     std::uint64_t value = 0;
 };
 
+// A number as read, with the base it was read in and where the reading stopped.
+struct Reading {
+    Magnitude number;
+    int base = 10;
+    std::size_t end = 0;
+};
+
 template <bool kSkipSpaces>
-Magnitude readMagnitude(Reader<kSkipSpaces> in) {
+Reading readValue(Reader<kSkipSpaces> in) {
     while (!in.done() && isSkippedSpace(in.get())) {
         in.advance();
     }
@@ -151,11 +161,15 @@ Magnitude readMagnitude(Reader<kSkipSpaces> in) {
     } else {
         prefix = sourcePrefix(first, second);
     }
+    Reading reading;
     if (prefix.marker != 0) {
         for (std::size_t k = 0; k < prefix.length; ++k) {
             in.advance();
         }
-        return {false, readRun(in, prefix.marker == 'h' ? 16 : 2, kMaxUnsigned)};
+        reading.base = prefix.marker == 'h' ? 16 : 2;
+        reading.number = {false, readRun(in, reading.base, kMaxUnsigned)};
+        reading.end = in.position();
+        return reading;
     }
 
     const bool negative = first == '-';
@@ -163,7 +177,14 @@ Magnitude readMagnitude(Reader<kSkipSpaces> in) {
         in.advance();
     }
     // The fraction is dropped: truncation toward zero leaves the integer part of either sign.
-    return {negative, readRun(in, 10, kMaxUnsigned)};
+    reading.number = {negative, readRun(in, 10, kMaxUnsigned)};
+    reading.end = in.position();
+    return reading;
+}
+
+template <bool kSkipSpaces>
+Magnitude readMagnitude(Reader<kSkipSpaces> in) {
+    return readValue(in).number;
 }
 
 // Saturates at INT64_MAX, or INT64_MIN for a negative number.
@@ -259,10 +280,11 @@ std::string CleanInputString(std::string_view text) {
 
 namespace {
 
-// Calls `use(index, number)` for each of the `count` fields of a list, after checking that it
-// has exactly count - 1 commas; false (and no call) when it has not.
+// Calls `use(index, field)` for each of the `count` fields of a list, after checking that it
+// has exactly count - 1 commas; false (and no call) when it has not. The first field comes
+// without the list's opening delimiter.
 template <class Use>
-bool forEachListValue(std::string_view text, int count, Use use) {
+bool forEachListField(std::string_view text, int count, Use use) {
     if (count < 1 || std::ranges::count(text, ',') != count - 1) {
         return false;
     }
@@ -274,7 +296,7 @@ bool forEachListValue(std::string_view text, int count, Use use) {
         if (v == 0) {
             field = withoutOpeningDelimiter(field);
         }
-        use(v, readMagnitude(Reader<true>(field)));
+        use(v, field);
         start = comma == std::string_view::npos ? text.size() : comma + 1;
     }
     return true;
@@ -282,12 +304,106 @@ bool forEachListValue(std::string_view text, int count, Use use) {
 
 // The same for a display's values: a single value is the whole text.
 template <class Use>
-bool forEachImportValue(std::string_view text, int count, Use use) {
+bool forEachImportField(std::string_view text, int count, Use use) {
     if (count == 1) {
-        use(0, readMagnitude(Reader<true>(text)));
+        use(0, text);
         return true;
     }
-    return count <= kMaxListValues && forEachListValue(text, count, use);
+    return count <= kMaxListValues && forEachListField(text, count, use);
+}
+
+// The numbers of the fields, as `use(index, number)`.
+template <class Use>
+bool forEachListValue(std::string_view text, int count, Use use) {
+    return forEachListField(text, count, [&use](int v, std::string_view field) {
+        use(v, readMagnitude(Reader<true>(field)));
+    });
+}
+
+template <class Use>
+bool forEachImportValue(std::string_view text, int count, Use use) {
+    return forEachImportField(text, count, [&use](int v, std::string_view field) {
+        use(v, readMagnitude(Reader<true>(field)));
+    });
+}
+
+constexpr bool isBlank(char c) {
+    return c == ' ' || isSkippedSpace(c);
+}
+
+std::string_view withoutBlanks(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+constexpr bool isLetterOrDigit(char c) {
+    const char lower = toLower(c);
+    return (c >= '0' && c <= '9') || (lower >= 'a' && lower <= 'z');
+}
+
+// The number as it was written: decimal with its sign, or with its prefix.
+std::string numberText(const Reading& reading) {
+    std::uint64_t value = reading.number.value;
+    if (reading.base == 10) {
+        std::string out = reading.number.negative && value != 0 ? "-" : "";
+        out += std::to_string(value);
+        return out;
+    }
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    const auto base = static_cast<std::uint64_t>(reading.base);
+    std::string digits;
+    do {
+        digits += kDigits[value % base];
+        value /= base;
+    } while (value != 0);
+    std::string out = reading.base == 16 ? "0x" : "0b";
+    out.append(digits.rbegin(), digits.rend());
+    return out;
+}
+
+// Hexadecimal digits up to the end of the word: "F" of "3F", "abc" of "12abc", not "const".
+bool looksHexadecimal(std::string_view ignored) {
+    std::size_t k = 0;
+    while (k < ignored.size() && isLetterOrDigit(ignored[k])) {
+        if (digitValue(ignored[k], 16) < 0) {
+            return false;
+        }
+        ++k;
+    }
+    return k > 0;
+}
+
+std::string ignoredReason(const Reading& reading, std::string_view ignored, bool single) {
+    const char first = ignored.front();
+    if (first == ',' && single) {
+        return "only one value is read";
+    }
+    if (reading.base == 2 && isLetterOrDigit(first)) {
+        return "binary has only the digits 0 and 1";
+    }
+    if (reading.base == 16 && isLetterOrDigit(first)) {
+        return "hexadecimal has only the digits 0 to 9 and A to F";
+    }
+    if (reading.base == 10 && !reading.number.negative && looksHexadecimal(ignored)) {
+        return "hexadecimal needs 0x";
+    }
+    if (reading.base == 10 && first == '.' && ignored.size() > 1 &&
+        digitValue(ignored[1], 10) >= 0) {
+        return "the fraction is dropped";
+    }
+    return {};
+}
+
+std::string quotedText(std::string_view text) {
+    std::string out(1, '"');
+    out += text;
+    out += '"';
+    return out;
 }
 
 void importInto(DisplayState& state, const DisplayDescription& display, std::string_view text) {
@@ -340,6 +456,60 @@ std::optional<std::vector<std::uint64_t>> readImportValues(std::string_view text
 std::string listImportError(int count) {
     return "ERROR - expecting an array of " + std::to_string(count) +
            " values (separated by commas)";
+}
+
+std::vector<IgnoredCharacters> ignoredCharacters(std::string_view text, int count) {
+    std::vector<IgnoredCharacters> found;
+    forEachImportField(text, count, [&](int v, std::string_view field) {
+        const Reading reading = readValue(Reader<true>(field));
+        std::string_view shown = withoutBlanks(field);
+        std::string_view rest = withoutBlanks(field.substr(std::min(reading.end, field.size())));
+        // The bracket that closes a list belongs to the list, not to its last value.
+        const bool last = count > 1 && v == count - 1;
+        if (last && !rest.empty() && (rest.back() == '}' || rest.back() == ']')) {
+            rest = withoutBlanks(rest.substr(0, rest.size() - 1));
+            shown = withoutBlanks(shown.substr(0, shown.size() - 1));
+        }
+        if (rest.empty()) {
+            return;
+        }
+        found.push_back({v, numberText(reading), paste::clipped(shown), paste::clipped(rest),
+                         ignoredReason(reading, rest, count == 1)});
+    });
+    return found;
+}
+
+std::string ignoredMessage(const std::vector<IgnoredCharacters>& ignored, int count) {
+    constexpr std::size_t kNamed = 2;
+    std::string out;
+    for (std::size_t k = 0; k < ignored.size() && k < kNamed; ++k) {
+        const IgnoredCharacters& part = ignored[k];
+        if (count > 1) {
+            out += k == 0 ? "Value " : ". Value ";
+            out += std::to_string(part.value + 1);
+            out += ": read ";
+        } else {
+            out += "Read ";
+        }
+        out += part.number;
+        out += " from ";
+        out += quotedText(part.text);
+        out += "; ";
+        out += quotedText(part.ignored);
+        out += " was ignored";
+        if (!part.reason.empty()) {
+            out += ": ";
+            out += part.reason;
+        }
+    }
+    if (ignored.size() > kNamed) {
+        const std::size_t more = ignored.size() - kNamed;
+        out += ". ";
+        out += std::to_string(more);
+        out += more == 1 ? " more value had characters ignored"
+                         : " more values had characters ignored";
+    }
+    return out;
 }
 
 ImportResult importPattern(const DisplayDescription& desc, BitPattern& pattern,

@@ -13,6 +13,8 @@
 
 namespace quorvane {
 
+inline constexpr std::string_view kClipboardImported =
+    "Bitmask successfully imported from clipboard.";
 inline constexpr std::string_view kMatrixImportError =
     "ERROR - expecting an array of 8 values (separated by commas)";
 
@@ -53,6 +55,26 @@ std::uint64_t readValueBits(std::string_view text, int bits);
 // Nothing when the list is rejected or `count` is outside 1-64.
 std::optional<std::vector<std::uint64_t>> readImportValues(std::string_view text, int count,
                                                            int bits);
+
+// A value of which the reader ignored characters: it stops at the first character that does
+// not fit the number and reads nothing of the rest. Blanks are never counted as ignored.
+struct IgnoredCharacters {
+    int value = 0;        // the value's place in the list, from 0
+    std::string number;   // the number read, written as it was read: "3", "0x5", "0b10", "-4"
+    std::string text;     // the value as given, blanks at its ends left out (clipped)
+    std::string ignored;  // what the reader ignored, blanks at its ends left out (clipped)
+    std::string reason;   // why, where the text shows it ("hexadecimal needs 0x"), else empty
+};
+
+// The values of a raw text, read as readImportValues reads it for `count` values, that had
+// characters ignored; empty when every value was read whole or the list is rejected. A '}' or
+// ']' that closes a list after its last value is not ignored.
+std::vector<IgnoredCharacters> ignoredCharacters(std::string_view text, int count);
+
+// The status line's sentence for them, empty when there are none. One value: `Read 3 from
+// "3F"; "F" was ignored: hexadecimal needs 0x`; a list names each value ("Value 2: read ...")
+// up to two of them and counts the rest.
+std::string ignoredMessage(const std::vector<IgnoredCharacters>& ignored, int count);
 
 // What a rejected list says: "ERROR - expecting an array of <count> values (separated by
 // commas)", for 8 values exactly kMatrixImportError.

@@ -461,6 +461,12 @@ WiringWizard::Plan WizardReplay::chain() {
         places[static_cast<std::size_t>(index)] = *place;
     }
 
+    // The chain's bytes go to its drivers as they are: no wiring turns them over.
+    if (activeLow()) {
+        return failed(
+            {"The chain lit its LEDs with 0 bits, which driver modules do not: is the "
+             "board set to the chain's driver?"});
+    }
     for (int a = 0; a < modules; ++a) {
         for (int b = a + 1; b < modules; ++b) {
             if (places[static_cast<std::size_t>(a)] == places[static_cast<std::size_t>(b)]) {
@@ -526,12 +532,7 @@ WiringWizard::Plan WizardReplay::chain() {
             description += mounting;
         }
     }
-    MatrixWiring wiring = std::get<MatrixWiring>(wizard_.current_);
-    wiring.activeLow = activeLow();
-    if (wiring.activeLow) {
-        description += "; active low";
-    }
-    return found(wiring, description, chainFound);
+    return found(wizard_.current_, description, chainFound);
 }
 
 std::vector<std::uint64_t> WiringWizard::values(const WizardProbe& probe) const {

@@ -89,8 +89,7 @@ class Scale {
 struct OpenView {
     explicit OpenView(const benchmark::State& state) : scale(state), app(argcValue, argvValues) {
         const quorvane::ModuleDescription module = moduleOf(static_cast<int>(state.range(1)));
-        const Document::Added added =
-            document.addDisplay(QString::fromStdString(module.name()), module.display());
+        const Document::Added added = document.addModule(module);
         display = added.index.value_or(-1);
         view = std::make_unique<ModuleView>(&document, QString::fromStdString(module.name()));
         view->setZoom(kZoom);

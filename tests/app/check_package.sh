@@ -38,7 +38,8 @@ doc=$root/share/doc/quorvane
 [ -x "$root/bin/quorvane" ] || fail "no executable usr/bin/quorvane"
 for path in "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
     "share/icons/hicolor/48x48/apps/$id.png" "share/icons/hicolor/256x256/apps/$id.png" \
-    "share/icons/hicolor/scalable/apps/$id.svg" share/man/man1/quorvane.1.gz \
+    "share/icons/hicolor/scalable/apps/$id.svg" "share/mime/packages/$id.xml" \
+    share/man/man1/quorvane.1.gz \
     share/doc/quorvane/copyright share/doc/quorvane/changelog.gz; do
     [ -f "$root/$path" ] || fail "missing usr/$path"
 done

@@ -15,10 +15,9 @@
 
 #include "board_link.h"
 #include "document.h"
+#include "module_description.h"
 #include "pty_pair.h"
-#include "segment_glyphs.h"
 #include "sim_board_client.h"
-#include "text_on_display.h"
 #include "wiring_wizard.h"
 #include "wizard_session.h"
 
@@ -214,10 +213,12 @@ class LinkedBoard : public testing::Test {
 
     // Runs the wizard on the display through the link, the bench answering; the found wiring is
     // set on the display.
-    WizardResult runWizard(int display, BenchDisplay& bench,
-                           const std::optional<MatrixChain>& chain = {}) {
+    WizardResult runWizard(int display, BenchDisplay& bench) {
         const Document::Display* shown = document.display(display);
-        WizardSession session(&link, *WiringWizard::make(shown->desc, shown->wiring, chain));
+        const MatrixChain* chain = shown->module ? shown->module->chain() : nullptr;
+        WizardSession session(&link,
+                              *WiringWizard::make(shown->desc, shown->wiring,
+                                                  chain ? std::optional(*chain) : std::nullopt));
         session.start();
         int steps = 0;
         while (!session.wizard().finished() && steps++ < 200) {
@@ -237,14 +238,11 @@ class LinkedBoard : public testing::Test {
 
     // After the wizard, text on the display lights exactly the display's pattern on the bench.
     void expectTextShownAsDrawn(int display, BenchDisplay& bench, const char* text) {
-        const DisplayDescription desc = document.display(display)->desc;
-        document.setPattern(
-            display,
-            segmentTextPattern(desc, segmentCharacterSet(desc.segmentSet()), text).pattern.bits());
-        const Values values = document.numbers(display).values;
-        const auto lit = showing(bench, values);
+        document.showText(display, text);
+        const auto lit = showing(bench, document.outputValues(display));
         ASSERT_TRUE(lit);
         EXPECT_EQ(*lit, document.pattern(display)) << text;
+        EXPECT_FALSE(document.pattern(display).none()) << text;
     }
 
     std::filesystem::path eeprom = SimBoard::freshEeprom();
@@ -256,9 +254,7 @@ class LinkedBoard : public testing::Test {
 
 TEST_F(LinkedBoard, TheFirmwareLightsWhatTheModuleShowsOnTm1637AndMax7219) {
     const int clock = *document.addDisplay("clock", four).index;
-    document.setPattern(
-        clock,
-        segmentTextPattern(four, segmentCharacterSet(SegmentSet::Seven), "1234").pattern.bits());
+    document.showText(clock, "1234");
     connect("clock", BoardDriver::Tm1637);
     EXPECT_TRUE(
         board->waitFor({"\"device\":\"tm1637\"", "\"segments\":[6,91,79,102,0,0]", "\"on\":true"}))
@@ -291,6 +287,7 @@ TEST_F(LinkedBoard, WizardRecoversAScrambledSegmentWiring) {
     const WizardResult result = runWizard(clock, bench);
     ASSERT_TRUE(result.found());
     EXPECT_EQ(std::get<SegmentWiring>(*result.wiring).orderText(), "c e g a dp d b f");
+    EXPECT_EQ(*document.wiring(clock), *result.wiring);
     expectTextShownAsDrawn(clock, bench, "1234");
 }
 
@@ -317,14 +314,26 @@ TEST_F(LinkedBoard, WizardRecoversAnActiveLowModule) {
 }
 
 TEST_F(LinkedBoard, WizardRecoversAChainWithOneTurnedModule) {
-    const int strip = *document.addDisplay("strip", *DisplayDescription::grid(32, 8)).index;
+    const int strip =
+        *document
+             .addModule(
+                 *ModuleDescription::chainedMatrix("strip", *MatrixChain::make(32, 8).chain).module)
+             .index;
     MatrixChain truth = *MatrixChain::make(32, 8).chain;
     truth.setModule(2, {ModuleRotation::R90, false});
     Max7219Panel bench(truth);
     connect("strip", BoardDriver::Max7219);
-    const WizardResult result = runWizard(strip, bench, *MatrixChain::make(32, 8).chain);
+    const std::size_t steps = document.history().undoCount();
+    const WizardResult result = runWizard(strip, bench);
     ASSERT_TRUE(result.chain);
     EXPECT_EQ(*result.chain, truth);
+    EXPECT_EQ(*document.display(strip)->module->chain(), truth);
+    EXPECT_EQ(document.history().undoCount(), steps + 1);
+    // The panel now shows text as it is drawn, the turned module too.
+    expectTextShownAsDrawn(strip, bench, "Quo");
+    ASSERT_TRUE(document.undo());  // the text
+    ASSERT_TRUE(document.undo());  // the wizard's finding, in one step
+    EXPECT_EQ(*document.display(strip)->module->chain(), *MatrixChain::make(32, 8).chain);
 }
 
 }  // namespace

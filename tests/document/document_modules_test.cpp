@@ -324,6 +324,29 @@ TEST_F(ModuleDocumentTest, SetReplacementIsAStepOnlyWhenAskedFor) {
     EXPECT_FALSE(document.setSet(1, PatternSet(DisplayDescription::matrix8x8()), true));
 }
 
+TEST_F(ModuleDocumentTest, AWiringChangeIsAStepOnlyWhenAskedFor) {
+    const Snapshot before = snapshot(document);
+    const std::size_t steps = document.history().undoCount();
+    const auto found = SegmentWiring::custom(SegmentSet::Seven, "g f e d c b a dp", true).wiring;
+    QSignalSpy wirings(&document, &Document::wiringChanged);
+    ASSERT_TRUE(document.setWiring(0, *found, true));
+    EXPECT_EQ(wirings.count(), 1);
+    EXPECT_EQ(document.history().undoCount(), steps + 1);
+    const Snapshot after = snapshot(document);
+    ASSERT_TRUE(document.undo());
+    EXPECT_EQ(snapshot(document), before);
+    EXPECT_EQ(wirings.count(), 2);
+    ASSERT_TRUE(document.redo());
+    EXPECT_EQ(snapshot(document), after);
+    // The same wiring again is no step; a wiring of another kind is refused.
+    EXPECT_TRUE(document.setWiring(0, *found, true));
+    EXPECT_FALSE(document.setWiring(0, quorvane::MatrixWiring{}, true));
+    EXPECT_EQ(document.history().undoCount(), steps + 1);
+    // Not asked for: no step.
+    ASSERT_TRUE(document.setWiring(0, SegmentWiring{}));
+    EXPECT_EQ(document.history().undoCount(), steps + 1);
+}
+
 TEST(ModuleOutput, ValuesInWiringAndOutputOrder) {
     Document document;
     const int clock = *document.addModule(digits("clock", 4)).index;

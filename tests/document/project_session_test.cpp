@@ -37,9 +37,8 @@ class ProjectSessionTest : public ::testing::Test {
     }
     static void addStrip(ProjectSession& session) {
         ASSERT_TRUE(session.document()
-                        ->addDisplay(QStringLiteral("strip"), *DisplayDescription::grid(32, 8))
+                        ->addModule(*quorvane::ModuleDescription::dotMatrix("strip", 32, 8).module)
                         .index);
-        session.document()->setNotation(quorvane::Notation::Dec);
     }
 
     QTemporaryDir dir;
@@ -146,8 +145,15 @@ TEST_F(ProjectSessionTest, UnsavedWorkIsKeptAsItChangesAndFoundAfterAKill) {
         session.writeRecoveryCopy();
         EXPECT_FALSE(session.recoveryCopyPath().isEmpty());
     }
-    // A normal end removes the copy.
+    // A normal end removes the copy; work left behind by a logout stays for the next start.
     EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.quorvane")}, QDir::Files).isEmpty());
+    {
+        ProjectSession session(folder);
+        addStrip(session);
+        session.leaveWorkBehind();
+    }
+    ASSERT_EQ(RecoveryCopy::leftBehind(folder).size(), 1u);
+    RecoveryCopy::discard(RecoveryCopy::leftBehind(folder).front());
 
     QProcess probe;
     probe.start(QStringLiteral(QUORVANE_RECOVERY_PROBE), {folder});

@@ -15,8 +15,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     ProjectSession session(QString::fromLocal8Bit(argv[1]));
-    session.document()->addDisplay(QStringLiteral("strip"),
-                                   *quorvane::DisplayDescription::grid(32, 8));
+    session.document()->addModule(*quorvane::ModuleDescription::dotMatrix("strip", 32, 8).module);
     session.document()->setElement(0, 31, true);
     session.writeRecoveryCopy();
     if (session.recoveryCopyPath().isEmpty()) {

@@ -624,6 +624,124 @@ INSTANTIATE_TEST_SUITE_P(Appearance, Placement,
                              return name;
                          });
 
+struct PanelCase {
+    double scale;
+    const char* screen;
+    int width, height;
+    bool ownWindow;  // the panel gets a window of its own (no room for it beside the displays)
+};
+
+void PrintTo(const PanelCase& c, std::ostream* out) {
+    *out << c.scale << " on " << c.screen;
+}
+
+class PanelPlacement : public E2ETest, public ::testing::WithParamInterface<PanelCase> {};
+
+// With the side panel open, what holds it lies with its frame in the screen at every scale:
+// the window, moved left as far as it must, or the panel's own window beside it where the
+// screen has no room. The fixed-size window offers no maximise, and closing the panel gives it
+// back its first size.
+TEST_P(PanelPlacement, ThePanelFitsTheScreen) {
+    const PanelCase c = GetParam();
+    SessionOptions options;
+    options.colorScheme = 2;
+    options.screen = c.screen;
+    Session& s = newSession(options);
+    Program app(s, c.scale, kUnlitLight);
+    std::optional<Session::FrameExtents> frame;
+    ASSERT_TRUE(waitUntil([&] { return (frame = s.frameExtents(app.window())).has_value(); }, 5s));
+    std::this_thread::sleep_for(500ms);  // placed again once the frame is known
+    const Geometry closed = s.geometry(app.window());
+    std::string actions;
+    ASSERT_TRUE(waitUntil([&] { return !(actions = s.allowedActions(app.window())).empty(); }, 5s));
+    EXPECT_EQ(actions.find("MAXIMIZE"), std::string::npos) << actions;
+
+    std::optional<A11yNode> code;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (auto& n : s.accessibility())
+                if (n.window == "Quorvane" && n.name == "Code" && n.role != "page tab")
+                    return (code = n).has_value();
+            return false;
+        },
+        10s))
+        << "no Code button on the accessibility bus";
+    ASSERT_TRUE(s.accessibleAction(code->ref, "Toggle"));
+
+    auto panelWindow = [&]() -> std::optional<std::string> {
+        for (const auto& w : s.visibleWindows(app.process().pid()))
+            if (w != app.window() && s.windowName(w) == "Code \u2013 Quorvane")
+                return w;
+        return std::nullopt;
+    };
+    const int wide = int(std::lround((table::kWindowWidth + 360) * c.scale));
+    std::string holder;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (auto w = panelWindow()) {
+                holder = *w;
+                return true;
+            }
+            holder = app.window();
+            return s.geometry(app.window()).width >= wide;
+        },
+        10s))
+        << "the panel opened neither inside the window nor in a window of its own";
+    EXPECT_EQ(holder != app.window(), c.ownWindow);
+    std::optional<Session::FrameExtents> holderFrame;
+    ASSERT_TRUE(waitUntil([&] { return (holderFrame = s.frameExtents(holder)).has_value(); }, 5s));
+    // The frame settles a moment after it is known.
+    Geometry g;
+    auto inScreen = [&] {
+        g = s.geometry(holder);
+        return g.x - holderFrame->left >= 0 && g.y - holderFrame->top >= 0 &&
+               g.x + g.width + holderFrame->right <= c.width &&
+               g.y + g.height + holderFrame->bottom <= c.height;
+    };
+    EXPECT_TRUE(waitUntil(inScreen, 5s))
+        << (holder == app.window() ? "the window" : "the panel's window") << " at (" << g.x << ","
+        << g.y << ") " << g.width << "x" << g.height << " leaves the " << c.screen << " screen";
+    std::printf("[panel] scale %s on %dx%d: %s at (%d,%d) %dx%d\n", scaleText(c.scale).c_str(),
+                c.width, c.height, holder == app.window() ? "inside" : "own window", g.x, g.y,
+                g.width, g.height);
+    // At a fractional scale a move may round the window's device height by a pixel.
+    if (c.ownWindow) {
+        const Geometry main = s.geometry(app.window());
+        EXPECT_NEAR(main.width, closed.width, 1);
+        EXPECT_NEAR(main.height, closed.height, 1);
+    } else {
+        EXPECT_NEAR(g.height, closed.height, 1);
+    }
+    const std::string openActions = s.allowedActions(app.window());
+    EXPECT_EQ(openActions.find("MAXIMIZE"), std::string::npos) << openActions;
+    save(s, holder, "panel-" + scaleText(c.scale) + "-" + c.screen + ".png");
+
+    ASSERT_TRUE(s.accessibleAction(code->ref, "Toggle"));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const Geometry now = s.geometry(app.window());
+            return std::abs(now.width - closed.width) <= 1 &&
+                   std::abs(now.height - closed.height) <= 1 && !panelWindow();
+        },
+        5s))
+        << "closing the panel did not give the window back its first size";
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearance, PanelPlacement,
+                         ::testing::Values(PanelCase{1.0, "1280x800x24", 1280, 800, false},
+                                           PanelCase{1.5, "1280x800x24", 1280, 800, true},
+                                           PanelCase{2.0, "1280x800x24", 1280, 800, true},
+                                           PanelCase{1.0, "1920x1080x24", 1920, 1080, false},
+                                           PanelCase{1.5, "1920x1080x24", 1920, 1080, false},
+                                           PanelCase{2.0, "1920x1080x24", 1920, 1080, true}),
+                         [](const auto& info) {
+                             std::string name = "Scale" + scaleText(info.param.scale) + "On" +
+                                                std::to_string(info.param.width) + "x" +
+                                                std::to_string(info.param.height);
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
+
 // On X11 the press that closes a popup goes to the popup alone; it must still act on what
 // is under the pointer.
 TEST_F(Appearance, ThePressThatClosesTheAboutBoxActsOnWhatIsUnderIt) {

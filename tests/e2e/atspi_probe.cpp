@@ -4,8 +4,11 @@
 //   e2e_atspi_probe children REF      the direct children of one node (depth 1)
 //   e2e_atspi_probe action REF NAME   runs the node's action called NAME, prints true or false
 //   e2e_atspi_probe listen            prints "ready", then one line per event until ended:
-//                                     kind (focus, state-changed:checked, text-changed:insert
-//                                     ...), detail, the source's reference and the event's text
+//                                     kind (focus, state-changed:checked, text-changed:insert,
+//                                     property-change:accessible-name ...), detail, the
+//                                     source's reference and the event's text (for an event
+//                                     without one, such as state-changed:showing, the source's
+//                                     name at the moment it was heard)
 //
 // A node is printed on one line: depth, role, name, text, extents on the screen (x,y,w,h),
 // states and its reference (bus name and object path, "SERVICE/PATH"), separated by
@@ -229,13 +232,14 @@ class Listener : public QObject {
     Q_OBJECT
 
   public:
-    explicit Listener(QDBusConnection bus) : bus_(std::move(bus)) {}
+    explicit Listener(QDBusConnection bus) : bus_(std::move(bus)), walker_(bus_) {}
 
     bool start() {
         // Qt D-Bus delivers signals to named slots only.
         const std::pair<const char*, const char*> heardSignals[] = {
             {"org.a11y.atspi.Event.Object", "StateChanged"},
             {"org.a11y.atspi.Event.Object", "TextChanged"},
+            {"org.a11y.atspi.Event.Object", "PropertyChange"},
             {"org.a11y.atspi.Event.Focus", "Focus"}};
         for (const auto& [iface, member] : heardSignals) {
             if (!bus_.connect(QString(), QString(), QString::fromLatin1(iface),
@@ -244,8 +248,10 @@ class Listener : public QObject {
                 return false;
             }
         }
-        for (const char* event : {"object:state-changed:checked", "object:state-changed:focused",
-                                  "object:text-changed", "focus:"}) {
+        for (const char* event :
+             {"object:state-changed:checked", "object:state-changed:focused",
+              "object:state-changed:showing", "object:state-changed:selected",
+              "object:property-change:accessible-name", "object:text-changed", "focus:"}) {
             QDBusMessage m = QDBusMessage::createMethodCall(
                 QStringLiteral("org.a11y.atspi.Registry"),
                 QStringLiteral("/org/a11y/atspi/registry"),
@@ -267,10 +273,11 @@ class Listener : public QObject {
     void heard(const QDBusMessage& m) {
         // Arguments: kind, detail1, detail2, data (a variant), properties.
         const QVariantList args = m.arguments();
-        QString kind = m.member() == QLatin1String("Focus") ? QStringLiteral("focus")
-                       : m.member() == QLatin1String("StateChanged")
-                           ? QStringLiteral("state-changed")
-                           : QStringLiteral("text-changed");
+        QString kind =
+            m.member() == QLatin1String("Focus")            ? QStringLiteral("focus")
+            : m.member() == QLatin1String("StateChanged")   ? QStringLiteral("state-changed")
+            : m.member() == QLatin1String("PropertyChange") ? QStringLiteral("property-change")
+                                                            : QStringLiteral("text-changed");
         const QString detail = args.value(0).toString();
         if (!detail.isEmpty())
             kind += QLatin1Char(':') + detail;
@@ -280,6 +287,12 @@ class Listener : public QObject {
             if (data.metaType() == QMetaType::fromType<QString>())
                 text = data.toString();
         }
+        // What a screen reader would read of the source now: its name.
+        const bool named = m.member() == QLatin1String("PropertyChange") ||
+                           detail == QLatin1String("showing") ||
+                           detail == QLatin1String("selected");
+        if (text.isEmpty() && named)
+            text = walker_.name({m.service(), m.path()});
         std::printf("%s\t%d\t%s\t%s\n", qPrintable(kind), args.value(1).toInt(),
                     qPrintable(escaped(m.service() + m.path())), qPrintable(escaped(text)));
         std::fflush(stdout);
@@ -287,6 +300,7 @@ class Listener : public QObject {
 
   private:
     QDBusConnection bus_;
+    Walker walker_;
 };
 
 // "SERVICE/PATH" as the probe prints it: the bus name ends where the object path begins.

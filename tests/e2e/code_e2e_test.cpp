@@ -123,10 +123,10 @@ class Running {
         return copied([&] { press(button); });
     }
 
-    // lStatus, by its place in the status bar.
+    // lStatus (a status bar to assistive technology), by its place.
     std::string status() {
         for (auto& n : s_.accessibility())
-            if (n.depth > 2 && n.window == "Quorvane" && n.role == "label" && n.hasExtents &&
+            if (n.depth > 2 && n.window == "Quorvane" && n.role == "status bar" && n.hasExtents &&
                 n.x == 9 && n.y == 427 && n.width == 493)
                 return n.name;
         return "(no status line)";
@@ -275,6 +275,69 @@ TEST_F(CodePanelE2E, MatrixSetPastedAndExported) {
               std::string::npos)
         << code;
     EXPECT_NE(code.find("0b10000001},  // Pattern 3\n};\n"), std::string::npos) << code;
+    EXPECT_TRUE(endedCleanly(app.close()));
+}
+
+// A digit's table pasted with the focus away from the digits: a real menu offers the digits
+// (ten values make no matrix frames), a real message box the names of the code's comments, and
+// the set then holds entries that typing finds.
+TEST_F(CodePanelE2E, DigitTablePastedWithTheNamesOfItsComments) {
+    Session& s = newSession();
+    Running app(s);
+    app.press(kCode);
+    ASSERT_TRUE(app.hasWidth(kWidthWithPanel));
+    std::string table = "const uint8_t digits[10] = {\n";
+    const char* values[] = {"0x3F", "0x06", "0x5B", "0x4F", "0x66",
+                            "0x6D", "0x7D", "0x07", "0x7F", "0x6F"};
+    for (int k = 0; k < 10; ++k)
+        table += std::string("    ") + values[k] + ",  // " + std::to_string(k) + "\n";
+    table += "};";
+    s.setClipboard(table);
+    app.pressNamed("Language", "combo box");
+    s.key("Escape");
+    const std::size_t windows = s.visibleWindows(app.process().pid()).size();
+    app.pressNamed("Paste code", "push button");
+    // The menu's first line is the question; its first choice the seven-segment digit.
+    ASSERT_TRUE(
+        waitUntil([&] { return s.visibleWindows(app.process().pid()).size() > windows; }, 10s))
+        << "no digit menu; the status line says " << app.status();
+    s.key("Down");
+    s.key("Return");
+    // Presses a control of the question's own window.
+    auto pressInQuestion = [&](const std::string& name, const std::string& role) {
+        std::optional<A11yNode> control;
+        const bool found = waitUntil(
+            [&] {
+                for (auto& n : s.accessibility())
+                    if (n.role == role && n.name == name && n.window != "Quorvane" &&
+                        n.hasExtents && n.width > 0)
+                        return (control = n).has_value();
+                return false;
+            },
+            10s);
+        if (!found)
+            return false;
+        std::optional<A11yNode> window;
+        for (auto& n : s.accessibility())
+            if (n.depth == 2 && n.name == control->window)
+                window = n;
+        const int x = (window ? window->x : 0) + control->x + control->width / 2;
+        const int y = (window ? window->y : 0) + control->y + control->height / 2;
+        s.click(x, y);
+        return true;
+    };
+    ASSERT_TRUE(pressInQuestion("Replace, named from the code's comments", "push button"))
+        << "no question before the set is replaced; the status line says " << app.status();
+    EXPECT_TRUE(app.showsStatus("The seven-segment set now holds the 10 entries pasted."));
+
+    for (const char* role : {"toggle button", "check box", "push button"})
+        if (app.node("Sets", role)) {
+            app.pressNamed("Sets", role);
+            break;
+        }
+    EXPECT_TRUE(waitUntil([&] { return app.listItem("2").has_value(); }, 5s))
+        << "the set has no entry named 2";
+    EXPECT_FALSE(app.listItem("Pattern 1").has_value());
     EXPECT_TRUE(endedCleanly(app.close()));
 }
 
@@ -431,4 +494,44 @@ TEST_F(CodePanelE2E, TheWindowClosesUnderEveryQuestion) {
             sqlite(s, prefsFile(s), "SELECT value FROM tblPreferences WHERE key='D1BITMASK';"),
             "1\n");
     }
+}
+
+// The custom bit order typed as people write it, from bit 7 down, once the panel is told so:
+// segment a on bit 7 gives 0b10000000, and the bit positions and the mask beside them say so
+// on the bus.
+TEST_F(CodePanelE2E, ABitOrderWrittenFromTheHighestBitGivesTheMasksItMeans) {
+    Session& s = newSession();
+    Running app(s);
+    app.press(kCode);
+    ASSERT_TRUE(waitUntil(
+        [&] { return app.node("Bit orders written from", "combo box").has_value(); }, 5s));
+    app.chooseInCombo("Bit orders written from", 1);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return app
+                .node(
+                    "Seven-segment bits: bit 7 dp, bit 6 g, bit 5 f, bit 4 e, bit 3 d, "
+                    "bit 2 c, bit 1 b, bit 0 a",
+                    "label")
+                .has_value();
+        },
+        5s));
+    app.chooseInCombo("Seven-segment bit order", 2);  // Custom, with the field focused
+    s.key("ctrl+a");
+    s.type("a b c d e f g dp");
+    s.key("Return");
+    app.press(digit1(0));  // segment a
+    EXPECT_EQ(app.exportMask(centreOf("bD1Export")), "0b10000000");
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return app.node("Seven-segment mask through the wiring: 0b10000000", "label")
+                .has_value();
+        },
+        5s));
+    EXPECT_TRUE(
+        app.node("Seven-segment bits: bit 7 a, bit 6 b, bit 5 c, bit 4 d, bit 3 e, bit 2 f, "
+                 "bit 1 g, bit 0 dp",
+                 "label")
+            .has_value());
+    EXPECT_TRUE(endedCleanly(app.close()));
 }

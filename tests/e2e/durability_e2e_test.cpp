@@ -117,7 +117,7 @@ class Program {
 
     std::optional<A11yNode> statusLabel() {
         for (auto& n : s_.accessibility())
-            if (n.window == "Quorvane" && n.role == "label" && n.hasExtents && n.x == 9 &&
+            if (n.window == "Quorvane" && n.role == "status bar" && n.hasExtents && n.x == 9 &&
                 n.y == 427 && n.width == 493)
                 return n;
         return std::nullopt;

@@ -127,23 +127,6 @@ const A11yNode* named(const std::vector<A11yNode>& nodes, const std::string& nam
     return it == nodes.end() ? nullptr : &*it;
 }
 
-// Waits until the listener has heard an event that `match` accepts.
-::testing::AssertionResult heard(Session& s, const std::string& what,
-                                 const std::function<bool(const A11yEvent&)>& match) {
-    std::vector<A11yEvent> events;
-    if (waitUntil(
-            [&] {
-                events = s.accessibilityEvents();
-                return std::any_of(events.begin(), events.end(), match);
-            },
-            5s, 100ms))
-        return ::testing::AssertionSuccess();
-    auto failure = ::testing::AssertionFailure() << "no event: " << what << "; heard";
-    for (const A11yEvent& e : events)
-        failure << "\n  " << e.kind << " " << e.detail << " " << e.ref << " \"" << e.text << '"';
-    return failure;
-}
-
 // The node that the latest focus event came from.
 std::string lastFocus(Session& s) {
     std::string ref;

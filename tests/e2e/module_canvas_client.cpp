@@ -19,7 +19,7 @@ namespace {
 
 void addModule(Document& document, const quorvane::ModuleResult& made) {
     if (made.module) {
-        document.addDisplay(QString::fromStdString(made.module->name()), made.module->display());
+        document.addModule(*made.module);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -114,6 +115,15 @@ TEST_F(ModuleCanvasE2E, PressesFocusClipboardAndTheContextMenuWorkOnARealDisplay
     s.key("Down");
     s.key("Return");
     EXPECT_TRUE(becomes(s, kMatrix, 0, true));
+    EXPECT_TRUE(waitUntil([&] { return s.visibleWindows(pid_).size() == windows; }, 5s));
+
+    // The Menu key opens the one menu at the marked element.
+    s.key("Menu");
+    EXPECT_TRUE(waitUntil([&] { return s.visibleWindows(pid_).size() > windows; }, 5s))
+        << "no menu appeared";
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(s.visibleWindows(pid_).size(), windows + 1);
+    s.key("Escape");
     EXPECT_TRUE(waitUntil([&] { return s.visibleWindows(pid_).size() == windows; }, 5s));
 
     // Tab takes the keyboard to the next module, where Space presses its marked LED.

@@ -85,6 +85,28 @@ std::optional<std::string> findMainWindow(Session& s, Process& p, std::chrono::m
            << "status line reads \"" << last << "\", expected \"" << expected << "\"";
 }
 
+::testing::AssertionResult heard(Session& s, const std::string& what,
+                                 const std::function<bool(const A11yEvent&)>& match) {
+    std::vector<A11yEvent> events;
+    if (waitUntil(
+            [&] {
+                events = s.accessibilityEvents();
+                return std::any_of(events.begin(), events.end(), match);
+            },
+            5s, 100ms))
+        return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure() << "no event: " << what << "; heard";
+    for (const A11yEvent& e : events)
+        failure << "\n  " << e.kind << " " << e.detail << " " << e.ref << " \"" << e.text << '"';
+    return failure;
+}
+
+::testing::AssertionResult announced(Session& s, const std::string& text) {
+    return heard(s, "the notification \"" + text + "\" shown", [&](const A11yEvent& e) {
+        return e.kind == "state-changed:showing" && e.detail == 1 && e.text == text;
+    });
+}
+
 std::optional<int> closeWindow(Session& s, Process& p, const std::string& window) {
     s.requestClose(window);
     return p.waitExit(15s);

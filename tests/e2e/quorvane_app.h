@@ -90,6 +90,13 @@ std::optional<std::string> findMainWindow(Session& s, Process& p, std::chrono::m
     const std::function<std::string()>& read, const std::string& expected, bool prefixOnly = false,
     std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
+// Waits until the session's listener has heard an event that `match` accepts; the failure
+// lists everything heard.
+::testing::AssertionResult heard(Session& s, const std::string& what,
+                                 const std::function<bool(const A11yEvent&)>& match);
+// Waits for a notification shown with exactly `text` (what a screen reader speaks of it).
+::testing::AssertionResult announced(Session& s, const std::string& text);
+
 // Asks the window manager to close the window and waits up to 15 s for the program to end.
 std::optional<int> closeWindow(Session& s, Process& p, const std::string& window);
 

@@ -109,7 +109,7 @@ class Running {
     // lStatus, found by its place in the status bar.
     std::optional<A11yNode> statusLabel() {
         for (auto& n : mainNodes())
-            if (n.role == "label" && n.hasExtents && n.x == 9 && n.y == 427 && n.width == 493)
+            if (n.role == "status bar" && n.hasExtents && n.x == 9 && n.y == 427 && n.width == 493)
                 return n;
         return std::nullopt;
     }
@@ -276,6 +276,40 @@ TEST_F(Quorvane, ImportsFromClipboardAndFields) {
     EXPECT_TRUE(app.hasColour(led(0, 0), kUnlitLight));
     // The rejected text stays in the field for correction (export copies the field as it is).
     EXPECT_EQ(app.exportMask(kMtExport), "1,2,3,4,5,6,7,8,9");
+}
+
+// What the reader ignored is said instead of success, for the clipboard and for Return; a
+// declaration that the import misreads points to Paste code, and Ctrl+V on a focused display
+// reads it whole.
+TEST_F(Quorvane, ImportsSayWhatTheyIgnoredAndCtrlVReadsDeclarations) {
+    Session& s = newSession();
+    Running app(s);
+    s.setClipboard("3F");
+    app.press(kD1Import);
+    EXPECT_TRUE(app.showsStatus("Read 3 from \"3F\"; \"F\" was ignored: hexadecimal needs 0x"));
+    EXPECT_EQ(app.exportMask(kD1Export), "0b00000011");
+    app.typeInto(kD1Out, "0b102");
+    EXPECT_TRUE(app.showsStatus(
+        "Read 0b10 from \"0b102\"; \"2\" was ignored: binary has only the digits 0 and 1"));
+    EXPECT_EQ(app.exportMask(kD1Export), "0b00000010");
+    app.typeInto(kMtOut, "1, 2, 3, 4, 5, 6, 7, 8q");
+    EXPECT_TRUE(app.showsStatus("Value 8: read 8 from \"8q\"; \"q\" was ignored"));
+
+    const std::string declaration =
+        "const uint8_t arrow[8] = {\n  0x18, 0x3C, 0x7E, 0xFF,\n  0x18, 0x18, 0x18, 0x18,\n};";
+    s.setClipboard(declaration);
+    app.press(kMtImport);
+    EXPECT_TRUE(
+        app.showsStatus(kMatrixError + ". Use Paste code in the Code panel for declarations."));
+    // A press on an LED gives the matrix the keyboard.
+    app.press(led(0, 0));
+    ASSERT_TRUE(app.hasColour(led(0, 0), kLit));
+    s.setClipboard(declaration);
+    s.key("ctrl+v");
+    EXPECT_TRUE(app.showsStatus(kImported));
+    EXPECT_EQ(app.exportMask(kMtExport),
+              rows({"0b00011000", "0b00111100", "0b01111110", "0b11111111", "0b00011000",
+                    "0b00011000", "0b00011000", "0b00011000"}));
 }
 
 TEST_F(Quorvane, MatrixTransforms) {

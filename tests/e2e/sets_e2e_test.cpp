@@ -227,6 +227,76 @@ TEST_F(Sets, CharacterTypedOnAFocusedDigitShowsItsEntry) {
     EXPECT_TRUE(app.close());
 }
 
+// What a screen reader hears, on the accessibility bus: every status message as a notification
+// of the status bar (after Copy, Undo, loading a built-in set and removing an entry), the mask
+// a toggle from the keyboard makes, the selected page of the side panel, the Language box's
+// value and the names of the clear buttons.
+TEST_F(Sets, AScreenReaderHearsWhatTheWindowDoes) {
+    Session& s = newSession();
+    s.listenAccessibilityEvents();
+    Running app(s, "quorvane-1");
+    const std::optional<A11yNode> bar =
+        app.node("status bar", std::string(quorvane::controls::kWelcomeText));
+    ASSERT_TRUE(bar) << "the status line is no status bar on the bus";
+    const auto inside = s.accessibleChildren(bar->ref);
+    ASSERT_EQ(inside.size(), 1u);
+    EXPECT_EQ(inside[0].role, "notification");
+
+    app.press(centreOf("bD1Export"));
+    EXPECT_TRUE(announced(s, "Bitmask copied to clipboard."));
+    EXPECT_TRUE(heard(s, "the status bar's new name", [&](const A11yEvent& e) {
+        return e.kind == "property-change:accessible-name" && e.ref == bar->ref &&
+               e.text == "Bitmask copied to clipboard.";
+    }));
+
+    // A press gives the digit the keyboard and lights segment a; Space puts it out again.
+    app.press(digit1(0));
+    ASSERT_TRUE(app.hasColour(digit1(0), kLit));
+    s.key("space");
+    EXPECT_TRUE(announced(s, "Seven-segment mask 0b00000000"));
+    s.key("ctrl+z");
+    EXPECT_TRUE(announced(s, "Undid the change to the seven-segment digit."));
+
+    ASSERT_TRUE(app.openSet("Seven-segment"));
+    const std::optional<A11yNode> setsTab = app.node("page tab", "Sets");
+    ASSERT_TRUE(setsTab);
+    EXPECT_TRUE(setsTab->has("selected")) << setsTab->states;
+    ASSERT_TRUE(app.pressButton("Load built-in seven-segment set"));
+    EXPECT_TRUE(heard(s, "the built-in set loaded", [](const A11yEvent& e) {
+        return e.kind == "state-changed:showing" &&
+               e.text.rfind("Loaded the built-in seven-segment set: ", 0) == 0;
+    }));
+    const auto entries = app.items("Seven-segment set");
+    ASSERT_FALSE(entries.empty());
+    const std::optional<A11yNode> first = app.item("Seven-segment set", entries.front());
+    ASSERT_TRUE(first);
+    app.pressNode(*first);
+    ASSERT_TRUE(app.pressButton("Remove from seven-segment set"));
+    EXPECT_TRUE(heard(s, "the entry removed", [](const A11yEvent& e) {
+        return e.kind == "state-changed:showing" && e.text.rfind("Removed ", 0) == 0;
+    }));
+
+    // The Code page: its tab takes the selection; the Language box reads with its value.
+    const std::optional<A11yNode> codeTab = app.node("page tab", "Code");
+    ASSERT_TRUE(codeTab);
+    app.pressNode(*codeTab);
+    EXPECT_TRUE(heard(s, "the Code tab selected", [&](const A11yEvent& e) {
+        return e.kind == "state-changed:selected" && e.detail == 1 && e.ref == codeTab->ref;
+    }));
+    std::optional<A11yNode> language;
+    ASSERT_TRUE(
+        waitUntil([&] { return (language = app.node("combo box", "Language")).has_value(); }, 5s));
+    EXPECT_EQ(language->text, "C/C++");
+    for (const char* name : {"Clear seven-segment array name", "Clear fifteen-segment array name",
+                             "Clear matrix array name"}) {
+        bool found = false;
+        for (const A11yNode& n : s.accessibility())
+            found = found || (n.window == "Quorvane" && n.name == name);
+        EXPECT_TRUE(found) << name;
+    }
+    EXPECT_TRUE(app.close());
+}
+
 namespace {
 
 // The stored value of a key, read with the sqlite3 shell while the program may be writing (or

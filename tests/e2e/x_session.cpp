@@ -441,6 +441,12 @@ std::optional<Session::FrameExtents> Session::frameExtents(const std::string& wi
     return e;
 }
 
+std::string Session::allowedActions(const std::string& window) {
+    RunResult r = run({"xprop", "-id", window, "_NET_WM_ALLOWED_ACTIONS"}, env_, 3s);
+    const auto at = r.output.find('=');
+    return r.ok() && at != std::string::npos ? r.output.substr(at + 1) : std::string();
+}
+
 void Session::setColorScheme(int scheme) {
     check({E2E_FAKE_PORTAL, "--set", std::to_string(scheme)});
 }

@@ -44,16 +44,19 @@ struct A11yNode {
 
 // One event as a screen reader hears it (see e2e_atspi_probe listen).
 struct A11yEvent {
-    std::string kind;  // "focus", "state-changed:checked", "text-changed:insert" ...
+    std::string kind;  // "focus", "state-changed:checked", "text-changed:insert",
+                       // "property-change:accessible-name" ...
     int detail = 0;    // for a state: 1 set, 0 cleared
     std::string ref;   // the node it came from (A11yNode::ref)
-    std::string text;  // inserted or removed text
+    std::string text;  // inserted or removed text; else the source's name when heard
 };
 
 struct SessionOptions {
-    bool accessibility = true;           // AT-SPI bus, so texts can be read from outside
-    std::optional<int> colorScheme;      // fake desktop portal: 1 dark, 2 light
-    std::string screen = "1280x800x24";  // Xvfb's screen 0, WIDTHxHEIGHTxDEPTH
+    bool accessibility = true;       // AT-SPI bus, so texts can be read from outside
+    std::optional<int> colorScheme;  // fake desktop portal: 1 dark, 2 light
+    // Xvfb's screen 0, WIDTHxHEIGHTxDEPTH: wide enough for the side panel inside the window;
+    // its placement on smaller screens is tested on purpose (appearance_e2e_test.cpp).
+    std::string screen = "1920x1080x24";
 };
 
 // A private X display (Xvfb, chosen with -displayfd) with openbox, a private D-Bus session
@@ -95,6 +98,9 @@ class Session {
         int left = 0, right = 0, top = 0, bottom = 0;
     };
     std::optional<FrameExtents> frameExtents(const std::string& window);
+    // What the window manager offers for the window (_NET_WM_ALLOWED_ACTIONS): the atoms'
+    // names separated by commas, empty until it has set them.
+    std::string allowedActions(const std::string& window);
 
     // The fake portal's colour scheme while the session runs (it emits SettingChanged).
     void setColorScheme(int scheme);
@@ -125,9 +131,9 @@ class Session {
     // Runs the node's action of that name (AT-SPI DoAction); false when the node has no such
     // action or the program did not carry it out.
     bool accessibleAction(const std::string& ref, const std::string& action);
-    // Registers for focus, checked and focused states and text changes of every program on
-    // the session, as a screen reader does. Programs started afterwards send them from the
-    // start. accessibilityEvents() gives everything heard since, in order.
+    // Registers for focus, checked, focused, showing and selected states, name and text
+    // changes of every program on the session, as a screen reader does. Programs started afterwards
+    // send them from the start. accessibilityEvents() gives everything heard since, in order.
     void listenAccessibilityEvents();
     std::vector<A11yEvent> accessibilityEvents();
 

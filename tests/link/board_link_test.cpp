@@ -14,6 +14,7 @@
 
 #include "builtin_sets.h"
 #include "document.h"
+#include "module_description.h"
 #include "pty_pair.h"
 #include "segment_glyphs.h"
 #include "text_on_display.h"
@@ -275,6 +276,37 @@ TEST_F(BoardLinkTest, APortThatCannotBeOpenedSaysWhy) {
     // No retrying for a port that never opened.
     turnEvents(300ms);
     EXPECT_EQ(link.state(), BoardLink::State::Disconnected);
+}
+
+TEST_F(BoardLinkTest, AModuleGoesOutInItsOutputOrderAndStaysShownWhenRenamed) {
+    // A 16 x 8 strip of two chained modules, the second turned a quarter clockwise: its first
+    // register's bit 7 (the unturned top left LED) is the strip's LED at row 1, column 16.
+    quorvane::MatrixChain chain = *quorvane::MatrixChain::make(16, 8).chain;
+    chain.setModule(1, {quorvane::ModuleRotation::R90, false});
+    const auto strip = *quorvane::ModuleDescription::chainedMatrix("strip", chain).module;
+    const int at = *document.addModule(strip).index;
+    link.setDisplay("strip");
+    connectAndExpectGreeting(*quorvane::tpm2DataPacket(std::vector<std::uint64_t>(16, 0), 8));
+    document.setElement(at, 15, true);
+    std::vector<std::uint64_t> values(16, 0);
+    values[8] = 0x80;
+    EXPECT_EQ(hex(pty.read(21, 1s)), hex(*quorvane::tpm2DataPacket(values, 8)));
+
+    ASSERT_TRUE(document.renameModule(at, "banner"));
+    document.setElement(at, 15, false);
+    EXPECT_EQ(hex(pty.read(21, 1s)),
+              hex(*quorvane::tpm2DataPacket(std::vector<std::uint64_t>(16, 0), 8)));
+    EXPECT_EQ(link.displayId(), "banner");
+    // Character cells go out as the bytes of a character RAM load.
+    const int lcd =
+        *document.addModule(*quorvane::ModuleDescription::characterCells("lcd", 1).module).index;
+    link.setDisplay("lcd");
+    document.setElement(lcd, 0, true);  // row 1, column 1: bit 4 of the first byte
+    std::vector<std::uint64_t> cgram(8, 0);
+    cgram[0] = 0x10;
+    const std::vector<Bytes> sent = packets(pty.readFor(200ms));
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(hex(sent.back()), hex(*quorvane::tpm2DataPacket(cgram, 8)));
 }
 
 TEST_F(BoardLinkTest, FollowsTheDocumentItIsGiven) {

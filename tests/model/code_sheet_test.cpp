@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "paste_names.h"
 #include "pattern.h"
 
 namespace quorvane {
@@ -269,6 +270,91 @@ TEST(CodeSheet, PastedSetsRoundTripThroughTheWiring) {
             EXPECT_EQ(framesBack->entries()[1].name, "Pattern 2");
         }
     }
+}
+
+// The entry names the code writes beside each entry come back when the code is pasted.
+TEST(CodeSheet, PastedSetsKeepTheirEntryNamesInEveryLanguage) {
+    PatternSet font(D1);
+    ASSERT_TRUE(font.add(Pattern::digit1(0x3F), "0"));
+    ASSERT_TRUE(font.add(Pattern::digit1(0x06)));  // "Pattern 2"
+    ASSERT_TRUE(font.add(Pattern::digit1(0x77), "A b"));
+    PatternSet frames(M);
+    ASSERT_TRUE(frames.add(Pattern::matrix(kArrow), "arrow"));
+    ASSERT_TRUE(frames.add(Pattern::matrix({0x80, 0, 0, 0, 0, 0, 0, 1}), "corners"));
+    const std::vector<std::string> fontNames = {"0", "Pattern 2", "A b"};
+    const std::vector<std::string> frameNames = {"arrow", "corners"};
+    for (const CodeLanguage language : kCodeLanguages) {
+        for (const Notation notation : {Notation::Bin, Notation::Hex, Notation::Dec}) {
+            for (const bool tidy : {false, true}) {
+                CodeSheet sheet = sheetWith(language, notation);
+                sheet.style.cDialect = tidy ? CDialect::Iso : CDialect::Gnu;
+                sheet.style.lineWidth = tidy ? 80 : 0;
+                sheet.style.tidy = tidy;
+                const auto parts = setsCodeParts(sheet, font, PatternSet(D2), frames);
+                SCOPED_TRACE(parts[0] + parts[2]);
+                const PasteResult fontRead = readPastedCode(parts[0]);
+                const PasteResult framesRead = readPastedCode(parts[2]);
+                ASSERT_TRUE(fontRead.code) << fontRead.error;
+                ASSERT_TRUE(framesRead.code) << framesRead.error;
+                EXPECT_EQ(pastedEntryNames(*fontRead.code), fontNames);
+                const std::size_t perFrame = framesRead.code->grouped ? 1 : 8;
+                EXPECT_EQ(pastedEntryNames(*framesRead.code, perFrame), frameNames);
+            }
+        }
+    }
+}
+
+TEST(CodeSheet, DigitTablesAreOfferedAsTheDigitsSets) {
+    std::string ninetySix;
+    for (int k = 0; k < 96; ++k) {
+        ninetySix += "0x" + std::to_string(k % 10) + "F, ";
+    }
+    std::string named16;
+    for (int k = 0; k < 16; ++k) {
+        named16 += "0x3F,  // " + std::to_string(k) + "\n";
+    }
+    struct Case {
+        std::string text;
+        std::optional<std::vector<DisplayDescription>> digits;  // nothing: no offer
+        bool matrixToo;
+        std::string reason;
+    };
+    const std::vector<DisplayDescription> both = {D1, D2};
+    const Case cases[] = {
+        {"0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F", both, false,
+         "10 values do not make whole matrix frames of 8."},
+        {"{0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F, 0x77, 0x7C, 0x39, 0x5E, "
+         "0x79, 0x71}",
+         both, true, "16 values make a digit's table or 2 matrix frames."},
+        {ninetySix, both, true, "96 values make a digit's table or 12 matrix frames."},
+        {named16, both, false, "Each value has a name of its own, as in a digit's table."},
+        {"{0x2D00, 0x0001, 0x7FFF}", std::vector<DisplayDescription>{D2}, false,
+         "0x7FFF is wider than a matrix row of 8 bits."},
+        // Not a digit's table: frames named one by one, eight values, one value, groups,
+        // values no digit takes.
+        {"frames:\n .byte 1, 2, 3, 4, 5, 6, 7, 8  ; a\n .byte 1, 2, 3, 4, 5, 6, 7, 8  ; b",
+         std::nullopt, false, ""},
+        {"1, 2, 3, 4, 5, 6, 7, 8", std::nullopt, false, ""},
+        {"0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18", std::nullopt, false, ""},
+        {"0x3F", std::nullopt, false, ""},
+        {"{{0x3F}, {0x06}}", std::nullopt, false, ""},
+        {"0x3F, 0x8000", std::nullopt, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        const std::optional<DigitTableOffer> offer = digitTableOffer(readPastedCode(c.text));
+        ASSERT_EQ(offer.has_value(), c.digits.has_value());
+        if (offer) {
+            EXPECT_EQ(offer->digits, *c.digits);
+            EXPECT_EQ(offer->matrixToo, c.matrixToo);
+            EXPECT_EQ(offer->reason, c.reason);
+        }
+    }
+    std::string tooMany;
+    for (std::size_t k = 0; k <= kMaxSetEntries; ++k) {
+        tooMany += "1, ";
+    }
+    EXPECT_FALSE(digitTableOffer(readPastedCode(tooMany)));
 }
 
 TEST(CodeSheet, PastedSetsRefuseWhatDoesNotFit) {

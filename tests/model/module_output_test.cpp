@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "code_paste.h"
 #include "description_test_util.h"
+#include "module_paste.h"
 #include "pattern_fit.h"
 
 namespace quorvane {
@@ -71,6 +73,37 @@ TEST(PatternFit, KeepsWhatStillHasAPlace) {
     EXPECT_EQ(fitted.get(0)->pattern.bits(), patternWith(grid(2, 2), {0}));
 }
 
+TEST(ModuleOutput, ValueBitsFitTheValuesOfEachKind) {
+    const auto strip =
+        *ModuleDescription::chainedMatrix("strip", *MatrixChain::make(32, 8).chain).module;
+    const auto lcd = *ModuleDescription::characterCells("lcd", 2).module;
+    const auto sixteen = *ModuleDescription::segmentDigits("alpha", SegmentSet::Sixteen, 2).module;
+    const auto wide = *ModuleDescription::dotMatrix("wide", 12, 3).module;
+    const MatrixWiring byColumns{MatrixLines::Columns, MsbSide::Start, ValueOrder::Forward, false};
+    struct Case {
+        const ModuleDescription* module;
+        DisplayWiring wiring;
+        int bits;
+    };
+    const Case cases[] = {
+        {&strip, MatrixWiring{}, 8},  // the grid would give 32-bit rows
+        {&lcd, MatrixWiring{}, 8},    // 5-bit rows of 5 x 8 cells in bytes
+        {&sixteen, SegmentWiring::builtIn(SegmentSet::Sixteen), 17},
+        {&wide, MatrixWiring{}, 12},
+        {&wide, byColumns, 3},
+    };
+    for (const Case& c : cases) {
+        const DisplayDescription& desc = c.module->display();
+        EXPECT_EQ(outputValueBits(desc, c.module, c.wiring), c.bits) << c.module->name();
+        // Every value of a full pattern fits in that many bits.
+        BitPattern all(desc.elementCount());
+        all.fill(true);
+        for (const std::uint64_t v : outputValues(desc, c.module, c.wiring, all)) {
+            EXPECT_LT(v, std::uint64_t{1} << c.bits) << c.module->name();
+        }
+    }
+}
+
 TEST(ModuleOutput, SetCodeOfChainsAndCellsIsGroupedPerModuleAndCell) {
     const CodeStyle style{CodeLanguage::C, Notation::Hex, false};
     const ModuleDescription strip =
@@ -114,6 +147,45 @@ TEST(ModuleOutput, SetCodeOfChainsAndCellsIsGroupedPerModuleAndCell) {
     EXPECT_EQ(outputSetCode(style, "strip", strip.display(), &strip, builtInWiring(strip.display()),
                             wrong),
               "");
+}
+
+// The text a module copies is what a paste into it reads back: the chain's and the cells'
+// bytes, and the wiring's numbers of any other module.
+TEST(OutputText, ReadsBackAsTheSamePatternThroughThePasteOfEveryKind) {
+    MatrixChain chain = *MatrixChain::make(16, 8).chain;
+    chain.setModule(1, {ModuleRotation::R90, true});
+    const ModuleDescription modules[] = {
+        *ModuleDescription::segmentDigits("clock", SegmentSet::Seven, 4, true).module,
+        *ModuleDescription::segmentDigits("alpha", SegmentSet::Sixteen, 3).module,
+        *ModuleDescription::dotMatrix("strip", 32, 8).module,
+        *ModuleDescription::chainedMatrix("chain", chain).module,
+        *ModuleDescription::characterCells("lcd", 2, true).module,
+    };
+    for (const ModuleDescription& module : modules) {
+        SCOPED_TRACE(module.name());
+        const DisplayDescription& desc = module.display();
+        const DisplayWiring wiring = builtInWiring(desc);
+        BitPattern drawn(desc.elementCount());
+        for (int k = 0; k < desc.elementCount(); k += 5) {
+            drawn.set(k, !module.alwaysDark(k));
+        }
+        for (const Notation notation : {Notation::Bin, Notation::Hex, Notation::Dec}) {
+            const std::string text = outputText(desc, &module, wiring, drawn, notation);
+            const ModulePaste read = pasteIntoModule(readPastedCode(text), module, wiring, false);
+            ASSERT_TRUE(read.pattern) << text << ": " << read.error;
+            EXPECT_EQ(*read.pattern, drawn) << text;
+        }
+    }
+    // The cells' bytes with 8 binary digits; a plain display's text is its wiring's.
+    const ModuleDescription lcd = *ModuleDescription::characterCells("lcd", 1).module;
+    const BitPattern corner = patternWith(lcd.display(), {0});
+    EXPECT_EQ(outputText(lcd.display(), &lcd, builtInWiring(lcd.display()), corner, Notation::Bin),
+              "0b00010000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, "
+              "0b00000000, 0b00000000");
+    const DisplayDescription grid = *DisplayDescription::grid(16, 2);
+    EXPECT_EQ(outputText(grid, nullptr, builtInWiring(grid), patternWith(grid, {0}), Notation::Hex),
+              wiredText(grid, patternWith(grid, {0}), builtInWiring(grid), Notation::Hex));
+    EXPECT_EQ(outputText(grid, nullptr, builtInWiring(grid), BitPattern(3), Notation::Hex), "");
 }
 
 }  // namespace

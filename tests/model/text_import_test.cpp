@@ -625,5 +625,91 @@ TEST(LitBitsFromValue, UpToSixtyFourBits) {
     EXPECT_EQ(litBitsFromValue(-1, 64), 0u);
 }
 
+// What the reader left unread of each value, with the number it did read; the values themselves
+// are those of the tests above.
+TEST(IgnoredCharacters, SingleValues) {
+    struct Case {
+        std::string in;
+        std::string number;  // empty: nothing ignored
+        std::string ignored;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"3F", "3", "F", "hexadecimal needs 0x"},
+        {"12abc", "12", "abc", "hexadecimal needs 0x"},
+        {"abc", "0", "abc", "hexadecimal needs 0x"},
+        {"0b102", "0b10", "2", "binary has only the digits 0 and 1"},
+        {"0x5G", "0x5", "G", "hexadecimal has only the digits 0 to 9 and A to F"},
+        {"91.9", "91", ".9", "the fraction is dropped"},
+        {"0x5B, 0x06", "0x5B", ", 0x06", "only one value is read"},
+        {"-4q", "-4", "q", ""},
+        {"const x = 5", "0", "const x = 5", ""},
+        {"3Fz", "3", "Fz", ""},
+        {"{0x5B}", "0", "{0x5B}", ""},
+        // Blanks are not ignored characters, wherever they are.
+        {"0x5B", "", "", ""},
+        {"  0x5B \t\r\n", "", "", ""},
+        {"0b 0101 1011", "", "", ""},
+        {"91", "", "", ""},
+        {"", "", "", ""},
+        {"0x", "", "", ""},
+        {"&b0011'1100", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        const auto found = ignoredCharacters(c.in, 1);
+        if (c.number.empty()) {
+            EXPECT_TRUE(found.empty());
+            EXPECT_EQ(ignoredMessage(found, 1), "");
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].number, c.number);
+        EXPECT_EQ(found[0].ignored, c.ignored);
+        EXPECT_EQ(found[0].reason, c.reason);
+        // The value read stays the one the imports have always read.
+        EXPECT_EQ(readDigitValue(c.in), readNumber(c.number));
+    }
+    EXPECT_EQ(ignoredMessage(ignoredCharacters("3F", 1), 1),
+              "Read 3 from \"3F\"; \"F\" was ignored: hexadecimal needs 0x");
+    EXPECT_EQ(ignoredMessage(ignoredCharacters("-4q", 1), 1),
+              "Read -4 from \"-4q\"; \"q\" was ignored");
+}
+
+TEST(IgnoredCharacters, ListsNameEachValue) {
+    // The list's brackets belong to the list; a C declaration's words do not.
+    EXPECT_TRUE(ignoredCharacters("{0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18}", 8).empty());
+    EXPECT_TRUE(ignoredCharacters("[1,2,3,4,5,6,7,8 ]", 8).empty());
+    EXPECT_TRUE(ignoredCharacters("1,2,3", 8).empty()) << "a rejected list reads nothing";
+
+    const auto found = ignoredCharacters("1, 3F, 3, 4, 0b12, 6, 7, 8}", 8);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].value, 1);
+    EXPECT_EQ(found[1].value, 4);
+    EXPECT_EQ(ignoredMessage(found, 8),
+              "Value 2: read 3 from \"3F\"; \"F\" was ignored: hexadecimal needs 0x. Value 5: "
+              "read 0b1 from \"0b12\"; \"2\" was ignored: binary has only the digits 0 and 1");
+
+    const auto declaration = ignoredCharacters("const uint8_t a[8] = {1, 2, 3, 4, 5, 6, 7, 8};", 8);
+    ASSERT_EQ(declaration.size(), 2u);
+    EXPECT_EQ(declaration[0].number, "0");
+    EXPECT_EQ(declaration[0].text, "const uint8_t a[8] = {1");
+    EXPECT_EQ(declaration[1].ignored, "};");
+
+    const auto many = ignoredCharacters("1a,2a,3a,4a,5,6,7,8", 8);
+    EXPECT_EQ(many.size(), 4u);
+    EXPECT_EQ(ignoredMessage(many, 8).substr(ignoredMessage(many, 8).rfind(". ") + 2),
+              "2 more values had characters ignored");
+}
+
+TEST(IgnoredCharacters, LongTextsAreClipped) {
+    const std::string text = "7" + std::string(100000, 'z');
+    const auto found = ignoredCharacters(text, 1);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].number, "7");
+    EXPECT_LE(found[0].ignored.size(), 30u);
+    EXPECT_LE(ignoredMessage(found, 1).size(), 120u);
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -176,10 +176,10 @@ TEST(WiringWizard, RecoversChainOrderAndMountings) {
          chainOf(32, 8, ChainStart::Right, ChainRows::InOrder,
                  {{0, {ModuleRotation::R270, true}}, {3, {ModuleRotation::R180, false}}}),
          false},
-        {"16 x 16 serpentine, active low",
+        {"16 x 16 serpentine",
          chainOf(16, 16, ChainStart::Left, ChainRows::Serpentine,
                  {{1, {ModuleRotation::R0, true}}}),
-         true},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,7 +195,7 @@ TEST(WiringWizard, RecoversChainOrderAndMountings) {
         ASSERT_TRUE(result.found()) << (result.problems.empty() ? "" : result.problems.front());
         ASSERT_TRUE(result.chain);
         EXPECT_EQ(*result.chain, c.truth);
-        EXPECT_EQ(std::get<MatrixWiring>(*result.wiring).activeLow, c.activeLow);
+        EXPECT_EQ(*result.wiring, DisplayWiring(MatrixWiring{}));
     }
     // The description names the turned module.
     const MatrixChain truth = cases[0].truth;
@@ -271,6 +271,14 @@ TEST(WiringWizard, SaysWhatItCouldNotPlace) {
          },
          "The modules are chained in an order a chain cannot have here: module 1 at row 1, "
          "column 2, module 2 at row 1, column 1, module 3 at row 1, column 3."},
+        {"a chain that lights at 0",
+         {grid(16, 8), MatrixWiring{.activeLow = true},
+          chainOf(16, 8, ChainStart::Left, ChainRows::InOrder, {})},
+         MatrixWiring{},
+         chainOf(16, 8, ChainStart::Left, ChainRows::InOrder, {}),
+         {},
+         "The chain lit its LEDs with 0 bits, which driver modules do not: is the board set to "
+         "the chain's driver?"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -65,6 +65,7 @@ TEST_F(ModuleAccessibleTest, EveryElementIsANamedCheckBoxThatTogglesAndAnnounces
         {made(ModuleDescription::segmentDigits("alpha", SegmentSet::Fifteen, 2)), 29,
          "digit 2, decimal point"},
         {made(ModuleDescription::dotMatrix("strip", 32, 8)), 2 * 32 + 16, "row 3, column 17"},
+        {made(ModuleDescription::characterCells("lcd", 8)), 1 * 40 + 3, "cell 1, row 2, column 4"},
     };
     for (const Case& c : cases) {
         QAccessibleInterface* module = shown(c.module);
@@ -98,6 +99,13 @@ TEST_F(ModuleAccessibleTest, AGridLargerThanEightByEightIsATableTooAndTellsOnlyW
     QAccessibleInterface* matrix = shown(made(ModuleDescription::dotMatrix("small", 8, 8)));
     EXPECT_EQ(matrix->tableInterface(), nullptr);
     EXPECT_EQ(matrix->role(), QAccessible::Grouping);
+    // Made larger, it becomes a table of the new size.
+    ASSERT_TRUE(document->setModule(views.back()->display(),
+                                    made(ModuleDescription::dotMatrix("small", 16, 8))));
+    EXPECT_EQ(matrix->childCount(), 128);
+    ASSERT_NE(matrix->tableInterface(), nullptr);
+    EXPECT_EQ(matrix->tableInterface()->columnCount(), 16);
+    EXPECT_EQ(matrix->child(127)->text(QAccessible::Name), QStringLiteral("row 8, column 16"));
 
     QAccessibleInterface* panel = shown(made(ModuleDescription::dotMatrix("panel", 64, 64)));
     const int display = views.back()->display();

@@ -124,4 +124,49 @@ TEST_F(ModuleCanvasTest, ZoomOneFitsTheWindowAndZoomingInScrolls) {
     EXPECT_EQ(zoomed.size(), changes);
 }
 
+TEST_F(ModuleCanvasTest, ItFollowsModulesAddedMovedRenamedAndRemovedWithTheSelection) {
+    QSignalSpy selected(canvas.get(), &ModuleCanvas::selectedChanged);
+    canvas->selectDisplay(1);
+    ASSERT_EQ(canvas->selectedDisplay(), 1);
+
+    ASSERT_TRUE(document->addModule(made(ModuleDescription::dotMatrix("extra", 8, 8)), 0).index);
+    EXPECT_EQ(captions(), (QStringList{"extra", "clock", "strip", "panel"}));
+    EXPECT_EQ(canvas->selectedDisplay(), 2);
+    EXPECT_EQ(selected.back().front().toInt(), 2);
+    ASSERT_TRUE(document->moveDisplay(2, 0));
+    EXPECT_EQ(captions(), (QStringList{"strip", "extra", "clock", "panel"}));
+    EXPECT_EQ(canvas->selectedDisplay(), 0);
+    for (int display = 0; display < 4; ++display) {
+        EXPECT_EQ(canvas->view(display)->display(), display);
+    }
+
+    ASSERT_TRUE(document->renameModule(0, "ribbon"));
+    EXPECT_EQ(captions().front(), QStringLiteral("ribbon"));
+    EXPECT_EQ(canvas->view(0)->accessibleName(), QStringLiteral("ribbon"));
+    EXPECT_EQ(canvas->selectedDisplay(), 0);
+
+    // The selected module removed: the one taking its place is selected and has the keyboard.
+    canvas->view(0)->setFocus();
+    ASSERT_TRUE(document->removeDisplay(0));
+    EXPECT_EQ(captions(), (QStringList{"extra", "clock", "panel"}));
+    EXPECT_EQ(canvas->selectedDisplay(), 0);
+    EXPECT_TRUE(canvas->view(0)->hasFocus());
+    ASSERT_TRUE(document->undo());
+    EXPECT_EQ(captions(), (QStringList{"ribbon", "extra", "clock", "panel"}));
+    EXPECT_EQ(canvas->selectedDisplay(), 1);
+    // At the end, the one before it.
+    canvas->selectDisplay(3);
+    ASSERT_TRUE(document->removeDisplay(3));
+    EXPECT_EQ(canvas->selectedDisplay(), 2);
+    while (document->displayCount() > 0) {
+        ASSERT_TRUE(document->removeDisplay(0));
+    }
+    EXPECT_TRUE(canvas->views().isEmpty());
+    EXPECT_EQ(canvas->selectedDisplay(), -1);
+    EXPECT_EQ(selected.back().front().toInt(), -1);
+    // The first module added then is selected.
+    ASSERT_TRUE(document->addModule(made(ModuleDescription::dotMatrix("again", 8, 8))).index);
+    EXPECT_EQ(canvas->selectedDisplay(), 0);
+}
+
 }  // namespace

@@ -31,13 +31,24 @@ void PrintTo(const Kind& kind, std::ostream* out) {
 }
 
 std::vector<Kind> kinds() {
+    quorvane::MatrixChain chain = *quorvane::MatrixChain::make(32, 8).chain;
+    chain.setModule(1, {quorvane::ModuleRotation::R90, false});
+    chain.setModule(2, {quorvane::ModuleRotation::R180, true});
     return {
         {"SevenSegment4", made(ModuleDescription::segmentDigits("seven", SegmentSet::Seven, 4))},
+        {"Clock", made(ModuleDescription::segmentDigits("clock", SegmentSet::Seven, 4, true))},
+        {"FourteenSegment3",
+         made(ModuleDescription::segmentDigits("fourteen", SegmentSet::Fourteen, 3))},
         {"FifteenElement2",
          made(ModuleDescription::segmentDigits("fifteen", SegmentSet::Fifteen, 2))},
+        {"SixteenSegment4",
+         made(ModuleDescription::segmentDigits("sixteen", SegmentSet::Sixteen, 4))},
         {"Grid8x8", made(ModuleDescription::dotMatrix("grid8", 8, 8))},
         {"Grid32x8", made(ModuleDescription::dotMatrix("strip", 32, 8))},
+        {"Chain32x8", made(ModuleDescription::chainedMatrix("chain", chain))},
         {"Grid64x64", made(ModuleDescription::dotMatrix("panel", 64, 64))},
+        {"Cells", made(ModuleDescription::characterCells("lcd", 8))},
+        {"Cells5x7", made(ModuleDescription::characterCells("lcd7", 3, true))},
     };
 }
 
@@ -109,8 +120,18 @@ TEST_P(ModuleEditingTest, APressLightsTheElementUnderThePointerAndUndoDarkensIt)
     }
     // The elements not pressed stay dark on screen.
     for (int k = 0; k < desc->elementCount(); k += 7) {
-        if (!pattern().test(k)) {
+        if (!pattern().test(k) && !view->alwaysDark(k)) {
             EXPECT_EQ(shown.pixelColor(centre(k)), unlitColour) << k;
+        }
+    }
+    // The cursor row of 5 x 7 cells is drawn faded and no press lights it.
+    for (int k = 0; k < desc->elementCount(); ++k) {
+        if (view->alwaysDark(k)) {
+            const QColor faded = shown.pixelColor(centre(k));
+            EXPECT_NE(faded, litColour);
+            EXPECT_NE(faded, unlitColour);
+            QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre(k));
+            EXPECT_FALSE(pattern().test(k));
         }
     }
 
@@ -134,6 +155,7 @@ TEST_P(ModuleEditingTest, ADragPaintsWhatItCrossesAsOneStepAndAStrokeFromALitEle
     const int to = desc->isGrid()
                        ? desc->element(std::min(5, desc->columns() - 1), desc->rowOf(from))
                        : desc->element(desc->digits() - 1, 0);
+    const std::size_t stepsBefore = document->history().undoCount();
     drag(centre(from), centre(to));
     const std::set<int> painted = lit();
     EXPECT_TRUE(painted.count(from) && painted.count(to));
@@ -150,7 +172,7 @@ TEST_P(ModuleEditingTest, ADragPaintsWhatItCrossesAsOneStepAndAStrokeFromALitEle
             EXPECT_TRUE(area.top() <= a.y() && area.bottom() >= a.y()) << k;
         }
     }
-    ASSERT_EQ(document->history().undoCount(), 1u);
+    ASSERT_EQ(document->history().undoCount(), stepsBefore + 1);
 
     // Starting on a lit element darkens.
     drag(centre(from), centre(to));
@@ -190,7 +212,9 @@ TEST_P(ModuleEditingTest, ShiftAndControlStrokesPaintWholeRowsAndColumnsOfAGrid)
     std::set<int> columnsLit;
     for (int column = 2; column <= 4; ++column) {
         for (int row = 0; row < desc->rows(); ++row) {
-            columnsLit.insert(desc->element(column, row));
+            if (!view->alwaysDark(desc->element(column, row))) {
+                columnsLit.insert(desc->element(column, row));
+            }
         }
     }
     EXPECT_EQ(lit(), columnsLit);
@@ -226,7 +250,7 @@ TEST_P(ModuleEditingTest, TheModulesCodePastedBackGivesItsPatternAndRubbishChang
     for (int k = 0; k < desc->elementCount(); k += 3) {
         drawn.set(k, !view->alwaysDark(k));
     }
-    drawn.set(desc->elementCount() - 1);
+    drawn.set(desc->elementCount() - 1, !view->alwaysDark(desc->elementCount() - 1));
     ASSERT_TRUE(document->setPattern(display, drawn));
     const QString code =
         QString::fromStdString(document->moduleCode(display, quorvane::CodeExport::Patterns));
@@ -237,15 +261,18 @@ TEST_P(ModuleEditingTest, TheModulesCodePastedBackGivesItsPatternAndRubbishChang
     EXPECT_TRUE(view->pasteCode(code));
     EXPECT_EQ(pattern(), drawn);
 
-    // Ctrl+V reads the clipboard, Ctrl+C puts the module's values there.
+    // Ctrl+V reads the clipboard; Ctrl+C puts the module's values there, which read back.
     document->fill(display, false);
     QGuiApplication::clipboard()->setText(code);
     QTest::keyClick(view.get(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(pattern(), drawn);
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(view.get(), Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
-              document->fieldText(display, document->notation()));
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_FALSE(copied.isEmpty());
+    document->fill(display, false);
+    QTest::keyClick(view.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(pattern(), drawn) << copied.toStdString();
 
     const std::size_t steps = document->history().undoCount();
     statuses.clear();
@@ -286,7 +313,11 @@ TEST_P(ModuleEditingTest, TheContextMenuFillsClearsAndTransformsGrids) {
         actions.at(QStringLiteral("Shift right"))->trigger();
         EXPECT_EQ(lit(), std::set<int>{desc->element(std::min(1, desc->columns() - 1), 0)});
         actions.at(QStringLiteral("Invert"))->trigger();
-        EXPECT_EQ(static_cast<int>(lit().size()), desc->elementCount() - 1);
+        int lightable = 0;
+        for (int k = 0; k < desc->elementCount(); ++k) {
+            lightable += view->alwaysDark(k) ? 0 : 1;
+        }
+        EXPECT_EQ(static_cast<int>(lit().size()), lightable - 1);
     }
     delete menu;
 }

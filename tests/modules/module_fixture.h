@@ -13,21 +13,7 @@
 
 #include "app.h"
 #include "appearance.h"
-#include "panel_host.h"
-
-// Failure messages show the text rather than its bytes.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-
-// A window stand-in for panels tested alone: it records the status line.
-class RecordingHost : public PanelHost {
-  public:
-    void showStatus(const QString& text) override { statuses << text; }
-    QWidget* displayView(int) const override { return nullptr; }
-    QString lastStatus() const { return statuses.isEmpty() ? QString() : statuses.back(); }
-    QStringList statuses;
-};
+#include "module_test_host.h"
 
 // A fresh App per test over an empty data folder of its own, in the light appearance, its
 // store's messages recorded.

@@ -38,8 +38,7 @@ class ModuleTest : public ::testing::Test {
 
     // Adds `module` at the end of the document; its index.
     int add(const quorvane::ModuleDescription& module) {
-        const Document::Added added =
-            document->addDisplay(QString::fromStdString(module.name()), module.display());
+        const Document::Added added = document->addModule(module);
         EXPECT_TRUE(added.index) << added.error.toStdString();
         return added.index.value_or(-1);
     }

@@ -1,6 +1,7 @@
 // The module view beyond editing: partial repaints of what changed, its size at a zoom, and
 // drawing at the device's pixels.
 #include <QPainter>
+#include <QSignalSpy>
 
 #include <cmath>
 #include <limits>
@@ -111,6 +112,75 @@ TEST_F(ModuleViewTest, AtTwiceTheDevicePixelsTheElementsAreDrawnAtTheirOwnResolu
         }
     }
     EXPECT_GT(finer, 64 * 8);
+}
+
+TEST_F(ModuleViewTest, TheColonLightsWithDigitTwosPointAndCharacterCellsStandApart) {
+    const ModuleDescription clock =
+        made(ModuleDescription::segmentDigits("clock", quorvane::SegmentSet::Seven, 4, true));
+    const int display = add(clock);
+    view = showView(display);
+    const quorvane::ClockColon& colon = *view->layout().colon();
+    // Where the upper dot is drawn: a press there lights digit 2's point, and both dots show it.
+    const int upper = static_cast<int>(view->layout().shapes().size()) - 2;
+    ASSERT_EQ(view->layout().shapes()[static_cast<std::size_t>(upper)].geometry, colon.dots[0]);
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, view->shapeCentre(upper).toPoint());
+    EXPECT_EQ(document->pattern(display).count(), 1);
+    EXPECT_TRUE(document->pattern(display).test(clock.colonElement()));
+    const QImage shown = view->grab().toImage();
+    for (const int dot : {upper, upper + 1}) {
+        EXPECT_EQ(shown.pixelColor(view->shapeCentre(dot).toPoint()), view->colours().lit);
+    }
+    view.reset();
+
+    // Between two cells a press finds no dot.
+    const int cells = add(made(ModuleDescription::characterCells("lcd", 2)));
+    view = showView(cells);
+    const quorvane::DisplayDescription& grid = view->layout().desc();
+    const QPointF right = view->elementCentre(grid.element(4, 3));
+    const QPointF next = view->elementCentre(grid.element(5, 3));
+    const QPointF gap = (right + next) / 2;
+    EXPECT_TRUE(view->elementsAt(gap).empty());
+    EXPECT_GT(next.x() - right.x(), 1.5 * (view->elementCentre(grid.element(4, 3)).x() -
+                                           view->elementCentre(grid.element(3, 3)).x()));
+    EXPECT_EQ(view->elementName(grid.element(8, 1)), QStringLiteral("cell 2, row 2, column 4"));
+}
+
+TEST_F(ModuleViewTest, ItFollowsItsDisplayAsModulesComeGoMoveAndAreRenamed) {
+    add(made(ModuleDescription::dotMatrix("first", 8, 8)));
+    const int display =
+        add(made(ModuleDescription::segmentDigits("clock", quorvane::SegmentSet::Seven, 4)));
+    view = showView(display);
+    QSignalSpy relaid(view.get(), &ModuleView::layoutChanged);
+
+    ASSERT_TRUE(document->removeDisplay(0));
+    EXPECT_EQ(view->display(), 0);
+    document->press(0, 3);
+    settle();
+    EXPECT_EQ(view->lastPaintedArea(), view->elementArea(3));
+    add(made(ModuleDescription::dotMatrix("third", 8, 8)));
+    ASSERT_TRUE(document->moveDisplay(1, 0));
+    EXPECT_EQ(view->display(), 1);
+
+    // A new name and a new description: the id and the layout follow.
+    ASSERT_TRUE(document->renameModule(1, "alarm"));
+    EXPECT_EQ(view->id(), QStringLiteral("alarm"));
+    EXPECT_EQ(view->display(), 1);
+    const ModuleDescription withColon =
+        made(ModuleDescription::segmentDigits("alarm", quorvane::SegmentSet::Seven, 4, true));
+    ASSERT_TRUE(document->setModule(1, withColon));
+    EXPECT_TRUE(view->layout().colon());
+    EXPECT_EQ(view->module()->hasColon(), true);
+    EXPECT_EQ(relaid.size(), 2);
+
+    // Removed, it draws nothing and edits nothing; brought back, it shows the display again.
+    ASSERT_TRUE(document->removeDisplay(1));
+    EXPECT_EQ(view->display(), -1);
+    view->pressElement(0);
+    EXPECT_EQ(document->displayCount(), 1);
+    ASSERT_TRUE(document->undo());
+    EXPECT_EQ(view->display(), 1);
+    view->pressElement(2);
+    EXPECT_TRUE(document->pattern(1).test(2));
 }
 
 }  // namespace

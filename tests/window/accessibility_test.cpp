@@ -3,13 +3,16 @@
 // changes, and the names of everything a screen reader can reach.
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QComboBox>
 #include <QTest>
+#include <QToolButton>
 
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "about_window.h"
 #include "display_view.h"
 #include "led_accessible.h"
 #include "led_board.h"
@@ -22,6 +25,7 @@ struct SeenEvent {
     QAccessible::Event type = QAccessible::InvalidEvent;
     QAccessibleInterface* iface = nullptr;
     QAccessible::State changed;
+    QString name;  // the source's name when the event was sent
 };
 
 std::vector<SeenEvent>& seenEvents() {
@@ -33,6 +37,9 @@ void recordEvent(QAccessibleEvent* event) {
     SeenEvent seen;
     seen.type = event->type();
     seen.iface = event->accessibleInterface();
+    if (seen.iface != nullptr) {
+        seen.name = seen.iface->text(QAccessible::Name);
+    }
     if (event->type() == QAccessible::StateChanged) {
         seen.changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
     }
@@ -87,6 +94,17 @@ class AccessibilityTest : public WindowTest {
                 if (const int k = displayInterface(display)->indexOfChild(seen.iface); k >= 0) {
                     out.insert({display, k});
                 }
+            }
+        }
+        return out;
+    }
+
+    // What the status bar's notification was shown with, in order.
+    QStringList announcements() const {
+        QStringList out;
+        for (const SeenEvent& seen : events(QAccessible::ObjectShow)) {
+            if (seen.iface != nullptr && seen.iface->role() == QAccessible::Notification) {
+                out << seen.name;
             }
         }
         return out;
@@ -334,4 +352,107 @@ TEST_F(AccessibilityTest, ElementInterfacesEndWithTheirWindow) {
     doAction(again, QAccessibleActionInterface::toggleAction());
     EXPECT_EQ(state().d1bm, litOnly<8>({0}));
     EXPECT_EQ(announcedChecked(), (std::set<std::pair<std::int64_t, int>>{{1, 0}}));
+}
+
+// Every status message is announced, the same one twice too, as is the mask a toggle from the
+// keyboard makes; the status line is a status bar whose name is its text.
+TEST_F(AccessibilityTest, StatusMessagesAndNewMasksAreAnnounced) {
+    auto* status = control<QLabel>("lStatus");
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(status);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->role(), QAccessible::StatusBar);
+    EXPECT_EQ(bar->text(QAccessible::Name), status->text());
+    ASSERT_EQ(bar->childCount(), 1);
+    EXPECT_EQ(bar->child(0)->role(), QAccessible::Notification);
+    EXPECT_EQ(bar->child(0)->parent(), bar);
+
+    click("bD1Export");
+    click("bD1Export");
+    EXPECT_EQ(announcements(),
+              (QStringList{"Bitmask copied to clipboard.", "Bitmask copied to clipboard."}));
+    EXPECT_FALSE(events(QAccessible::NameChanged).empty());
+    EXPECT_EQ(bar->child(0)->text(QAccessible::Name),
+              QStringLiteral("Bitmask copied to clipboard."));
+
+    seenEvents().clear();
+    DisplayView* digit = window->displayView(1);
+    digit->setFocus();
+    QTest::keyClick(digit, Qt::Key_Space);
+    EXPECT_EQ(announcements(), QStringList{"Seven-segment mask 0b00000001"});
+    EXPECT_EQ(status->text(), QString()) << "the mask is said, not shown";
+
+    seenEvents().clear();
+    window->undo();
+    press(550, 50);
+    press(110, 50);
+    window->undo();
+    window->redo();
+    EXPECT_EQ(announcements(), (QStringList{"Undid the change to the seven-segment digit.",
+                                            "Undid the change to the seven-segment digit.",
+                                            "Redid the change to the seven-segment digit."}));
+    // A step over several displays names them all.
+    setState(quorvane::DisplayState{});
+    seenEvents().clear();
+    window->undo();
+    EXPECT_EQ(announcements(),
+              QStringList{"Undid the change to the seven-segment digit and the matrix."});
+}
+
+// F1 opens About, as the version label does, and the label says so; the side panel's tabs say which
+// page is selected; the name fields' clear buttons and the notations say what they do.
+TEST_F(AccessibilityTest, TheRestOfTheWindowSaysWhatItIsAndDoes) {
+    QAccessibleInterface* version = QAccessible::queryAccessibleInterface(control("lProgInfo"));
+    ASSERT_NE(version, nullptr);
+    EXPECT_TRUE(version->text(QAccessible::Description).contains(QStringLiteral("F1")));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(control("bD1All"), Qt::Key_F1);
+    EXPECT_NE(window->popoverReference(), nullptr) << "F1 opens About";
+    window->popoverReference()->close();
+    QTRY_COMPARE(window->popoverReference(), nullptr);
+
+    click("bSets");
+    QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(control("sidePanelTabs"));
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->role(), QAccessible::PageTabList);
+    ASSERT_EQ(tabs->childCount(), 2);
+    QAccessibleInterface* code = tabs->child(0);
+    QAccessibleInterface* sets = tabs->child(1);
+    EXPECT_EQ(code->role(), QAccessible::PageTab);
+    EXPECT_EQ(code->text(QAccessible::Name), QStringLiteral("Code"));
+    EXPECT_TRUE(sets->state().selected);
+    EXPECT_FALSE(code->state().selected);
+    EXPECT_TRUE(code->state().selectable);
+    seenEvents().clear();
+    doAction(code, QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(code->state().selected);
+    EXPECT_FALSE(sets->state().selected);
+    ASSERT_EQ(events(QAccessible::SelectionAdd).size(), 1u);
+    EXPECT_EQ(events(QAccessible::SelectionAdd).front().iface, code);
+    EXPECT_EQ(events(QAccessible::SelectionRemove).front().iface, sets);
+
+    QStringList clearNames;
+    for (QLineEdit* field : control("sidePanel")->findChildren<QLineEdit*>()) {
+        for (QToolButton* button : field->findChildren<QToolButton*>()) {
+            clearNames << button->accessibleName();
+        }
+    }
+    clearNames.sort();
+    EXPECT_EQ(clearNames,
+              (QStringList{"Clear fifteen-segment array name", "Clear matrix array name",
+                           "Clear seven-segment array name"}));
+
+    // The Language box is read with its value.
+    QAccessibleInterface* language = QAccessible::queryAccessibleInterface(control("codeLanguage"));
+    ASSERT_NE(language, nullptr);
+    EXPECT_EQ(language->text(QAccessible::Name), QStringLiteral("Language"));
+    ASSERT_NE(language->textInterface(), nullptr);
+    EXPECT_EQ(language->textInterface()->text(0, -1),
+              qobject_cast<QComboBox*>(control("codeLanguage"))->currentText());
+
+    for (const char* name : {"rgOutputBin", "rgOutputHex", "rgOutputDec"}) {
+        QAccessibleInterface* radio = QAccessible::queryAccessibleInterface(control(name));
+        EXPECT_EQ(radio->text(QAccessible::Name), QString::fromLatin1(name).mid(8)) << name;
+        EXPECT_FALSE(radio->text(QAccessible::Description).isEmpty()) << name;
+    }
 }

@@ -107,4 +107,50 @@ TEST_F(AppearanceWindowTest, TheLightStyleChangesEdgesAndNotTheDisplays) {
     }
 }
 
+// Every text of the side panels, the greyed built-in bit order among them, reads at 4.5:1 or
+// more against what it is drawn on, in every state of the widgets and in both appearances.
+TEST_F(AppearanceWindowTest, EveryTextOfThePanelsKeepsItsContrast) {
+    const std::pair<QPalette::ColorRole, QPalette::ColorRole> textOn[] = {
+        {QPalette::WindowText, QPalette::Window},         {QPalette::Text, QPalette::Base},
+        {QPalette::PlaceholderText, QPalette::Base},      {QPalette::ButtonText, QPalette::Button},
+        {QPalette::HighlightedText, QPalette::Highlight},
+    };
+    // A translucent text is seen blended with its background.
+    auto seen = [](QColor ink, const QColor& under) {
+        const double a = ink.alphaF();
+        return QColor::fromRgbF(float(under.redF() + (ink.redF() - under.redF()) * a),
+                                float(under.greenF() + (ink.greenF() - under.greenF()) * a),
+                                float(under.blueF() + (ink.blueF() - under.blueF()) * a));
+    };
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        switchTo(dark);
+        click("bCode");
+        auto* builtIn = control<QLineEdit>("customOrderD1");
+        ASSERT_FALSE(builtIn->isEnabled()) << "the built-in order is shown greyed";
+        const QPalette shown = builtIn->palette();
+        EXPECT_GE(contrastRatio(shown.color(QPalette::Disabled, QPalette::Text),
+                                shown.color(QPalette::Disabled, QPalette::Base)),
+                  4.5);
+        int checked = 0;
+        for (const QWidget* widget : control("sidePanel")->findChildren<QWidget*>()) {
+            const QPalette palette = widget->palette();
+            for (const QPalette::ColorGroup group :
+                 {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+                for (const auto& [text, background] : textOn) {
+                    const QColor under = palette.color(group, background);
+                    const double ratio =
+                        contrastRatio(seen(palette.color(group, text), under), under);
+                    EXPECT_GE(ratio, 4.5) << widget->metaObject()->className() << " "
+                                          << widget->objectName().toStdString() << " group "
+                                          << int(group) << " role " << int(text);
+                    ++checked;
+                }
+            }
+        }
+        EXPECT_GT(checked, 100);
+        click("bCode");
+    }
+}
+
 }  // namespace

@@ -249,15 +249,19 @@ TEST_F(BoardPanelTest, TheWizardFindsTheWiringAndDoneSetsIt) {
     EXPECT_TRUE(done->isEnabled());
     // The board shows the module again once the questions are over.
     EXPECT_FALSE(link.showingRawValues());
+    const std::size_t steps = document.history().undoCount();
     QTest::mouseClick(done, Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(*document.wiring(display), quorvane::DisplayWiring(truth));
+    EXPECT_EQ(document.history().undoCount(), steps + 1);
     // Through the found wiring the dark module is every bit set.
     std::optional<std::vector<std::uint64_t>> shown;
     for (int i = 0; i < 3 && shown != std::vector<std::uint64_t>(4, 0xFF); ++i) {
         shown = nextData();
     }
     EXPECT_EQ(shown, std::vector<std::uint64_t>(4, 0xFF));
+    ASSERT_TRUE(document.undo());
+    EXPECT_TRUE(quorvane::isDefaultWiring(*document.wiring(display)));
 }
 
 TEST_F(BoardPanelTest, TheWizardSaysWhatItCouldNotPlaceAndChangesNothing) {

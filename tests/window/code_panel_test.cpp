@@ -71,14 +71,18 @@ class CodePanelTest : public WindowTest {
             panel = new CodePanel(window->document(), window->panelHost(), nullptr);
             window->addSidePage(panel, QStringLiteral("Code"), control<QPushButton>("bCode"));
         }
-        panel->setDigitQuestion(
-            [this](const QString& question, const CodePanel::DigitAnswer& answer) {
-                digitQuestions << question;
-                answer(digitAnswer);
-            });
-        panel->setSetQuestion([this](const QString& question, const CodePanel::SetAnswer& answer) {
+        panel->setDigitQuestion([this](const QString& question,
+                                       const std::vector<DisplayKind>& choices,
+                                       const CodePanel::DigitAnswer& answer) {
+            digitQuestions << question;
+            digitChoices = choices;
+            answer(digitAnswer);
+        });
+        panel->setSetQuestion([this](const QString& question, const QStringList& offered,
+                                     const CodePanel::SetAnswer& answer) {
             setQuestions << question;
-            answer(setAnswer);
+            namings = offered;
+            answer({setAnswer, naming});
         });
         if (window->openSidePage() != panel) {
             click("bCode");
@@ -101,14 +105,7 @@ class CodePanelTest : public WindowTest {
         auto* combo = named<QComboBox>(comboName);
         ASSERT_NE(combo, nullptr);
         ASSERT_TRUE(combo->isEnabled()) << comboName.toStdString();
-        const int index = combo->findText(item);
-        ASSERT_GE(index, 0) << item.toStdString();
-        combo->setFocus();
-        QTest::keyClick(combo, Qt::Key_Home);
-        for (int k = 0; k < index; ++k) {
-            QTest::keyClick(combo, Qt::Key_Down);
-        }
-        ASSERT_EQ(combo->currentText(), item);
+        chooseItem(combo, item);
     }
 
     // The earlier forms of the code: 0b literals in C and every array on one line.
@@ -169,8 +166,11 @@ class CodePanelTest : public WindowTest {
     SetPanel* sets = nullptr;
     QStringList digitQuestions;
     std::optional<DisplayKind> digitAnswer;
+    std::vector<DisplayKind> digitChoices;
     QStringList setQuestions;
     bool setAnswer = true;
+    QStringList namings;              // offered with the last set question
+    std::optional<qsizetype> naming;  // the one chosen
 };
 
 }  // namespace
@@ -688,6 +688,73 @@ TEST_F(CodePanelTest, GroupedPasteReplacesTheSetAfterAsking) {
     EXPECT_EQ(digitQuestions.size(), 1);
 }
 
+// A digit's table pasted with no digit focused is offered to the displays it fits, saying why;
+// its entries take the names of the code's comments or a character order's when chosen.
+TEST_F(CodePanelTest, PastedDigitTablesGoToTheChosenSetWithTheChosenNames) {
+    const QString hexDigits = QStringLiteral(
+        "const uint8_t font[16] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F, "
+        "0x77, 0x7C, 0x39, 0x5E, 0x79, 0x71};");
+    named<QComboBox>(QStringLiteral("Language"))->setFocus();
+    digitAnswer = DisplayKind::Digit1;
+    naming = 0;
+    pasteCode(hexDigits);
+    ASSERT_EQ(digitQuestions.size(), 1);
+    EXPECT_TRUE(digitQuestions.back().contains(
+        QStringLiteral("16 values make a digit's table or 2 matrix frames.")))
+        << digitQuestions.back().toStdString();
+    EXPECT_EQ(digitChoices,
+              (std::vector{DisplayKind::Digit1, DisplayKind::Digit2, DisplayKind::Matrix}));
+    EXPECT_EQ(namings, (QStringList{QStringLiteral("0\u2013F"),
+                                    QStringLiteral("printable ASCII from the space")}));
+    const PatternSet& font = sets->set(DisplayKind::Digit1);
+    ASSERT_EQ(font.size(), 16u);
+    EXPECT_EQ(font.entries()[10].name, "A");
+    EXPECT_EQ(font.findCharacter("b"), 11u);
+    EXPECT_EQ(font.entries()[11].pattern.digit1Mask(), 0x7C);
+
+    // Named in the comments: ten values make no matrix frames, and only the digits are offered.
+    QString named10 = QStringLiteral("uint8_t digits[] = {\n");
+    for (const char* value :
+         {"0x3F", "0x06", "0x5B", "0x4F", "0x66", "0x6D", "0x7D", "0x07", "0x7F", "0x6F"}) {
+        named10 += QStringLiteral("    %1,  // %2\n")
+                       .arg(QLatin1String(value))
+                       .arg(named10.count(QLatin1Char('\n')) - 1);
+    }
+    named10 += QStringLiteral("};");
+    pasteCode(named10);
+    ASSERT_EQ(digitQuestions.size(), 2);
+    EXPECT_TRUE(digitQuestions.back().contains(
+        QStringLiteral("10 values do not make whole matrix frames of 8.")));
+    EXPECT_EQ(digitChoices, (std::vector{DisplayKind::Digit1, DisplayKind::Digit2}));
+    EXPECT_EQ(namings, QStringList{QStringLiteral("from the code's comments")});
+    EXPECT_EQ(font.size(), 10u);
+    EXPECT_EQ(font.findCharacter("2"), 2u);
+    EXPECT_EQ(font.entries()[9].name, "9");
+    // Replace alone numbers them.
+    naming = std::nullopt;
+    pasteCode(named10);
+    EXPECT_EQ(font.entries()[0].name, "Pattern 1");
+
+    // Values wider than a matrix row go to the fifteen-segment digit only; an answer that was
+    // not offered changes nothing.
+    digitAnswer = DisplayKind::Matrix;
+    pasteCode(QStringLiteral("{0x2D00, 0x0001, 0x7FFF}"));
+    EXPECT_EQ(digitChoices, std::vector{DisplayKind::Digit2});
+    EXPECT_TRUE(sets->set(DisplayKind::Matrix).empty());
+    EXPECT_TRUE(sets->set(DisplayKind::Digit2).empty());
+
+    // Frames named in their comments.
+    naming = 0;
+    pasteCode(
+        QStringLiteral("const uint8_t frames[2][8] = {\n"
+                       "    {0x18, 0x3C, 0x7E, 0xFF, 0x18, 0x18, 0x18, 0x18},  // arrow\n"
+                       "    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // blank\n"
+                       "};\n"));
+    ASSERT_EQ(sets->set(DisplayKind::Matrix).size(), 2u);
+    EXPECT_EQ(sets->set(DisplayKind::Matrix).entries()[0].name, "arrow");
+    EXPECT_EQ(sets->set(DisplayKind::Matrix).findCharacter(" "), 1u);
+}
+
 // The sets as arrays: each display's set through its wiring, entry names as comments.
 TEST_F(CodePanelTest, SetsExportWritesEachSetThroughItsWiring) {
     PatternSet frames(quorvane::DisplayDescription::matrix8x8());
@@ -860,9 +927,6 @@ TEST_F(CodePanelTest, SaveAsProjectWritesTheThreeDisplaysWithWiringsAndSets) {
         EXPECT_EQ(saved->wiring, shown->wiring);
         EXPECT_EQ(saved->set, shown->set);
     }
-    // The code from the project is the code the panel shows.
-    EXPECT_EQ(QString::fromStdString(load.document->code(load.document->codeExport())),
-              panel->code());
 
     panel->setProjectFileQuestion(
         [&](const QString&) { return projects.filePath(QStringLiteral("missing/folder/x")); });

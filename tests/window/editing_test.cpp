@@ -25,31 +25,19 @@ QPoint led(int i, int j) {
     return {550 + 34 * i, 50 + 34 * j};
 }
 
-std::array<std::uint8_t, 8> rows(const quorvane::MatrixState& m) {
-    std::array<std::uint8_t, 8> out{};
-    for (int j = 0; j < 8; ++j) {
-        for (int i = 0; i < 8; ++i) {
-            if (m[i][j] == 1) {
-                out[j] |= static_cast<std::uint8_t>(0x80 >> i);
-            }
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 class StrokeTest : public WindowTest {};
 
 TEST_F(StrokeTest, AFastMoveAcrossARowLightsEveryLedBetweenAsOneStep) {
     drag(led(0, 2), {led(7, 2)});
-    EXPECT_EQ(rows(state().mtbm)[2], 0xFF);
+    EXPECT_EQ(rowMasks(state().mtbm)[2], 0xFF);
     EXPECT_EQ(text("mtOUt").split(", ").at(2), QStringLiteral("0b11111111"));
     EXPECT_EQ(window->history().undoCount(), 1u);
     window->undo();
-    EXPECT_EQ(rows(state().mtbm)[2], 0x00);
+    EXPECT_EQ(rowMasks(state().mtbm)[2], 0x00);
     window->redo();
-    EXPECT_EQ(rows(state().mtbm)[2], 0xFF);
+    EXPECT_EQ(rowMasks(state().mtbm)[2], 0xFF);
 }
 
 TEST_F(StrokeTest, AStrokeThatBeganByDarkeningDarkensAndStaysOnItsDisplay) {
@@ -68,11 +56,11 @@ TEST_F(StrokeTest, AStrokeThatBeganByDarkeningDarkensAndStaysOnItsDisplay) {
 TEST_F(StrokeTest, RowAndColumnStrokesApplyTheirRuleToEachRowOrColumnEntered) {
     keys = Qt::ShiftModifier;
     drag(led(0, 0), {led(0, 3)});
-    EXPECT_EQ(rows(state().mtbm), (std::array<std::uint8_t, 8>{0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(rowMasks(state().mtbm), (std::array<std::uint8_t, 8>{0xFF, 0xFF, 0xFF, 0xFF}));
     keys = Qt::ControlModifier;
     drag(led(7, 7), {led(5, 7)});
-    EXPECT_EQ(rows(state().mtbm)[7], 0x07);
-    EXPECT_EQ(rows(state().mtbm)[0], 0xFF) << "the column rule lit, so lit rows stay lit";
+    EXPECT_EQ(rowMasks(state().mtbm)[7], 0x07);
+    EXPECT_EQ(rowMasks(state().mtbm)[0], 0xFF) << "the column rule lit, so lit rows stay lit";
 }
 
 TEST_F(StrokeTest, ADragDownADigitLightsTheBarsItCrosses) {
@@ -197,9 +185,9 @@ TEST_F(EditingTest, TheKeyboardMovesTheMarkAndTogglesElements) {
     QTest::keyClick(matrix, Qt::Key_Down);
     QTest::keyClick(matrix, Qt::Key_Right);
     QTest::keyClick(matrix, Qt::Key_Space, Qt::ShiftModifier);
-    EXPECT_EQ(rows(state().mtbm)[1], 0xFF);
+    EXPECT_EQ(rowMasks(state().mtbm)[1], 0xFF);
     QTest::keyClick(matrix, Qt::Key_Space, Qt::ControlModifier);
-    EXPECT_EQ(rows(state().mtbm)[1], 0xBF) << "the lit LED darkens its column";
+    EXPECT_EQ(rowMasks(state().mtbm)[1], 0xBF) << "the lit LED darkens its column";
     QTest::keyClick(matrix, Qt::Key_Up);
     QTest::keyClick(matrix, Qt::Key_Up);
     EXPECT_EQ(matrix->markedElement(), 1) << "stays at the top edge";
@@ -256,7 +244,7 @@ TEST_F(EditingTest, ADisplaysMenuAndItsCopyAndPasteKeys) {
             action->trigger();
         }
     }
-    EXPECT_EQ(rows(state().mtbm)[4], 0xFF);
+    EXPECT_EQ(rowMasks(state().mtbm)[4], 0xFF);
     delete menu;
     EXPECT_EQ(window->displayMenu(1)->actions().size(), 8) << "no transforms on a digit";
 

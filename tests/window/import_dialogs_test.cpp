@@ -79,6 +79,9 @@ class ImportDialogsTest : public ::testing::Test {
         if (b == nullptr) {
             return nullptr;
         }
+        // A dialog taken before goes first (it deletes itself once closed).
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(panel->findChild<Dialog*>(), nullptr);
         b->click();
         return panel->findChild<Dialog*>();
     }
@@ -112,7 +115,10 @@ class ImportDialogsTest : public ::testing::Test {
 
 TEST_F(ImportDialogsTest, DejaVuSansMonoIntoCharacterCellsAsOneChangeAfterThePreview) {
     const DisplayDescription cell = *DisplayDescription::grid(5, 8);
-    const int font = addModule("font", cell);
+    const int font =
+        *document->addModule(*quorvane::ModuleDescription::characterCells("font", 1).module).index;
+    panel->setSelectedDisplay(font);
+    EXPECT_FALSE(named<QPushButton>(*panel, QStringLiteral("Import image…"))->isEnabled());
     auto* dialog = open<FontImportDialog>(QStringLiteral("Import font…"));
     ASSERT_NE(dialog, nullptr);
     chooseFontFile(dialog, kMono);
@@ -130,11 +136,11 @@ TEST_F(ImportDialogsTest, DejaVuSansMonoIntoCharacterCellsAsOneChangeAfterThePre
         dialog->message().contains(QStringLiteral("The largest size at which all fit is "
                                                   "7 px.")))
         << dialog->message().toStdString();
-    EXPECT_EQ(document->set(font), nullptr);
+    EXPECT_TRUE(document->set(font)->empty());
+    const std::size_t steps = document->history().undoCount();
     take(dialog);
 
     const quorvane::PatternSet* set = document->set(font);
-    ASSERT_NE(set, nullptr);
     ASSERT_EQ(set->size(), 95u);
     struct Expected {
         std::string name;
@@ -153,13 +159,46 @@ TEST_F(ImportDialogsTest, DejaVuSansMonoIntoCharacterCellsAsOneChangeAfterThePre
     EXPECT_EQ(set->get(0)->name, "blank");
     EXPECT_EQ(host.statuses.back(),
               QStringLiteral("The set of \u201Cfont\u201D now holds the 95 entries imported."));
+    // One step of the history.
+    EXPECT_EQ(document->history().undoCount(), steps + 1);
+    ASSERT_TRUE(document->undo());
+    EXPECT_TRUE(document->set(font)->empty());
+    ASSERT_TRUE(document->redo());
+    EXPECT_EQ(document->set(font)->size(), 95u);
 
-    // The command line gives the same code for the same font and options.
-    EXPECT_EQ(
-        commandLineCode({QStringLiteral("font"), kMono, QStringLiteral("--size"),
-                         QStringLiteral("8"), QStringLiteral("--cell"), QStringLiteral("5x8")})
-            .toStdString(),
-        document->code(quorvane::CodeExport::Sets));
+    // On a module of eight cells each glyph takes the first cell of its entry.
+    const int lcd =
+        *document->addModule(*quorvane::ModuleDescription::characterCells("lcd", 8).module).index;
+    panel->setSelectedDisplay(lcd);
+    dialog = open<FontImportDialog>(QStringLiteral("Import font…"));
+    ASSERT_NE(dialog, nullptr);
+    chooseFontFile(dialog, kMono);
+    named<QRadioButton>(*dialog, QStringLiteral("Typed characters"))->setChecked(true);
+    named<QLineEdit>(*dialog, QStringLiteral("Characters"))->setText(QStringLiteral("|"));
+    take(dialog);
+    ASSERT_EQ(document->set(lcd)->size(), 1u);
+    const DisplayDescription row = document->display(lcd)->desc;
+    const std::string bar = "..#" + std::string(37, '.');
+    const std::string dark(40, '.');
+    EXPECT_EQ(gridArt(document->set(lcd)->get(0)->pattern.bits(), row),
+              gridArt({bar, bar, bar, bar, bar, bar, bar, dark}));
+}
+
+TEST_F(ImportDialogsTest, FontsIntoADotMatrixGiveTheCodeOfTheCommandLine) {
+    addModule("font", *DisplayDescription::grid(5, 8));
+    auto* dialog = open<FontImportDialog>(QStringLiteral("Import font…"));
+    ASSERT_NE(dialog, nullptr);
+    chooseFontFile(dialog, kMono);
+    named<QComboBox>(*dialog, QStringLiteral("Alignment"))
+        ->setCurrentText(QStringLiteral("Centred"));
+    named<QSpinBox>(*dialog, QStringLiteral("Threshold"))->setValue(90);
+    take(dialog);
+    EXPECT_EQ(commandLineCode({QStringLiteral("font"), kMono, QStringLiteral("--size"),
+                               QStringLiteral("8"), QStringLiteral("--cell"), QStringLiteral("5x8"),
+                               QStringLiteral("--centre"), QStringLiteral("--threshold"),
+                               QStringLiteral("90")})
+                  .toStdString(),
+              document->code(quorvane::CodeExport::Sets));
 }
 
 TEST_F(ImportDialogsTest, ABitmapFontKeepsItsBitsAndMissingGlyphsAreListed) {

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QIcon>
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QSpinBox>
@@ -224,6 +225,47 @@ TEST_F(ModuleSetPanelTest, TheDelayOfAnEntryIsEditedAndExportedOnRequest) {
     delay->setValue(0);
     EXPECT_EQ(document->set(strip)->get(1)->delayMs, std::nullopt);
     EXPECT_FALSE(document->set(strip)->hasDelays());
+}
+
+TEST_F(ModuleSetPanelTest, SetEditsAreUndoneAndTheModuleIsFollowedWhereverItGoes) {
+    const int cells =
+        *document->addModule(*quorvane::ModuleDescription::characterCells("cells", 2).module).index;
+    panel->setSelectedDisplay(cells);
+    document->setElement(cells, 0, true);
+    press(QStringLiteral("Add to set"));
+    ASSERT_EQ(document->set(cells)->size(), 1u);
+    ASSERT_TRUE(document->undo());
+    EXPECT_TRUE(document->set(cells)->empty());
+    ASSERT_TRUE(document->redo());
+    EXPECT_EQ(document->set(cells)->size(), 1u);
+    // Character cells take fonts, not pictures.
+    EXPECT_TRUE(enabled(QStringLiteral("Import font…")));
+    EXPECT_FALSE(enabled(QStringLiteral("Import image…")));
+
+    // Modules added before it, moved or renamed: the panel stays with it, and so does play.
+    document->addModule(*quorvane::ModuleDescription::dotMatrix("first", 8, 8).module, 0);
+    EXPECT_EQ(panel->selectedDisplay(), cells + 1);
+    EXPECT_EQ(list()->model()->rowCount(), 1);
+    panel->play();
+    ASSERT_TRUE(document->moveDisplay(cells + 1, 0));
+    EXPECT_EQ(panel->selectedDisplay(), 0);
+    EXPECT_TRUE(panel->playing());
+    panel->advanceFrame();
+    EXPECT_NE(document->preview(0), nullptr);
+    EXPECT_EQ(document->preview(1), nullptr);
+    ASSERT_TRUE(document->renameModule(0, "lcd"));
+    EXPECT_EQ(panel->selectedDisplay(), 0);
+    ASSERT_TRUE(document->moveDisplay(0, 3));
+    EXPECT_EQ(panel->selectedDisplay(), 3);
+    EXPECT_TRUE(panel->findChild<QLabel*>(QStringLiteral("lModuleSetHeading"))
+                    ->text()
+                    .startsWith(QStringLiteral("Set of \u201Clcd\u201D (2 character cells")));
+    // Removed, it is shown no more.
+    ASSERT_TRUE(document->removeDisplay(3));
+    EXPECT_EQ(panel->selectedDisplay(), -1);
+    EXPECT_FALSE(panel->playing());
+    EXPECT_EQ(panel->set(), nullptr);
+    EXPECT_FALSE(enabled(QStringLiteral("Add to set")));
 }
 
 TEST_F(ModuleSetPanelTest, OutlivesItsDocument) {

@@ -6,7 +6,14 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <ostream>
+
 #include "panel_host.h"
+
+// Failure messages show the text rather than its bytes.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace panel_test {
 

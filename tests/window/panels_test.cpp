@@ -89,7 +89,9 @@ TEST_F(PanelsTest, ACodePanelPastesIntoTheDocumentAndPanelsOutliveIt) {
     CodePanel code(document.get(), &host);
     SetPanel sets(document.get(), &host);
     code.setDigitQuestion(
-        [](const QString&, const CodePanel::DigitAnswer& answer) { answer(DisplayKind::Digit2); });
+        [](const QString&, const std::vector<DisplayKind>&, const CodePanel::DigitAnswer& answer) {
+            answer(DisplayKind::Digit2);
+        });
     QGuiApplication::clipboard()->setText(QStringLiteral("const uint16_t x = 0x2D00;"));
     code.pasteCode();
     EXPECT_EQ(document->fieldText(Document::kDigit2, quorvane::Notation::Hex), "0x2D00");
@@ -130,10 +132,10 @@ TEST_F(PanelsTest, AnswersToThePanelsQuestionsCountOnlyWhileThePanelIsThere) {
         auto code = std::make_unique<CodePanel>(document.get(), &host);
         CodePanel::DigitAnswer digit;
         CodePanel::SetAnswer replace;
-        code->setDigitQuestion(
-            [&](const QString&, const CodePanel::DigitAnswer& answer) { digit = answer; });
-        code->setSetQuestion(
-            [&](const QString&, const CodePanel::SetAnswer& answer) { replace = answer; });
+        code->setDigitQuestion([&](const QString&, const std::vector<DisplayKind>&,
+                                   const CodePanel::DigitAnswer& answer) { digit = answer; });
+        code->setSetQuestion([&](const QString&, const QStringList&,
+                                 const CodePanel::SetAnswer& answer) { replace = answer; });
         QGuiApplication::clipboard()->setText(c.clipboard);
         code->pasteCode();
         ASSERT_TRUE(digit || replace) << "no question was asked";
@@ -143,7 +145,7 @@ TEST_F(PanelsTest, AnswersToThePanelsQuestionsCountOnlyWhileThePanelIsThere) {
         } else {
             code.reset();
         }
-        digit ? digit(DisplayKind::Digit1) : replace(true);
+        digit ? digit(DisplayKind::Digit1) : replace({true, std::nullopt});
         EXPECT_EQ(host.statuses.size(), said);
         if (document) {
             EXPECT_EQ(document->storedText(Document::kDigit1), "0");
@@ -154,8 +156,8 @@ TEST_F(PanelsTest, AnswersToThePanelsQuestionsCountOnlyWhileThePanelIsThere) {
     // Answered in time, the paste goes on.
     CodePanel code(document.get(), &host);
     CodePanel::DigitAnswer digit;
-    code.setDigitQuestion(
-        [&](const QString&, const CodePanel::DigitAnswer& answer) { digit = answer; });
+    code.setDigitQuestion([&](const QString&, const std::vector<DisplayKind>&,
+                              const CodePanel::DigitAnswer& answer) { digit = answer; });
     QGuiApplication::clipboard()->setText(QStringLiteral("0x2D"));
     code.pasteCode();
     ASSERT_TRUE(digit);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -187,6 +188,32 @@ inline std::string difference(const QImage& a, const QImage& b) {
         }
     }
     return count == 0 ? std::string() : std::to_string(count) + " pixels differ," + first;
+}
+
+// Picks an item of a combo box with the keyboard, as the user would.
+inline void chooseItem(QComboBox* combo, const QString& item) {
+    ASSERT_NE(combo, nullptr);
+    const int index = combo->findText(item);
+    ASSERT_GE(index, 0) << item.toStdString();
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int k = 0; k < index; ++k) {
+        QTest::keyClick(combo, Qt::Key_Down);
+    }
+    ASSERT_EQ(combo->currentText(), item);
+}
+
+// The matrix's eight row masks, top first, column 0 the highest bit.
+inline std::array<std::uint8_t, 8> rowMasks(const quorvane::MatrixState& m) {
+    std::array<std::uint8_t, 8> out{};
+    for (int j = 0; j < 8; ++j) {
+        for (int i = 0; i < 8; ++i) {
+            if (m[i][j] == 1) {
+                out[j] |= static_cast<std::uint8_t>(0x80 >> i);
+            }
+        }
+    }
+    return out;
 }
 
 // Eight copies of one row text, as the matrix field joins them.

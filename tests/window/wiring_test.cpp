@@ -1,5 +1,7 @@
 // The window's side of the wirings: fields, export, Return and the store follow them.
+#include <QComboBox>
 #include <QLabel>
+#include <QTest>
 
 #include "preferences.h"
 #include "window_fixture.h"
@@ -61,4 +63,47 @@ TEST_F(WiringTest, ColumnValuesFillTheMatrixFieldAndItsImport) {
     click("bMtImport");
     EXPECT_EQ(state().mtbm[7][7], 1) << "bottom of the right-hand column";
     EXPECT_EQ(state().mtbm[0][0], 0);
+}
+
+// An order typed as people write it, from the highest bit down, gives the masks it means; the
+// bit positions and the pattern's mask beside them show what the order does.
+TEST_F(WiringTest, ABitOrderWrittenFromTheHighestBitMeansWhatItSays) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    click("bCode");
+    selectNotation(1);
+    press(110, 50);  // segment a
+    auto* bits = control<QLabel>("bitCellsD1");
+    auto* mask = control<QLabel>("wiredMaskD1");
+    EXPECT_EQ(bits->accessibleName(),
+              QStringLiteral("Seven-segment bits: bit 0 a, bit 1 b, bit 2 c, bit 3 d, bit 4 e, "
+                             "bit 5 f, bit 6 g, bit 7 dp"));
+    EXPECT_EQ(mask->text(), QStringLiteral("= 0x01"));
+
+    chooseItem(control<QComboBox>("bitOrderWrittenFrom"), QStringLiteral("Highest bit first"));
+    auto* custom = control<QLineEdit>("customOrderD1");
+    EXPECT_EQ(custom->text(), QStringLiteral("dp g f e d c b a")) << "the built-in order";
+    EXPECT_TRUE(
+        bits->accessibleName().startsWith(QStringLiteral("Seven-segment bits: bit 7 dp, ")));
+    EXPECT_TRUE(bits->text().indexOf(QStringLiteral(">7<")) <
+                bits->text().indexOf(QStringLiteral(">0<")));
+
+    chooseItem(control<QComboBox>("bitOrderD1"), QStringLiteral("Custom"));
+    custom->selectAll();
+    QTest::keyClick(custom, Qt::Key_Delete);
+    QTest::keyClicks(custom, QStringLiteral("a b c d e f g dp"));  // bit 7 is a
+    EXPECT_EQ(window->digitWiring(1).orderText(), "dp g f e d c b a") << "from bit 0 upward";
+    EXPECT_EQ(text("d1Out"), QStringLiteral("0x80"));
+    EXPECT_EQ(mask->text(), QStringLiteral("= 0x80"));
+    EXPECT_EQ(mask->accessibleName(),
+              QStringLiteral("Seven-segment mask through the wiring: 0x80"));
+
+    // The stored order keeps its meaning, and the field shows it from the end chosen.
+    EXPECT_EQ(app->cfgDB->getStringValue(QStringLiteral("d1Wiring"), {}),
+              QStringLiteral("custom:dp,g,f,e,d,c,b,a"));
+    chooseItem(control<QComboBox>("bitOrderWrittenFrom"), QStringLiteral("Bit 0 first"));
+    EXPECT_EQ(custom->text(), QStringLiteral("dp g f e d c b a"));
+    EXPECT_EQ(window->digitWiring(1).orderText(), "dp g f e d c b a");
+    press(110, 50);
+    EXPECT_EQ(mask->text(), QStringLiteral("= 0x00"));
 }

@@ -34,8 +34,8 @@ QByteArray keyOf(const quorvane::Pattern& pattern) {
     return key;
 }
 
-quorvane::LayoutBounds drawnBounds(const std::vector<quorvane::ElementGeometry>& layout) {
-    quorvane::LayoutBounds area = quorvane::layoutBounds(layout);
+quorvane::LayoutBounds drawnBounds(const quorvane::ModuleLayout& layout) {
+    quorvane::LayoutBounds area = layout.bounds();
     // Room for the outline drawn on the shapes' edges.
     const double margin = quorvane::board::kBorderWidth;
     area.left -= margin;
@@ -50,10 +50,16 @@ quorvane::LayoutBounds drawnBounds(const std::vector<quorvane::ElementGeometry>&
 PatternPictures::PatternPictures(const LedBoard::Colours& colours, QSize size)
     : board_(colours), size_(size) {}
 
-QSize PatternPictures::fittingSize(const quorvane::DisplayDescription& desc, int height,
-                                   int maxWidth) {
+void PatternPictures::setModule(const std::optional<quorvane::ModuleDescription>& module) {
+    if (module_ != module) {
+        module_ = module;
+        others_.clear();
+    }
+}
+
+QSize PatternPictures::fittingSize(const quorvane::ModuleLayout& layout, int height, int maxWidth) {
     constexpr int kSmallest = 8;
-    const quorvane::LayoutBounds area = drawnBounds(quorvane::layoutElements(desc));
+    const quorvane::LayoutBounds area = drawnBounds(layout);
     if (area.width() <= 0 || area.height() <= 0) {
         return {height, height};
     }
@@ -77,6 +83,7 @@ QPixmap PatternPictures::picture(const quorvane::Pattern& pattern, qreal deviceP
     const auto shown = quorvane::windowDisplayOf(pattern.desc());
     if (!shown) {
         const QByteArray key = keyOf(pattern);
+        // Pictures of the module's description depend on its layout: setModule clears them.
         if (const auto found = others_.constFind(key); found != others_.cend()) {
             return *found;
         }
@@ -116,10 +123,12 @@ QPixmap PatternPictures::layoutPicture(const quorvane::Pattern& pattern,
     QPixmap pixmap(size_ * devicePixelRatio);
     pixmap.setDevicePixelRatio(devicePixelRatio);
     pixmap.fill(Qt::transparent);
-    const std::vector<quorvane::ElementGeometry> layout = quorvane::layoutElements(pattern.desc());
+    const quorvane::ModuleLayout layout = module_ && module_->display() == pattern.desc()
+                                              ? quorvane::ModuleLayout(*module_)
+                                              : quorvane::ModuleLayout(pattern.desc());
     const quorvane::LayoutBounds area = drawnBounds(layout);
     const QRectF target(QPointF(1, 1), QSizeF(size_) - QSizeF(2, 2));
-    if (layout.empty() || target.isEmpty()) {
+    if (layout.shapes().empty() || target.isEmpty()) {
         return pixmap;
     }
     const double scale = std::min(target.width() / area.width(), target.height() / area.height());
@@ -134,9 +143,9 @@ QPixmap PatternPictures::layoutPicture(const quorvane::Pattern& pattern,
         quorvane::kDotSize * scale * devicePixelRatio < kSmallestShapedDot) {
         painter.setPen(Qt::NoPen);
         const double side = quorvane::kGridPitch * 0.8;
-        for (std::size_t k = 0; k < layout.size(); ++k) {
-            const quorvane::ElementGeometry& dot = layout[k];
-            painter.setBrush(pattern.lit(static_cast<int>(k)) ? colours.lit : colours.unlit);
+        for (const quorvane::PlacedShape& shape : layout.shapes()) {
+            const quorvane::ElementGeometry& dot = shape.geometry;
+            painter.setBrush(pattern.lit(shape.element) ? colours.lit : colours.unlit);
             painter.drawRect(QRectF(dot.x - side / 2, dot.y - side / 2, side, side));
         }
         return pixmap;
@@ -150,15 +159,15 @@ QPixmap PatternPictures::layoutPicture(const quorvane::Pattern& pattern,
         shape->setBorderWidth(quorvane::board::kBorderWidth);
         shape->setBorderColor(colours.border);
     }
-    for (std::size_t k = 0; k < layout.size(); ++k) {
-        const quorvane::ElementGeometry& element = layout[k];
+    for (const quorvane::PlacedShape& placed : layout.shapes()) {
+        const quorvane::ElementGeometry& element = placed.geometry;
         RectShape& shape = element.kind == quorvane::ElementKind::Bar
                                ? static_cast<RectShape&>(bar)
                                : static_cast<RectShape&>(dot);
         shape.setWidth(element.width);
         shape.setHeight(element.height);
         shape.setRotation(element.rotation);
-        shape.setFillColor(pattern.lit(static_cast<int>(k)) ? colours.lit : colours.unlit);
+        shape.setFillColor(pattern.lit(placed.element) ? colours.lit : colours.unlit);
         shape.draw(painter, element.x, element.y);
     }
     return pixmap;

@@ -7,8 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -104,7 +106,9 @@ void AddModuleDialog::buildForm() {
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     // A small screen scrolls the form rather than pushing the buttons off it.
+    page_ = page;
     auto* scroll = new QScrollArea(this);
+    scroll_ = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(page);
@@ -212,4 +216,18 @@ void AddModuleDialog::showOptions() {
     const QString problem = made ? takenProblem(now.name) : QString::fromStdString(made.error);
     panel_form::showProblem(problem_, problem);
     buttons_->button(QDialogButtonBox::Ok)->setEnabled(problem.isEmpty());
+    fitForm();
+}
+
+void AddModuleDialog::fitForm() {
+    // The form scrolls only where the screen is too small for it: elsewhere the dialog takes
+    // the form's own size as its fields come and go.
+    const QScreen* screen = this->screen();
+    const QSize room =
+        screen != nullptr ? screen->availableGeometry().size() * 0.9 : QSize(800, 600);
+    const int bar = scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QSize wanted = page_->sizeHint() + QSize(bar, 0);
+    scroll_->setMinimumSize(std::min(wanted.width(), room.width()),
+                            std::min(wanted.height(), room.height() - 120));
+    adjustSize();
 }

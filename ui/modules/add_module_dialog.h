@@ -17,6 +17,7 @@ class QDialogButtonBox;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QSpinBox;
 
 // The form of a new module: its kind, name and size, and the options of the kind (the clock
@@ -41,12 +42,15 @@ class AddModuleDialog : public QDialog {
     void buildForm();
     void kindChosen();
     void showOptions();
+    void fitForm();
     QString suggestedName() const;
     // The sentence for a name another module has, empty for a free one.
     QString takenProblem(const std::string& name) const;
 
     std::vector<std::string> taken_;
     QString suggested_;
+    QWidget* page_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
     QFormLayout* form_ = nullptr;
     QComboBox* kind_ = nullptr;
     QLineEdit* name_ = nullptr;

@@ -100,7 +100,35 @@ ModuleCanvas::ModuleCanvas(Document* document, QWidget* parent)
     column_->setSpacing(kSpacing);
     column_->addStretch(1);
     setWidget(content_);
+    if (document_) {
+        connect(document_, &Document::displayInserted, this, [this](int display) {
+            sync();
+            // The first module there is is selected; later ones leave the selection alone.
+            if (selectedId_.isEmpty()) {
+                selectDisplay(display);
+            }
+        });
+        connect(document_, &Document::displayMoved, this, [this] { sync(); });
+        connect(document_, &Document::displayRemoved, this,
+                [this](int display, const QString& id) { removed(display, id); });
+    }
     sync();
+}
+
+void ModuleCanvas::removed(int display, const QString& id) {
+    const Item* gone = itemOf(id);
+    const bool hadFocus = gone != nullptr && gone->view->hasFocus();
+    // The module that takes the removed one's place is selected, or the one before at the end.
+    if (id == selectedId_) {
+        const int count = document_->displayCount();
+        const Document::Display* next =
+            count > 0 ? document_->display(std::min(display, count - 1)) : nullptr;
+        selectedId_ = next != nullptr ? next->id : QString();
+    }
+    sync();
+    if (const Item* item = itemOf(selectedId_); item != nullptr && hadFocus) {
+        item->view->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 ModuleCanvas::~ModuleCanvas() = default;
@@ -151,11 +179,14 @@ void ModuleCanvas::showSelection() {
 }
 
 void ModuleCanvas::caption(Item& item) const {
-    const int display = item.view->display();
-    const Document::Display* shown = document_ ? document_->display(display) : nullptr;
-    const QString name = shown != nullptr ? shown->id : QString();
+    const quorvane::ModuleDescription* module = item.view->module();
+    const QString name = module != nullptr ? QString::fromStdString(module->name()) : item.id();
+    const QString description =
+        module != nullptr ? QString::fromStdString(module->description()) : QString();
     item.label->setText(name);
+    item.label->setToolTip(description);
     item.view->setAccessibleName(name);
+    item.view->setAccessibleDescription(description);
 }
 
 void ModuleCanvas::sync() {
@@ -173,7 +204,15 @@ void ModuleCanvas::sync() {
                         }
                     });
             connect(item->view, &ModuleView::statusMessage, this, &ModuleCanvas::statusMessage);
-            connect(item->view, &ModuleView::layoutChanged, this, [this] { applyScale(); });
+            // A new name or description: the caption, the selection's id and the fit follow.
+            connect(item->view, &ModuleView::layoutChanged, this, [this, item] {
+                caption(*item);
+                if (item->selected()) {
+                    selectedId_ = item->id();
+                }
+                applyScale();
+                showSelection();
+            });
         }
         caption(*item);
         ordered.push_back(item);

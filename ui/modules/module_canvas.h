@@ -14,7 +14,9 @@ class QVBoxLayout;
 
 // Every display of a document in document order, one under the other, each with its name as a
 // caption; the canvas follows displays added, removed, moved and changed. One module is
-// selected (a click on it or the keyboard focus in it selects it) and drawn highlighted.
+// selected (a click on it or the keyboard focus in it selects it) and drawn highlighted; the
+// first module added to an empty selection is selected, and when the selected one is removed
+// the one taking its place is.
 //
 // Zoom 1 fits: every module as large as the window lets the widest and the tallest be, so the
 // content grows and shrinks with the window; zooming in past that scrolls. The drawing is in
@@ -64,6 +66,7 @@ class ModuleCanvas : public QScrollArea {
 
     // Makes, drops and orders the items to match the document's displays.
     void sync();
+    void removed(int display, const QString& id);
     void applyScale();
     double fitScale() const;
     void select(const QString& id);

@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "app.h"
+#include "chain_editor.h"
 #include "code_choices.h"
 #include "code_paste.h"
 #include "code_view.h"
@@ -110,6 +111,22 @@ void ModuleCodePanel::buildControls() {
                                 QStringLiteral("The order of the values"));
     grid_->addTo(*grid, row, QStringLiteral("Grid"));
     ++row;
+    chain_ = new ChainEditor(this);
+    grid->addWidget(chain_, row, 0, 1, 5);
+    ++row;
+    // The chain's order is the order of the modules' bytes in the output.
+    connect(chain_, &ChainEditor::changed, this, [this] {
+        const std::optional<quorvane::ModuleDescription> module = selectedModule();
+        const std::optional<quorvane::MatrixChain> chain = chain_->chain();
+        if (!document_ || !module || !chain) {
+            return;
+        }
+        const quorvane::ModuleResult changed =
+            quorvane::ModuleDescription::chainedMatrix(module->name(), *chain);
+        if (!changed || !document_->setModule(selected_, *changed.module)) {
+            showWiring();
+        }
+    });
     grid->setColumnStretch(2, 1);
     grid->setColumnStretch(3, 1);
     auto setWiring = [this](const quorvane::DisplayWiring& wiring) {
@@ -172,6 +189,11 @@ void ModuleCodePanel::connectDocument() {
         };
         connect(document_, &Document::codeSettingsChanged, this, showAll);
         connect(document_, &Document::wiringChanged, this, showAll);
+        // Modules that come, go, move or change change the code and may change the wiring.
+        connect(document_, &Document::displayInserted, this, showAll);
+        connect(document_, &Document::displayRemoved, this, showAll);
+        connect(document_, &Document::displayMoved, this, showAll);
+        connect(document_, &Document::displayChanged, this, showAll);
     }
     if (App* app = App::instance()) {
         connect(app, &App::appearanceChanged, this, [this](bool dark) { view_->setDark(dark); });
@@ -196,6 +218,9 @@ std::optional<quorvane::ModuleDescription> ModuleCodePanel::selectedModule() con
     const Document::Display* shown = document_ ? document_->display(selected_) : nullptr;
     if (shown == nullptr) {
         return std::nullopt;
+    }
+    if (shown->module) {
+        return shown->module;
     }
     // A display that is no module of its own behaves as the plain module of its description.
     const std::string name = quorvane::moduleNameProblem(shown->id.toStdString()).empty()
@@ -222,6 +247,11 @@ void ModuleCodePanel::showWiring() {
                                   module->kind() == quorvane::ModuleKind::CharacterCells);
     segments_->setVisible(segments != nullptr);
     grid_->setVisible(grid != nullptr && !fixed);
+    const quorvane::MatrixChain* chain = module ? module->chain() : nullptr;
+    chain_->setVisible(chain != nullptr);
+    if (chain != nullptr) {
+        chain_->showChain(*chain);
+    }
     if (segments != nullptr) {
         segments_->show(*segments, module->display().digits());
     }

@@ -9,6 +9,7 @@
 
 #include "module_description.h"
 
+class ChainEditor;
 class CodeChoices;
 class CodeView;
 class Document;
@@ -22,8 +23,8 @@ class SegmentWiringRow;
 // The code of a document's modules, live, one array per module in the chosen language, in a
 // read-only view with Copy and Paste; above it the code choices and the wiring of the selected
 // module: a segment module's bit order, active-low and digit order, a grid's lines, bit and
-// value order and active-low. Paste reads a declaration into the selected module, or into
-// its set when it holds several patterns.
+// value order and active-low; a chain's order and each of its modules' mounting. Paste reads a
+// declaration into the selected module, or into its set when it holds several patterns.
 class ModuleCodePanel : public QWidget {
     Q_OBJECT
 
@@ -74,6 +75,7 @@ class ModuleCodePanel : public QWidget {
     QLabel* wiringNote_ = nullptr;
     SegmentWiringRow* segments_ = nullptr;
     MatrixWiringRow* grid_ = nullptr;
+    ChainEditor* chain_ = nullptr;
     CodeView* view_ = nullptr;
     QPushButton* copy_ = nullptr;
     QPushButton* paste_ = nullptr;

@@ -23,6 +23,8 @@
 #include "led_geometry.h"
 #include "matrix_transforms.h"
 #include "module_accessible.h"
+#include "module_output.h"
+#include "module_paste.h"
 #include "palette.h"
 #include "stroke.h"
 
@@ -67,12 +69,20 @@ QString sentence(const std::string& fragment) {
     return text;
 }
 
+// How many values a paste read, grouped or not.
+std::size_t pastedCount(const quorvane::PastedCode& code) {
+    std::size_t count = code.values.size();
+    for (const std::vector<std::uint64_t>& group : code.groups) {
+        count += group.size();
+    }
+    return count;
+}
+
 }  // namespace
 
 ModuleView::ModuleView(Document* document, const QString& id, QWidget* parent)
     : QWidget(parent), document_(document), id_(id), colours_(applicationColours()) {
     setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
     rebuild();
     if (document_) {
         connect(document_, &Document::patternChanged, this,
@@ -83,6 +93,24 @@ ModuleView::ModuleView(Document* document, const QString& id, QWidget* parent)
                 [this](int display, const QList<int>& elements) {
                     elementsChanged(display, elements, false);
                 });
+        // Displays coming, going or moving shift the index; a rename changes the id, which
+        // the index (taken just before) then finds.
+        connect(document_, &Document::displayInserted, this, [this] { followDisplay(); });
+        connect(document_, &Document::displayMoved, this, [this] { followDisplay(); });
+        connect(document_, &Document::displayRemoved, this, [this](int, const QString& id) {
+            if (id == id_) {
+                index_ = -1;
+                update();
+            } else {
+                followDisplay();
+            }
+        });
+        connect(document_, &Document::displayChanged, this, [this](int display) {
+            if (display == index_ && document_->display(display) != nullptr) {
+                id_ = document_->display(display)->id;
+                rebuild();
+            }
+        });
     }
     if (App* app = App::instance()) {
         connect(app, &App::appearanceChanged, this, [this] { takeColours(); });
@@ -104,6 +132,14 @@ int ModuleView::display() const {
     return index_;
 }
 
+void ModuleView::followDisplay() {
+    const int before = index_;
+    if (display() >= 0 && before < 0) {
+        // The display came back (an undone removal).
+        rebuild();
+    }
+}
+
 const quorvane::ModuleDescription* ModuleView::module() const {
     return module_ ? &*module_ : nullptr;
 }
@@ -111,9 +147,10 @@ const quorvane::ModuleDescription* ModuleView::module() const {
 void ModuleView::rebuild() {
     const int shown = display();
     const Document::Display* entry = shown >= 0 ? document_->display(shown) : nullptr;
-    module_.reset();
     if (entry != nullptr) {
-        layout_ = std::make_unique<quorvane::ModuleLayout>(entry->desc);
+        module_ = entry->module;
+        layout_ = module_ ? std::make_unique<quorvane::ModuleLayout>(*module_)
+                          : std::make_unique<quorvane::ModuleLayout>(entry->desc);
     } else if (!layout_) {
         // A view of an id the document does not hold draws nothing; its layout is a stand-in.
         layout_ =
@@ -238,6 +275,14 @@ QPointF ModuleView::elementCentre(int element) const {
         return {};
     }
     return placedCentre(layout_->element(element), devicePixelRatioF());
+}
+
+QPointF ModuleView::shapeCentre(int shape) const {
+    if (shape < 0 || shape >= static_cast<int>(layout_->shapes().size())) {
+        return {};
+    }
+    return placedCentre(layout_->shapes()[static_cast<std::size_t>(shape)].geometry,
+                        devicePixelRatioF());
 }
 
 std::vector<int> ModuleView::elementsAt(QPointF at) const {
@@ -501,8 +546,9 @@ void ModuleView::copyValues() {
     if (shown < 0) {
         return;
     }
-    QGuiApplication::clipboard()->setText(
-        QString::fromStdString(document_->fieldText(shown, document_->notation())));
+    const Document::Display* entry = document_->display(shown);
+    QGuiApplication::clipboard()->setText(QString::fromStdString(quorvane::outputText(
+        entry->desc, module(), entry->wiring, entry->pattern, document_->notation())));
     status(QStringLiteral("Values copied to the clipboard."));
 }
 
@@ -523,16 +569,31 @@ bool ModuleView::pasteCode(const QString& text) {
         return false;
     }
     const Document::Display* entry = document_->display(shown);
-    const auto* matrix = std::get_if<quorvane::MatrixWiring>(&entry->wiring);
-    const quorvane::PasteFit fit = quorvane::fitPaste(
-        quorvane::readPastedCode(text.toStdString()), entry->desc, quorvane::PasteUse::Pattern,
-        matrix != nullptr ? matrix->lines : quorvane::MatrixLines::Rows);
-    if (!fit.fits()) {
-        status(sentence(fit.error));
+    const quorvane::PasteResult read = quorvane::readPastedCode(text.toStdString());
+    std::optional<quorvane::BitPattern> pasted;
+    std::string problem;
+    if (module_) {
+        // A module reads its own values: a chain's bytes per module, the cells' bytes.
+        quorvane::ModulePaste paste =
+            quorvane::pasteIntoModule(read, *module_, entry->wiring, false);
+        pasted = std::move(paste.pattern);
+        problem = std::move(paste.error);
+    } else {
+        const auto* matrix = std::get_if<quorvane::MatrixWiring>(&entry->wiring);
+        const quorvane::PasteFit fit =
+            quorvane::fitPaste(read, entry->desc, quorvane::PasteUse::Pattern,
+                               matrix != nullptr ? matrix->lines : quorvane::MatrixLines::Rows);
+        if (fit.fits()) {
+            pasted = quorvane::patternFromNumbers(entry->desc, entry->wiring, fit.patterns.front());
+        }
+        problem = fit.error;
+    }
+    if (!pasted) {
+        status(sentence(problem.empty() ? "found nothing to paste" : problem));
         return false;
     }
-    document_->setNumbers(shown, fit.patterns.front());
-    const auto count = static_cast<int>(fit.patterns.front().size());
+    document_->setPattern(shown, *pasted);
+    const std::size_t count = pastedCount(*read.code);
     status(count == 1 ? QStringLiteral("Pasted 1 value.")
                       : QStringLiteral("Pasted %1 values.").arg(count));
     return true;

@@ -68,8 +68,10 @@ class ModuleView : public QWidget {
 
     // Where an element's pixels (its colon's included) may lie, in view coordinates.
     QRegion elementArea(int element) const;
-    // The centre of an element's own shape, in view coordinates.
+    // The centre of an element's own shape, and of any shape of the layout (the colon's dots
+    // are the last two), in view coordinates.
     QPointF elementCentre(int element) const;
+    QPointF shapeCentre(int shape) const;
     // Every element whose shape holds the point or paints the pixel it is the top left corner
     // of, ascending.
     std::vector<int> elementsAt(QPointF at) const;
@@ -123,6 +125,8 @@ class ModuleView : public QWidget {
 
   private:
     void rebuild();
+    // Takes the index the display's id has now, and its layout when it came back.
+    void followDisplay();
     void takeColours();
     void elementsChanged(int display, const QList<int>& elements, bool lit);
     // Layout units <-> view coordinates; centres are placed on whole device pixels so that

@@ -1,3 +1,4 @@
+#include "board_link.h"
 #include "module_window.h"
 
 #include <QAction>
@@ -18,9 +19,14 @@
 #include <QVBoxLayout>
 
 #include "about_window.h"
+#include "board_dock.h"
+#include "board_link.h"
 #include "document.h"
+#include "module_canvas.h"
 #include "module_code_panel.h"
 #include "module_panel_host.h"
+#include "module_set_panel.h"
+#include "module_view.h"
 #include "project_session.h"
 
 namespace {
@@ -28,6 +34,7 @@ namespace {
 // The largest the window opens at, and the share of a smaller screen it takes.
 constexpr QSize kPreferredSize(1180, 760);
 constexpr double kScreenShare = 0.9;
+constexpr int kDockWidth = 440;
 
 QScrollArea* scrolling(QWidget* page) {
     // A dock on a small screen scrolls its page rather than pushing the window off the screen.
@@ -54,6 +61,13 @@ ModuleWindow::ModuleWindow(const QString& recoveryFolder, QWidget* parent) : QMa
     centre_->setObjectName(QStringLiteral("moduleCentre"));
     auto* centreLayout = new QVBoxLayout(centre_);
     centreLayout->setContentsMargins(0, 0, 0, 0);
+    emptyHint_ =
+        new QLabel(QStringLiteral("No modules yet: add one with Module ▸ Add Module…"), centre_);
+    emptyHint_->setObjectName(QStringLiteral("emptyHint"));
+    emptyHint_->setAlignment(Qt::AlignCenter);
+    emptyHint_->setWordWrap(true);
+    emptyHint_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    centreLayout->addWidget(emptyHint_);
     setCentralWidget(centre_);
 
     buildActions();
@@ -115,15 +129,18 @@ void ModuleWindow::buildActions() {
     pasteAction_ = action(
         QStringLiteral("&Paste"), QStringLiteral("actionPaste"), [this] { pasteSelected(); },
         QKeySequence::keyBindings(QKeySequence::Paste));
-    zoomInAction_ =
-        action(QStringLiteral("Zoom &In"), QStringLiteral("actionZoomIn"), [] {},
-               {QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))});
-    zoomOutAction_ = action(QStringLiteral("Zoom &Out"), QStringLiteral("actionZoomOut"), [] {},
-                            {QKeySequence(QStringLiteral("Ctrl+-"))});
-    actualSizeAction_ = action(QStringLiteral("&Actual Size"), QStringLiteral("actionActualSize"),
-                               [] {}, {QKeySequence(QStringLiteral("Ctrl+0"))});
+    zoomInAction_ = action(
+        QStringLiteral("Zoom &In"), QStringLiteral("actionZoomIn"), [this] { canvas_->zoomIn(); },
+        {QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))});
+    zoomOutAction_ =
+        action(QStringLiteral("Zoom &Out"), QStringLiteral("actionZoomOut"),
+               [this] { canvas_->zoomOut(); }, {QKeySequence(QStringLiteral("Ctrl+-"))});
+    actualSizeAction_ =
+        action(QStringLiteral("&Actual Size"), QStringLiteral("actionActualSize"),
+               [this] { canvas_->resetZoom(); }, {QKeySequence(QStringLiteral("Ctrl+0"))});
     aboutAction_ = action(QStringLiteral("&About Quorvane"), QStringLiteral("actionAbout"),
                           [this] { showAbout(); });
+    buildModuleActions();
     // The window's commands work wherever the focus is in it; a text field's own Copy and Paste
     // come first, as the field takes its standard keys before the window's shortcuts.
     for (QAction* each : actions()) {
@@ -137,6 +154,14 @@ void ModuleWindow::buildDocks() {
     codeDock_->setObjectName(QStringLiteral("codeDock"));
     codeDock_->setWidget(scrolling(codePanel_));
     addDockWidget(Qt::RightDockWidgetArea, codeDock_);
+    setPanel_ = new ModuleSetPanel(document(), host_);
+    setDock_ = new QDockWidget(QStringLiteral("Sets"), this);
+    setDock_->setObjectName(QStringLiteral("setDock"));
+    setDock_->setWidget(scrolling(setPanel_));
+    addDockWidget(Qt::RightDockWidgetArea, setDock_);
+    // Side by side they would leave the canvas no room: the docks share the space as tabs.
+    tabifyDockWidget(codeDock_, setDock_);
+    codeDock_->raise();
 }
 
 void ModuleWindow::buildMenus() {
@@ -166,12 +191,22 @@ void ModuleWindow::buildMenus() {
     view->addAction(actualSizeAction_);
     view->addSeparator();
     view->addAction(toolBar_->toggleViewAction());
+    view->addAction(moduleBar_->toggleViewAction());
     view->addAction(codeDock_->toggleViewAction());
+    view->addAction(setDock_->toggleViewAction());
 
-    menuBar()->addMenu(QStringLiteral("&Module"))->setObjectName(QStringLiteral("moduleMenu"));
+    QMenu* modules = menuBar()->addMenu(QStringLiteral("&Module"));
+    modules->setObjectName(QStringLiteral("moduleMenu"));
+    buildModuleMenu(modules);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(aboutAction_);
+    // The board shows the selected module; its menu comes before Help.
+    BoardMenuParts parts;
+    parts.selectedDisplay = [this] { return selectedDisplay(); };
+    parts.showMessage = [this](const QString& text) { showStatus(text); };
+    board_ = attachBoard(this, document(), parts, help->menuAction());
+    view->addAction(board_.dock->toggleViewAction());
     showRecentMenu();
 }
 
@@ -187,23 +222,62 @@ void ModuleWindow::buildToolBar() {
     toolBar_->addSeparator();
     toolBar_->addAction(zoomOutAction_);
     toolBar_->addAction(zoomInAction_);
-    toolBar_->addSeparator();
-    showText_ = new QLineEdit(toolBar_);
+    moduleBar_ = addToolBar(QStringLiteral("Module"));
+    moduleBar_->setObjectName(QStringLiteral("moduleBar"));
+    moduleBar_->addAction(addModuleAction_);
+    moduleBar_->addAction(removeModuleAction_);
+    showText_ = new QLineEdit(moduleBar_);
     showText_->setObjectName(QStringLiteral("showText"));
     showText_->setAccessibleName(QStringLiteral("Show text"));
     showText_->setPlaceholderText(QStringLiteral("Show text"));
     showText_->setToolTip(QStringLiteral("A text for the selected module; Return shows it"));
     showText_->setClearButtonEnabled(true);
     showText_->setMaximumWidth(260);
-    toolBar_->addWidget(showText_);
+    moduleBar_->addWidget(showText_);
+    connect(showText_, &QLineEdit::returnPressed, this,
+            [this] { showTextOnSelected(showText_->text()); });
+    // The buttons are named after their commands.
+    for (QAction* named : {addModuleAction_, removeModuleAction_}) {
+        if (QWidget* button = moduleBar_->widgetForAction(named)) {
+            button->setAccessibleName(named->iconText());
+        }
+    }
 }
 
 void ModuleWindow::attachDocument(Document* document) {
+    // Every view follows the document it was made for: a new document gets new views.
+    delete canvas_;
+    canvas_ = new ModuleCanvas(document, centre_);
+    canvas_->setObjectName(QStringLiteral("moduleCanvas"));
+    centre_->layout()->addWidget(canvas_);
+    connect(canvas_, &ModuleCanvas::selectedChanged, this, &ModuleWindow::showSelection);
+    connect(canvas_, &ModuleCanvas::statusMessage, this, &ModuleWindow::showStatus);
+    if (board_.link != nullptr) {
+        board_.link->setDocument(document);
+    }
     codePanel_->deleteLater();
     codePanel_ = new ModuleCodePanel(document, host_);
     codeDock_->setWidget(scrolling(codePanel_));
-    selected_ = -1;
+    setPanel_->deleteLater();
+    setPanel_ = new ModuleSetPanel(document, host_);
+    setDock_->setWidget(scrolling(setPanel_));
     connect(document, &Document::historyChanged, this, &ModuleWindow::showHistory);
+    // The views' context menus begin with the window's undo and redo.
+    auto shareActions = [this] {
+        for (ModuleView* view : canvas_->views()) {
+            view->setLeadingMenuActions({undoAction_, redoAction_});
+        }
+        // An empty project shows what to do instead of an empty canvas.
+        const bool empty = this->document()->displayCount() == 0;
+        emptyHint_->setVisible(empty);
+        canvas_->setVisible(!empty);
+        showSelection();
+    };
+    connect(document, &Document::displayInserted, this, shareActions);
+    connect(document, &Document::displayRemoved, this, shareActions);
+    connect(document, &Document::displayMoved, this, shareActions);
+    connect(document, &Document::displayChanged, this, shareActions);
+    shareActions();
     showHistory();
     showTitle();
 }
@@ -219,29 +293,21 @@ void ModuleWindow::showHistory() {
     redoAction_->setEnabled(document()->history().redoCount() > 0);
 }
 
-int ModuleWindow::selectedDisplay() const {
-    return document()->hasDisplay(selected_) ? selected_ : -1;
-}
-
-void ModuleWindow::selectDisplay(int display) {
-    selected_ = document()->hasDisplay(display) ? display : -1;
-    codePanel_->setSelectedDisplay(selected_);
-}
-
+// Edit's Copy and Paste do what Ctrl+C and Ctrl+V do on the selected module itself.
 void ModuleWindow::copySelected() {
-    const int display = selectedDisplay();
-    if (display < 0) {
+    if (ModuleView* view = canvas_->view(selectedDisplay())) {
+        view->copyValues();
+    } else {
         showStatus(QStringLiteral("Select the module to copy."));
-        return;
     }
-    QGuiApplication::clipboard()->setText(
-        QString::fromStdString(document()->moduleCode(display, quorvane::CodeExport::Patterns)));
-    showStatus(QStringLiteral("The code of \u201C%1\u201D was copied to the clipboard.")
-                   .arg(document()->display(display)->id));
 }
 
 void ModuleWindow::pasteSelected() {
-    codePanel_->pasteCode();
+    if (ModuleView* view = canvas_->view(selectedDisplay())) {
+        view->pasteFromClipboard();
+    } else {
+        showStatus(QStringLiteral("Select the module to paste into."));
+    }
 }
 
 void ModuleWindow::showAbout() {
@@ -271,6 +337,12 @@ void ModuleWindow::fitToScreen() {
     const QSize size =
         kPreferredSize.boundedTo(QSize(static_cast<int>(area.width() * kScreenShare),
                                        static_cast<int>(area.height() * kScreenShare)));
+    // The module's tool bar goes on a line of its own where both would not fit on one.
+    if (toolBar_->sizeHint().width() + moduleBar_->sizeHint().width() > size.width()) {
+        insertToolBarBreak(moduleBar_);
+    }
     resize(size);
     move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+    // The docks take what their forms need where the screen has room for the canvas too.
+    resizeDocks({codeDock_}, {std::min(kDockWidth, size.width() / 2)}, Qt::Horizontal);
 }

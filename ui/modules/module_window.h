@@ -10,11 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "board_menu.h"
 #include "recovery_copy.h"
 
+class AddModuleDialog;
 class Document;
+class ModuleCanvas;
 class ModuleCodePanel;
 class ModulePanelHost;
+class ModuleSetPanel;
 class ProjectSession;
 class QAction;
 class QDockWidget;
@@ -39,8 +43,10 @@ class ModuleWindow : public QMainWindow {
     using FileQuestion = std::function<QString(FileUse use, const QString& suggestion)>;
     // A problem the user must read (a file that cannot be opened or saved).
     using Problem = std::function<void(const QString& text)>;
-    // Whether to recover work a program left behind.
-    using RecoveryQuestion = std::function<bool(const QString& question)>;
+    // What to do with work a program left behind: recover it now, discard it, or ask again at
+    // the next start.
+    enum class LeftWork { Recover, Discard, Later };
+    using RecoveryQuestion = std::function<LeftWork(const QString& question)>;
 
     // A window with a new, untitled project. `recoveryFolder` empty: no recovery copy.
     explicit ModuleWindow(const QString& recoveryFolder = {}, QWidget* parent = nullptr);
@@ -60,6 +66,11 @@ class ModuleWindow : public QMainWindow {
     ProjectSession* session() const { return session_; }
     Document* document() const;
     ModuleCodePanel* codePanel() const { return codePanel_; }
+    ModuleSetPanel* setPanel() const { return setPanel_; }
+    const BoardMenuParts& board() const { return board_; }
+    // The link to a board, which shows the selected module, and its dock.
+    BoardLink* boardLink() const { return board_.link; }
+    BoardDock* boardDock() const { return board_.dock; }
 
     // The commands of the File menu; false when cancelled or refused (the status line or a
     // message says why).
@@ -78,6 +89,19 @@ class ModuleWindow : public QMainWindow {
     // The module the commands act on; -1 for none.
     int selectedDisplay() const;
     void selectDisplay(int display);
+    ModuleCanvas* canvas() const { return canvas_; }
+
+    // The commands of the Module menu; false when nothing changed (the status line says why).
+    // Add module shows the form (through the form runner when one is set: it fills the form
+    // and says whether to add).
+    using FormRunner = std::function<bool(AddModuleDialog& form)>;
+    bool addModule();
+    bool removeModule();
+    // A null name asks for one.
+    bool renameModule(const QString& name = QString());
+    bool moveModule(int step);
+    bool showTextOnSelected(const QString& text);
+    void setFormRunner(FormRunner runner);
 
     void setUnsavedQuestion(UnsavedQuestion question);
     void setFileQuestion(FileQuestion question);
@@ -97,6 +121,10 @@ class ModuleWindow : public QMainWindow {
     void buildMenus();
     void buildToolBar();
     void buildDocks();
+    void buildModuleActions();
+    void buildModuleMenu(QMenu* menu);
+    void showSelection();
+    std::vector<std::string> moduleNames() const;
     void attachDocument(Document* document);
     void showTitle();
     void showHistory();
@@ -117,11 +145,16 @@ class ModuleWindow : public QMainWindow {
     ModulePanelHost* host_ = nullptr;
     ModuleCodePanel* codePanel_ = nullptr;
     QDockWidget* codeDock_ = nullptr;
+    ModuleSetPanel* setPanel_ = nullptr;
+    QDockWidget* setDock_ = nullptr;
+    BoardMenuParts board_;
     QWidget* centre_ = nullptr;
+    ModuleCanvas* canvas_ = nullptr;
+    QLabel* emptyHint_ = nullptr;
     QToolBar* toolBar_ = nullptr;
+    QToolBar* moduleBar_ = nullptr;
     QLineEdit* showText_ = nullptr;
     QMenu* recentMenu_ = nullptr;
-    int selected_ = -1;
 
     QAction* newAction_ = nullptr;
     QAction* openAction_ = nullptr;
@@ -137,6 +170,13 @@ class ModuleWindow : public QMainWindow {
     QAction* zoomOutAction_ = nullptr;
     QAction* actualSizeAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
+    QAction* addModuleAction_ = nullptr;
+    QAction* removeModuleAction_ = nullptr;
+    QAction* renameAction_ = nullptr;
+    QAction* moveUpAction_ = nullptr;
+    QAction* moveDownAction_ = nullptr;
+    QAction* showTextAction_ = nullptr;
+    FormRunner formRunner_;
 
     UnsavedQuestion askUnsaved_;
     FileQuestion askFile_;

@@ -31,9 +31,10 @@ bool openWiringWizard(const BoardMenuParts& parts) {
         return false;
     }
     const Document::Display* shown = document->display(display);
+    const quorvane::ModuleDescription* module = shown->module ? &*shown->module : nullptr;
     const quorvane::ModuleLayout layout =
-        parts.layoutOf ? parts.layoutOf(display) : quorvane::ModuleLayout(shown->desc);
-    const auto chain = parts.chainOf ? parts.chainOf(display) : std::nullopt;
+        module ? quorvane::ModuleLayout(*module) : quorvane::ModuleLayout(shown->desc);
+    const auto chain = module && module->chain() ? std::optional(*module->chain()) : std::nullopt;
     auto* dialog =
         new WiringWizardDialog(document, display, parts.link, layout, chain, parts.window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -3,10 +3,6 @@
 #include <QPointer>
 
 #include <functional>
-#include <optional>
-
-#include "matrix_chain.h"
-#include "module_layout.h"
 
 class BoardDock;
 class QAction;
@@ -23,10 +19,6 @@ struct BoardMenuParts {
     BoardDock* dock = nullptr;
     // The document's display of the selected module, -1 for none.
     std::function<int()> selectedDisplay;
-    // The drawing of a display and its chain of 8 x 8 modules, if it has one; by default its
-    // description's layout and no chain.
-    std::function<quorvane::ModuleLayout(int)> layoutOf;
-    std::function<std::optional<quorvane::MatrixChain>(int)> chainOf;
     // The wizard's parent window, and where its problems are said (the status bar).
     QWidget* window = nullptr;
     std::function<void(const QString&)> showMessage;

@@ -47,6 +47,18 @@ constexpr std::array<DisplayKind, 3> kDisplays = {DisplayKind::Digit1, DisplayKi
                                                   DisplayKind::Matrix};
 constexpr std::array<DisplayKind, 2> kDigits = {DisplayKind::Digit1, DisplayKind::Digit2};
 
+QString displayChoice(DisplayKind display) {
+    switch (display) {
+        case DisplayKind::Digit1:
+            return QStringLiteral("Seven-segment digit");
+        case DisplayKind::Digit2:
+            return QStringLiteral("Fifteen-segment digit");
+        case DisplayKind::Matrix:
+            return QStringLiteral("Matrix");
+    }
+    return {};
+}
+
 const QString kCopiedMessage = QStringLiteral("Code copied to clipboard.");
 const QString kNoTextMessage = QStringLiteral("The clipboard holds no text.");
 
@@ -70,21 +82,42 @@ CodePanel::CodePanel(Document* document, PanelHost* host, QWidget* parent)
     setObjectName(QStringLiteral("codePanel"));
     buildControls();
     paster_ = new CodePaster(document_, host_, this);
-    paster_->setDigitQuestion([this](const QString& question, CodePaster::DigitAnswer answer) {
+    paster_->setDigitQuestion([this](const QString& question,
+                                     const std::vector<DisplayKind>& choices,
+                                     CodePaster::DigitAnswer answer) {
+        QStringList captions;
+        for (const DisplayKind display : choices) {
+            captions << displayChoice(display);
+        }
         panel_questions::askWithMenu(
-            paste_, QStringLiteral("pasteDigitMenu"), question,
-            {QStringLiteral("Seven-segment digit"), QStringLiteral("Fifteen-segment digit")}, this,
-            [answer = std::move(answer)](std::optional<int> choice) {
-                answer(choice ? std::optional(kDigits[static_cast<std::size_t>(*choice)])
-                              : std::nullopt);
+            paste_, QStringLiteral("pasteDigitMenu"), question, captions, this,
+            [choices, answer = std::move(answer)](std::optional<int> at) {
+                answer(at ? std::optional(choices[static_cast<std::size_t>(*at)]) : std::nullopt);
             });
     });
-    paster_->setSetQuestion([this](const QString& question, CodePaster::SetAnswer answer) {
+    paster_->setSetQuestion([this](const QString& question, const QStringList& namings,
+                                   CodePaster::SetAnswer answer) {
+        // The namings first; Replace alone numbers the entries.
+        std::vector<panel_questions::Button> buttons;
+        for (const QString& naming : namings) {
+            buttons.push_back(
+                {QStringLiteral("Replace, named %1").arg(naming), QMessageBox::DestructiveRole});
+        }
+        buttons.push_back({QStringLiteral("Replace"), QMessageBox::DestructiveRole});
+        const QString detail = namings.isEmpty() ? QString()
+                                                 : QStringLiteral(
+                                                       "Replace alone names the entries Pattern 1, "
+                                                       "Pattern 2 and so on.");
         panel_questions::askWithMessageBox(
-            this, QStringLiteral("Paste code"), question, {},
-            {{QStringLiteral("Replace"), QMessageBox::DestructiveRole}}, std::nullopt, this,
-            [answer = std::move(answer)](std::optional<int> choice) {
-                answer(choice.has_value());
+            this, QStringLiteral("Paste code"), question, detail, buttons, std::nullopt, this,
+            [answer = std::move(answer),
+             namingCount = static_cast<int>(namings.size())](std::optional<int> choice) {
+                CodePaster::SetReply reply;
+                reply.replace = choice.has_value();
+                if (choice && *choice < namingCount) {
+                    reply.naming = *choice;
+                }
+                answer(reply);
             });
     });
     const quorvane::CodeSheet shown = sheet();
@@ -109,7 +142,8 @@ void CodePanel::buildControls() {
     auto* grid = new QGridLayout;
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(3);
+    // The page shares the window's height with many rows: they sit close.
+    grid->setVerticalSpacing(1);
     int row = 0;
 
     choices_ = new CodeChoices(document_, this);
@@ -118,7 +152,12 @@ void CodePanel::buildControls() {
     export_ = choices_->exportChoice();
     grid->addWidget(caption(QStringLiteral("Language"), this), row, 0);
     grid->addWidget(language_, row, 1, 1, 2);
-    grid->addWidget(progmem_, row, 3, 1, 2);
+    // What the code holds shares the language's row.
+    auto* languageOptions = new QHBoxLayout;
+    languageOptions->setSpacing(6);
+    languageOptions->addWidget(progmem_);
+    languageOptions->addWidget(export_, 1);
+    grid->addLayout(languageOptions, row, 3, 1, 2);
     ++row;
 
     notation_ = new NamedComboBox(this);
@@ -170,8 +209,6 @@ void CodePanel::buildControls() {
     grid->addLayout(displays, row, 1, 1, 4);
     ++row;
     grid->addWidget(wrap_, row, 1, 1, 4);
-    ++row;
-    grid->addWidget(heading(QStringLiteral("Array names"), this), row, 0, 1, 5);
     ++row;
 
     static const char* const kNameObjects[] = {"codeNameD1", "codeNameD2", "codeNameMt"};
@@ -227,8 +264,6 @@ void CodePanel::buildControls() {
     buttons->addWidget(copy_);
     buttons->addWidget(paste_);
     buttons->addStretch(1);
-    buttons->addWidget(caption(QStringLiteral("Code for"), this));
-    buttons->addWidget(export_);
 
     saveProject_ = new QPushButton(QStringLiteral("Save as project…"), this);
     saveProject_->setObjectName(QStringLiteral("bSaveAsProject"));
@@ -237,17 +272,15 @@ void CodePanel::buildControls() {
         "Write the three displays with their wirings and sets into a new project file"));
     saveProject_->setAutoDefault(false);
     connect(saveProject_, &QPushButton::clicked, this, &CodePanel::saveAsProject);
-    auto* projectRow = new QHBoxLayout;
-    projectRow->addStretch(1);
-    projectRow->addWidget(saveProject_);
+    // Beside Copy and Paste: a row of its own would take the code's height.
+    buttons->insertWidget(2, saveProject_);
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 8, 8, 8);
-    column->setSpacing(6);
+    column->setContentsMargins(8, 4, 8, 4);
+    column->setSpacing(3);
     column->addLayout(grid);
     column->addWidget(view_, 1);
     column->addLayout(buttons);
-    column->addLayout(projectRow);
 
     connect(choices_, &CodeChoices::languageChosen, this, &CodePanel::languageChosen);
     connect(notation_, &QComboBox::activated, this, [this](int index) {

@@ -1,11 +1,14 @@
 #include "code_paster.h"
 
+#include <algorithm>
+#include <array>
 #include <variant>
 
 #include "code_paste.h"
 #include "document.h"
 #include "panel_form.h"
 #include "panel_host.h"
+#include "paste_names.h"
 #include "set_commands.h"
 #include "utf8_qstring.h"
 
@@ -15,6 +18,8 @@ using quorvane::DisplayKind;
 
 using panel_form::indexOf;
 using panel_form::slot;
+
+constexpr std::array<DisplayKind, 2> kDigits = {DisplayKind::Digit1, DisplayKind::Digit2};
 
 QString numberText(std::uint64_t value) {
     return QStringLiteral("0x") +
@@ -40,18 +45,48 @@ quorvane::SegmentWiring CodePaster::digitWiring(DisplayKind digit) const {
                : quorvane::SegmentWiring::builtIn(quorvane::descriptionOf(digit).segmentSet());
 }
 
-void CodePaster::askDigit(const QString& question, DigitAnswer then) {
+void CodePaster::askDigit(const QString& question, const std::vector<DisplayKind>& choices,
+                          DigitAnswer then) {
     if (!askDigit_) {
         then(std::nullopt);
         return;
     }
     // The answer may come after this paster or its document went.
-    askDigit_(question, [self = QPointer<CodePaster>(this),
-                         then = std::move(then)](std::optional<DisplayKind> digit) {
-        if (self && self->document_) {
-            then(digit);
+    askDigit_(question, choices,
+              [self = QPointer<CodePaster>(this), choices,
+               then = std::move(then)](std::optional<DisplayKind> display) {
+                  if (self && self->document_ &&
+                      (!display ||
+                       std::find(choices.begin(), choices.end(), *display) != choices.end())) {
+                      then(display);
+                  }
+              });
+}
+
+bool CodePaster::offerDigitTable(const quorvane::PasteResult& read) {
+    const std::optional<quorvane::DigitTableOffer> offer = quorvane::digitTableOffer(read);
+    if (!offer) {
+        return false;
+    }
+    std::vector<DisplayKind> choices;
+    for (const quorvane::DisplayDescription& digit : offer->digits) {
+        if (const auto kind = quorvane::windowDisplayOf(digit)) {
+            choices.push_back(*kind);
         }
-    });
+    }
+    if (offer->matrixToo) {
+        choices.push_back(DisplayKind::Matrix);
+    }
+    askDigit(QStringLiteral("The pasted code holds %1 values that fit a digit's set. %2 "
+                            "Paste them into the set of which display?")
+                 .arg(read.code->values.size())
+                 .arg(QString::fromStdString(offer->reason)),
+             choices, [this, read](std::optional<DisplayKind> display) {
+                 if (display) {
+                     pasteSet(read, *display);
+                 }
+             });
+    return true;
 }
 
 void CodePaster::setDigitQuestion(DigitQuestion question) {
@@ -71,6 +106,9 @@ void CodePaster::paste(const QString& text, std::optional<DisplayKind> focusedDi
     if (focusedDigit) {
         focused = quorvane::descriptionOf(*focusedDigit);
     }
+    if (!focusedDigit && offerDigitTable(read)) {
+        return;
+    }
     const quorvane::PastePlan plan = quorvane::planPaste(read, focused);
     if (!plan.target) {
         status(QString::fromStdString(plan.error));
@@ -86,6 +124,7 @@ void CodePaster::paste(const QString& text, std::optional<DisplayKind> focusedDi
             }
             askDigit(QStringLiteral("Paste %1 into which digit?")
                          .arg(numberText(read.code->values.front())),
+                     {kDigits.begin(), kDigits.end()},
                      [this, read](std::optional<DisplayKind> digit) {
                          if (digit) {
                              pasteValue(read, *digit);
@@ -113,6 +152,7 @@ void CodePaster::paste(const QString& text, std::optional<DisplayKind> focusedDi
             }
             askDigit(QStringLiteral("Paste the %1 entries into the set of which digit?")
                          .arg(plan.entries),
+                     {kDigits.begin(), kDigits.end()},
                      [this, read](std::optional<DisplayKind> digit) {
                          if (digit) {
                              pasteSet(read, *digit);
@@ -152,7 +192,7 @@ void CodePaster::pasteSet(const quorvane::PasteResult& read, DisplayKind display
         status(QString::fromStdString(fit.error));
         return;
     }
-    const std::optional<quorvane::PatternSet> set =
+    std::optional<quorvane::PatternSet> set =
         display == DisplayKind::Matrix
             ? quorvane::pastedMatrixSet(
                   std::get<quorvane::MatrixWiring>(*document_->wiring(Document::kMatrix)), fit)
@@ -160,6 +200,24 @@ void CodePaster::pasteSet(const quorvane::PasteResult& read, DisplayKind display
     if (!set) {
         status(QStringLiteral("A set holds at most %1 entries.").arg(quorvane::kMaxSetEntries));
         return;
+    }
+    // The entries may take the names the code's comments give them or, for a digit's entries
+    // without any, a character order's; else they are numbered.
+    const std::size_t perEntry =
+        read.code->grouped ? 1
+                           : static_cast<std::size_t>(
+                                 quorvane::valueShape(quorvane::descriptionOf(display)).count);
+    std::vector<std::vector<std::string>> namings;
+    QStringList namingLabels;
+    std::vector<std::string> names = quorvane::pastedEntryNames(*read.code, perEntry);
+    if (!names.empty()) {
+        namings.push_back(std::move(names));
+        namingLabels << QStringLiteral("from the code's comments");
+    } else if (display != DisplayKind::Matrix) {
+        for (const quorvane::CharacterOrder order : quorvane::characterOrdersFor(set->size())) {
+            namings.push_back(*quorvane::characterOrderNames(order, set->size()));
+            namingLabels << toQString(quorvane::characterOrderLabel(order));
+        }
     }
     const QString noun = toQString(quorvane::setNoun(quorvane::descriptionOf(display)));
     const std::size_t present = current->size();
@@ -177,14 +235,24 @@ void CodePaster::pasteSet(const quorvane::PasteResult& read, DisplayKind display
         status(QStringLiteral("The %1 set was left as it was.").arg(noun));
         return;
     }
-    askSet_(question,
-            [self = QPointer<CodePaster>(this), display, set = *set, found, noun](bool replace) {
+    askSet_(question, namingLabels,
+            [self = QPointer<CodePaster>(this), display, set = *set, namings, found,
+             noun](SetReply reply) mutable {
                 if (!self) {
                     return;
                 }
-                if (!replace) {
+                if (!reply.replace) {
                     self->status(QStringLiteral("The %1 set was left as it was.").arg(noun));
                     return;
+                }
+                if (reply.naming && *reply.naming >= 0 &&
+                    static_cast<std::size_t>(*reply.naming) < namings.size()) {
+                    const auto& chosen = namings[static_cast<std::size_t>(*reply.naming)];
+                    for (std::size_t k = 0; k < chosen.size() && k < set.size(); ++k) {
+                        if (!chosen[k].empty()) {
+                            set.rename(k, chosen[k]);
+                        }
+                    }
                 }
                 self->replaceSet(display, set, found);
             });

@@ -3,9 +3,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "code_sheet.h"
 #include "window_displays.h"
@@ -25,13 +27,24 @@ class CodePaster : public QObject {
     Q_OBJECT
 
   public:
-    // Which digit a single pasted value goes to when no digit display has the focus; nothing
-    // cancels.
-    using DigitAnswer = std::function<void(std::optional<quorvane::DisplayKind> digit)>;
-    using DigitQuestion = std::function<void(const QString& question, DigitAnswer answer)>;
-    // Whether to replace a display's set with the pasted entries.
-    using SetAnswer = std::function<void(bool replace)>;
-    using SetQuestion = std::function<void(const QString& question, SetAnswer answer)>;
+    // Which display a pasted value or set goes to when no digit display has the focus, one of
+    // `choices` (the two digits, or for a digit's table the digits it fits and perhaps the
+    // matrix); nothing cancels.
+    using DigitAnswer = std::function<void(std::optional<quorvane::DisplayKind> display)>;
+    using DigitQuestion =
+        std::function<void(const QString& question,
+                           const std::vector<quorvane::DisplayKind>& choices, DigitAnswer answer)>;
+    // Whether to replace a display's set with the pasted entries, and how they are named: an
+    // index of the namings offered (the names in the code's comments, or for a digit's
+    // entries without any, the character orders "0–9", "0–F", ...), or none for numbered
+    // names.
+    struct SetReply {
+        bool replace = false;
+        std::optional<qsizetype> naming;
+    };
+    using SetAnswer = std::function<void(SetReply reply)>;
+    using SetQuestion =
+        std::function<void(const QString& question, const QStringList& namings, SetAnswer answer)>;
 
     CodePaster(Document* document, PanelHost* host, QObject* parent = nullptr);
 
@@ -44,7 +57,11 @@ class CodePaster : public QObject {
 
   private:
     // Calls `then` with the answer; a missing question cancels at once.
-    void askDigit(const QString& question, DigitAnswer then);
+    void askDigit(const QString& question, const std::vector<quorvane::DisplayKind>& choices,
+                  DigitAnswer then);
+    // A flat list that reads as a digit's table, offered as a digit's set; false when it is not
+    // one.
+    bool offerDigitTable(const quorvane::PasteResult& read);
     void pasteValue(const quorvane::PasteResult& read, quorvane::DisplayKind digit);
     void pasteSet(const quorvane::PasteResult& read, quorvane::DisplayKind display);
     void replaceSet(quorvane::DisplayKind display, const quorvane::PatternSet& set,

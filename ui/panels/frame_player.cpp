@@ -27,6 +27,33 @@ FramePlayer::FramePlayer(Document* document, QObject* parent)
                 stopTimer();
             }
         });
+        connect(document_, &Document::displayInserted, this, &FramePlayer::follow);
+        connect(document_, &Document::displayRemoved, this, &FramePlayer::follow);
+        connect(document_, &Document::displayMoved, this, &FramePlayer::follow);
+        // A renamed display keeps its place and takes a new id.
+        connect(document_, &Document::displayChanged, this, [this](int display) {
+            if (display == display_ && document_->display(display) != nullptr) {
+                id_ = document_->display(display)->id;
+            }
+        });
+        if (const Document::Display* shown = document_->display(display_)) {
+            id_ = shown->id;
+        }
+    }
+}
+
+void FramePlayer::follow() {
+    if (!document_ || id_.isEmpty()) {
+        return;
+    }
+    const int now = document_->indexOf(id_);
+    if (now < 0 && playing_) {
+        // Its preview went with it.
+        stopTimer();
+    }
+    display_ = now;
+    if (now < 0) {
+        id_.clear();
     }
 }
 
@@ -40,6 +67,8 @@ void FramePlayer::setDisplay(int display) {
     }
     stop();
     display_ = display;
+    const Document::Display* shown = document_ ? document_->display(display) : nullptr;
+    id_ = shown != nullptr ? shown->id : QString();
 }
 
 int FramePlayer::frameRate() const {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <cstddef>
 
@@ -19,7 +20,8 @@ class FramePlayer : public QObject {
     explicit FramePlayer(Document* document, QObject* parent = nullptr);
     ~FramePlayer() override;
 
-    // The display whose set is played; a change stops playing.
+    // The display whose set is played; a change stops playing. The player follows the display
+    // when displays are added, removed or moved, and stops when it is removed.
     int display() const { return display_; }
     void setDisplay(int display);
 
@@ -55,10 +57,13 @@ class FramePlayer : public QObject {
     void timeFrame();
     void stopTimer();
     void setChanged(int display);
+    // Finds the display again by its id after displays were added, removed or moved.
+    void follow();
 
     QPointer<Document> document_;
     QTimer* timer_ = nullptr;
     int display_;
+    QString id_;
     bool timed_ = true;
     bool playing_ = false;
     std::size_t frame_ = 0;

@@ -31,7 +31,8 @@ ImportDialog::ImportDialog(const QString& title, const quorvane::DisplayDescript
     : QDialog(parent), desc_(desc) {
     setWindowTitle(title);
     setSizeGripEnabled(true);
-    const QSize pictureSize = PatternPictures::fittingSize(desc, kPictureHeight, kPictureMaxWidth);
+    const QSize pictureSize = PatternPictures::fittingSize(quorvane::ModuleLayout(desc),
+                                                           kPictureHeight, kPictureMaxWidth);
     pictures_ = std::make_unique<PatternPictures>(panel_form::pictureColours(), pictureSize);
     preview_ = new SetPreviewModel(desc, *pictures_, this);
 
@@ -53,7 +54,7 @@ ImportDialog::ImportDialog(const QString& title, const quorvane::DisplayDescript
 
     message_ = new QLabel(this);
     message_->setObjectName(QStringLiteral("lImportMessage"));
-    message_->setAccessibleName(QStringLiteral("Import result"));
+    // Unnamed, so that what it says is its name on the accessibility bus.
     message_->setTextFormat(Qt::PlainText);
     message_->setWordWrap(true);
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -133,6 +134,15 @@ ImportDialog::FileRow ImportDialog::fileRow(const QString& accessibleName,
 ImportDialog::~ImportDialog() {
     // A run still going finishes in the pool; its result is dropped with the watcher.
     watcher_->disconnect(this);
+}
+
+void ImportDialog::setShape(const quorvane::ModuleLayout& layout,
+                            const std::optional<quorvane::ModuleDescription>& module) {
+    const QSize size = PatternPictures::fittingSize(layout, kPictureHeight, kPictureMaxWidth);
+    pictures_ = std::make_unique<PatternPictures>(panel_form::pictureColours(), size);
+    pictures_->setModule(module);
+    preview_->setPictures(*pictures_);
+    list_->setIconSize(size);
 }
 
 const quorvane::PatternSet& ImportDialog::previewSet() const {

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "imported_set.h"
+#include "module_description.h"
+#include "module_layout.h"
 #include "pattern_set.h"
 
 class PatternPictures;
@@ -48,6 +50,10 @@ class ImportDialog : public QDialog {
     bool busy() const;
     // The sentences under the preview: what was made, what is missing, why nothing was.
     QString message() const;
+
+    // Draws the preview as `layout` lays out the display (a module's cell gaps and colon).
+    void setShape(const quorvane::ModuleLayout& layout,
+                  const std::optional<quorvane::ModuleDescription>& module);
 
   signals:
     // A preview of the current options is shown (or their problem is).

@@ -48,6 +48,17 @@ ModuleSetPanel::ModuleSetPanel(Document* document, PanelHost* host, QWidget* par
     buildControls();
     if (document_) {
         connect(document_, &Document::setChanged, this, &ModuleSetPanel::setChanged);
+        // Displays added, removed or moved shift the indices: the shown one is found by id.
+        connect(document_, &Document::displayInserted, this, &ModuleSetPanel::follow);
+        connect(document_, &Document::displayRemoved, this, &ModuleSetPanel::follow);
+        connect(document_, &Document::displayMoved, this, &ModuleSetPanel::follow);
+        connect(document_, &Document::displayChanged, this, [this](int display) {
+            if (display == display_) {
+                // Renamed, or another size or kind: a list (and pictures) made anew.
+                id_ = document_->display(display)->id;
+                showDisplay();
+            }
+        });
         // The list must not outlive the set it shows.
         connect(document_, &QObject::destroyed, this, [this] {
             display_ = -1;
@@ -260,6 +271,20 @@ void ModuleSetPanel::setSelectedDisplay(int display) {
     }
     player_->setDisplay(display);
     display_ = display;
+    id_ = display >= 0 ? document_->display(display)->id : QString();
+    showDisplay();
+}
+
+void ModuleSetPanel::follow() {
+    const int now = document_ && !id_.isEmpty() ? document_->indexOf(id_) : -1;
+    if (now == display_) {
+        return;
+    }
+    display_ = now;
+    if (now < 0) {
+        id_.clear();
+    }
+    // The list model knows its display by index: a new one for the new index.
     showDisplay();
 }
 
@@ -269,9 +294,12 @@ void ModuleSetPanel::showDisplay() {
     model_ = nullptr;
     if (shown != nullptr) {
         const QSize size =
-            PatternPictures::fittingSize(shown->desc, kPictureHeight, kPictureMaxWidth);
+            PatternPictures::fittingSize(layoutOf(*shown), kPictureHeight, kPictureMaxWidth);
         auto pictures = std::make_unique<PatternPictures>(panel_form::pictureColours(), size);
+        pictures->setModule(shown->module);
         model_ = new SetListModel(document_, display_, *pictures, this);
+        // A module's set edits are steps of the history, as its patterns' are.
+        model_->setUndoableEdits(true);
         connect(model_, &SetListModel::renameRefused, this, &ModuleSetPanel::status);
         list_->setIconSize(size);
         proxy_->setSourceModel(model_);
@@ -381,7 +409,7 @@ bool ModuleSetPanel::ensureSet() {
 
 bool ModuleSetPanel::storeSet(const quorvane::PatternSet& next,
                               std::optional<std::size_t> selectAfter) {
-    if (!ensureSet() || !document_->setSet(display_, next)) {
+    if (!ensureSet() || !document_->setSet(display_, next, true)) {
         return false;
     }
     if (selectAfter) {
@@ -520,8 +548,9 @@ void ModuleSetPanel::updateControls() {
         heading_->setText(QStringLiteral("No module selected"));
         count_->setText(QStringLiteral("Select a module to see its set."));
     } else {
-        heading_->setText(QStringLiteral("Set of %1 (%2)")
-                              .arg(displayName(), toQString(quorvane::setNoun(shown->desc))));
+        const std::string what =
+            shown->module ? shown->module->description() : quorvane::setNoun(shown->desc);
+        heading_->setText(QStringLiteral("Set of %1 (%2)").arg(displayName(), toQString(what)));
         if (size == 0) {
             count_->setText(QStringLiteral("No entries yet: add the pattern on the module."));
         } else if (frames->full()) {
@@ -563,8 +592,14 @@ void ModuleSetPanel::updateControls() {
 }
 
 bool ModuleSetPanel::characterCells() const {
-    // Known once displays carry their module description; until then grids are dot matrices.
-    return false;
+    const Document::Display* shown = document_ ? document_->display(display_) : nullptr;
+    return shown != nullptr && shown->module &&
+           shown->module->kind() == quorvane::ModuleKind::CharacterCells;
+}
+
+quorvane::ModuleLayout ModuleSetPanel::layoutOf(const Document::Display& shown) {
+    return shown.module ? quorvane::ModuleLayout(*shown.module)
+                        : quorvane::ModuleLayout(shown.desc);
 }
 
 bool ModuleSetPanel::canImportFont() const {
@@ -583,8 +618,10 @@ void ModuleSetPanel::importFont() {
     }
     const Document::Display* shown = document_->display(display_);
     const std::size_t entries = shown->set ? shown->set->size() : 0;
-    openImport(new FontImportDialog(
-        shown->desc, *quorvane::glyphGrid(shown->desc, characterCells()), entries, this));
+    auto* dialog = new FontImportDialog(
+        shown->desc, *quorvane::glyphGrid(shown->desc, characterCells()), entries, this);
+    dialog->setShape(layoutOf(*shown), shown->module);
+    openImport(dialog);
 }
 
 void ModuleSetPanel::importImage() {
@@ -592,7 +629,9 @@ void ModuleSetPanel::importImage() {
         return;
     }
     const Document::Display* shown = document_->display(display_);
-    openImport(new ImageImportDialog(shown->desc, shown->set ? shown->set->size() : 0, this));
+    auto* dialog = new ImageImportDialog(shown->desc, shown->set ? shown->set->size() : 0, this);
+    dialog->setShape(layoutOf(*shown), shown->module);
+    openImport(dialog);
 }
 
 void ModuleSetPanel::openImport(ImportDialog* dialog) {

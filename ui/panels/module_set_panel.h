@@ -8,10 +8,11 @@
 #include <memory>
 #include <optional>
 
+#include "document.h"
+#include "module_layout.h"
 #include "pattern.h"
 #include "pattern_set.h"
 
-class Document;
 class FrameDelayProxy;
 class ImportDialog;
 class FramePlayer;
@@ -101,6 +102,10 @@ class ModuleSetPanel : public QWidget {
     void followAppearance();
     // True for a display that is a module of character cells.
     bool characterCells() const;
+    // Where a display's elements sit: its module's layout, with cell gaps and colon.
+    static quorvane::ModuleLayout layoutOf(const Document::Display& shown);
+    // Finds the shown display again by its id after displays were added, removed or moved.
+    void follow();
     // Puts an import's set into the display's set, in place of it or after its entries; a
     // display that changed since the dialog opened takes nothing.
     void takeImport(int display, const quorvane::PatternSet& imported, bool replace);
@@ -111,6 +116,7 @@ class ModuleSetPanel : public QWidget {
     QPointer<Document> document_;
     QPointer<PanelHost> host_;
     int display_ = -1;
+    QString id_;
     std::unique_ptr<PatternPictures> pictures_;
     SetListModel* model_ = nullptr;
     FrameDelayProxy* proxy_ = nullptr;  // the list's model, over model_

@@ -63,6 +63,8 @@ void SegmentWiringRow::addTo(QGridLayout& grid, int& row, const QString& text) {
     grid.addWidget(orderProblem_, row, 1, 1, 4);
     ++row;
     if (digitOrder_ != nullptr) {
+        digitCaption_ = caption(QStringLiteral("Digits"), parent_);
+        grid.addWidget(digitCaption_, row, 0);
         grid.addWidget(digitOrder_, row, 1);
         ++row;
     }
@@ -81,6 +83,7 @@ void SegmentWiringRow::setVisible(bool visible) {
     }
     if (digitOrder_ != nullptr && !visible) {
         digitOrder_->hide();
+        digitCaption_->hide();
     }
 }
 
@@ -93,6 +96,9 @@ void SegmentWiringRow::show(const quorvane::SegmentWiring& wiring, int digits) {
         const QSignalBlocker c(digitOrder_);
         digitOrder_->setCurrentIndex(digitOrder_->findData(static_cast<int>(wiring.digitOrder())));
         digitOrder_->setVisible(digits > 1 && !bitOrder_->isHidden());
+        if (digitCaption_ != nullptr) {
+            digitCaption_->setVisible(digitOrder_->isVisibleTo(parent_));
+        }
     }
     // The field always shows the order in force; it is edited only for a custom order, and
     // then keeps the user's spelling, or a refused text with its problem below it.

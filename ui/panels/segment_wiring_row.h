@@ -49,4 +49,5 @@ class SegmentWiringRow : public QObject {
     QLabel* orderProblem_ = nullptr;
     QCheckBox* activeLow_ = nullptr;
     QComboBox* digitOrder_ = nullptr;
+    QLabel* digitCaption_ = nullptr;
 };

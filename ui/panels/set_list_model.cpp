@@ -120,7 +120,7 @@ void SetListModel::store() {
     // Told once the views have the change; its announcement is this model's own.
     storing_ = true;
     if (document_) {
-        document_->setSet(display_, shown_);
+        document_->setSet(display_, shown_, undoable_);
     }
     storing_ = false;
 }

@@ -50,6 +50,10 @@ class SetListModel : public QAbstractListModel {
     // The pictures' colours changed: the views ask for them again.
     void picturesChanged();
 
+    // Whether each edit is a step of the document's history (Document::setSet's `undoable`);
+    // off by default, as the main window's sets have no undo of their own.
+    void setUndoableEdits(bool undoable) { undoable_ = undoable; }
+
   signals:
     // A name typed in the list was refused; `message` says why.
     void renameRefused(const QString& message);
@@ -76,5 +80,6 @@ class SetListModel : public QAbstractListModel {
     // notifications, as Qt's views require.
     quorvane::PatternSet shown_;
     bool storing_ = false;
+    bool undoable_ = false;
     PatternPictures& pictures_;
 };

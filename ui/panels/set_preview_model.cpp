@@ -8,7 +8,13 @@
 
 SetPreviewModel::SetPreviewModel(const quorvane::DisplayDescription& desc,
                                  PatternPictures& pictures, QObject* parent)
-    : QAbstractListModel(parent), set_(desc), pictures_(pictures) {}
+    : QAbstractListModel(parent), set_(desc), pictures_(&pictures) {}
+
+void SetPreviewModel::setPictures(PatternPictures& pictures) {
+    beginResetModel();
+    pictures_ = &pictures;
+    endResetModel();
+}
 
 void SetPreviewModel::setSet(const quorvane::PatternSet& set) {
     beginResetModel();
@@ -35,7 +41,7 @@ QVariant SetPreviewModel::data(const QModelIndex& index, int role) const {
         case Qt::AccessibleTextRole:
             return toQString(entry->name);
         case Qt::DecorationRole: {
-            const QPixmap picture = pictures_.picture(entry->pattern, qApp->devicePixelRatio());
+            const QPixmap picture = pictures_->picture(entry->pattern, qApp->devicePixelRatio());
             QIcon icon(picture);
             icon.addPixmap(picture, QIcon::Selected);
             return icon;

@@ -20,11 +20,13 @@ class SetPreviewModel : public QAbstractListModel {
     const quorvane::PatternSet& set() const { return set_; }
     // Shows `set` in place of what was shown.
     void setSet(const quorvane::PatternSet& set);
+    // Draws the pictures with `pictures` from now on.
+    void setPictures(PatternPictures& pictures);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
   private:
     quorvane::PatternSet set_;
-    PatternPictures& pictures_;
+    PatternPictures* pictures_;
 };

@@ -19,7 +19,15 @@ QString WiringWizardDialog::problem(Document* document, int display, BoardLink* 
     if (!shown) {
         return tr("Choose a module first.");
     }
-    if (!quorvane::WiringWizard::make(shown->desc, shown->wiring)) {
+    if (shown->module && shown->module->kind() == quorvane::ModuleKind::CharacterCells) {
+        return tr(
+            "Character cells are laid out by their controller: there is no wiring to "
+            "find.");
+    }
+    const auto chain = shown->module && shown->module->chain()
+                           ? std::optional(*shown->module->chain())
+                           : std::nullopt;
+    if (!quorvane::WiringWizard::make(shown->desc, shown->wiring, chain)) {
         return tr("The wizard cannot probe this module.");
     }
     return {};

@@ -10,17 +10,21 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "control_table.h"
 #include "display_view.h"
 #include "document.h"
 #include "led_board.h"
 #include "main_window.h"
 #include "stroke.h"
+#include "utf8_qstring.h"
 #include "window_displays.h"
 
 namespace {
 
 const char* const kDisplayNames[] = {"Seven-segment display", "Fifteen-segment display",
                                      "Matrix display"};
+// The mask fields of the displays, whose accessible names name the masks.
+const char* const kMaskFields[] = {"d1Out", "d2Out", "mtOUt"};
 
 }  // namespace
 
@@ -58,7 +62,7 @@ void Main::buildDisplayViews() {
         });
         connect(view, &DisplayView::copyRequested, this, [this, display] { copyMask(display); });
         connect(view, &DisplayView::pasteRequested, this,
-                [this, display] { importFromClipboard(display); });
+                [this, display] { pasteOnDisplay(display); });
         connect(view, &DisplayView::menuRequested, this,
                 [this, display](const QPoint& at) { displayMenu(display)->popup(at); });
     }
@@ -81,6 +85,10 @@ void Main::pressElement(std::int64_t display, int element, bool shift, bool cont
     document_->press(static_cast<int>(display - 1), element, {shift, control});
     refresh(display);
     endBatch();
+    // The element says it is checked; the mask it makes is said after it.
+    announce(toQString(quorvane::controls::find(kMaskFields[display - 1])->accessibleName) +
+             QLatin1Char(' ') +
+             toQString(document_->fieldText(static_cast<int>(display - 1), selectedNotation())));
 }
 
 void Main::copyMask(std::int64_t display) {
@@ -114,7 +122,7 @@ QMenu* Main::displayMenu(std::int64_t display) {
     add(
         QStringLiteral("Copy mask"), [this, display] { copyMask(display); }, QKeySequence::Copy);
     add(
-        QStringLiteral("Paste mask"), [this, display] { importFromClipboard(display); },
+        QStringLiteral("Paste mask"), [this, display] { pasteOnDisplay(display); },
         QKeySequence::Paste);
     if (display == quorvane::kMatrix) {
         menu->addSeparator();

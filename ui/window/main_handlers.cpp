@@ -21,6 +21,7 @@
 #include "app.h"
 #include "clipboard_text.h"
 #include "control_table.h"
+#include "display_paste.h"
 #include "document.h"
 #include "document_store.h"
 #include "led_board.h"
@@ -41,7 +42,7 @@ using quorvane::kDigit2;
 using quorvane::kMatrix;
 
 const QString kCopiedMessage = QStringLiteral("Bitmask copied to clipboard.");
-const QString kImportedMessage = QStringLiteral("Bitmask successfully imported from clipboard.");
+const QString kImportedMessage = toQString(quorvane::kClipboardImported);
 const QString kNoTextMessage = QStringLiteral("The clipboard holds no text.");
 
 // Codes 13 (CR), 10 (LF) and 3 (Enter on some keyboards) are Return.
@@ -121,7 +122,7 @@ void Main::CalculateMasks(std::int64_t which) {
 
 void Main::ExportBitmask(const QString& text) {
     QGuiApplication::clipboard()->setText(text);
-    lStatus->setText(kCopiedMessage);
+    showStatus(kCopiedMessage);
 }
 
 ClipboardText Main::GetClipboard() {
@@ -133,32 +134,36 @@ ClipboardText Main::GetClipboard() {
 }
 
 // What the user types or pastes follows the display's wiring; each import is one step.
-void Main::ImportD1(const QString& text) {
+quorvane::TextImport Main::importInto(std::int64_t display, const QString& text) {
     beginBatch();
-    document_->importText(Document::kDigit1, text.toStdString());
-    refresh(kDigit1);
+    quorvane::TextImport read =
+        document_->importText(static_cast<int>(display - 1), text.toStdString());
+    if (read.pattern) {
+        refresh(display);
+    }
     endBatch();
+    return read;
+}
+
+void Main::ImportD1(const QString& text) {
+    importInto(kDigit1, text);
 }
 
 void Main::ImportD2(const QString& text) {
-    beginBatch();
-    document_->importText(Document::kDigit2, text.toStdString());
-    refresh(kDigit2);
-    endBatch();
+    importInto(kDigit2, text);
 }
 
 bool Main::ImportMT(const QString& text) {
+    return importMatrix(text).pattern.has_value();
+}
+
+quorvane::TextImport Main::importMatrix(const QString& text) {
     lStatus->clear();
-    beginBatch();
-    const quorvane::TextImport read = document_->importText(Document::kMatrix, text.toStdString());
-    if (read.pattern) {
-        refresh(kMatrix);
-    }
-    endBatch();
+    quorvane::TextImport read = importInto(kMatrix, text);
     if (!read.pattern) {
-        lStatus->setText(toQString(read.error));
+        showStatus(toQString(read.error));
     }
-    return read.pattern.has_value();
+    return read;
 }
 
 void Main::fillCommand(std::int64_t display, std::int64_t value) {
@@ -193,24 +198,57 @@ void Main::bMtClear_Pressed() {
 
 void Main::importFromClipboard(std::int64_t display) {
     // GetClipboard clears the status line.
-    const ClipboardText read = GetClipboard();
-    const QString& text = read.text;
+    const ClipboardText clip = GetClipboard();
+    const QString& text = clip.text;
     if (text.isEmpty()) {
         // Nothing to import: reading it as 0 would darken a digit and call that a success.
-        lStatus->setText(read.problem.isEmpty() ? kNoTextMessage : read.problem);
+        showStatus(clip.problem.isEmpty() ? kNoTextMessage : clip.problem);
         return;
     }
-    bool carriedOut = true;
-    if (display == kDigit1) {
-        ImportD1(text);
-    } else if (display == kDigit2) {
-        ImportD2(text);
-    } else {
-        carriedOut = ImportMT(text);
+    const quorvane::TextImport read =
+        display == kMatrix ? importMatrix(text) : importInto(display, text);
+    const Document::Display* shown = document_->display(static_cast<int>(display - 1));
+    // A declaration is read here as a list of mask texts, not as code: the status line points
+    // to the reader that takes it whole.
+    const bool misread = !read.pattern || !read.notice.empty();
+    QString hint;
+    if (misread && shown != nullptr &&
+        quorvane::codeReaderTakes(text.toStdString(), shown->desc, shown->wiring)) {
+        hint = QLatin1Char(' ') + toQString(quorvane::kUsePasteCode) + QLatin1Char('.');
     }
-    if (carriedOut) {
-        lStatus->setText(kImportedMessage);
+    if (!read.pattern) {
+        showStatus(hint.isEmpty() ? toQString(read.error)
+                                  : toQString(read.error) + QLatin1Char('.') + hint);
+        return;
     }
+    const QString wiring =
+        shown != nullptr ? toQString(quorvane::wiringNote(shown->wiring)) : QString();
+    if (!read.notice.empty()) {
+        const QString more = wiring + hint;
+        showStatus(more.isEmpty() ? toQString(read.notice)
+                                  : toQString(read.notice) + QLatin1Char('.') + more);
+        return;
+    }
+    showStatus(kImportedMessage + wiring);
+}
+
+void Main::pasteOnDisplay(std::int64_t display) {
+    const ClipboardText clip = GetClipboard();
+    const QString& text = clip.text;
+    const Document::Display* shown = document_->display(static_cast<int>(display - 1));
+    if (text.isEmpty() || shown == nullptr) {
+        showStatus(clip.problem.isEmpty() ? kNoTextMessage : clip.problem);
+        return;
+    }
+    const quorvane::DisplayPaste paste =
+        quorvane::pasteOnDisplay(text.toStdString(), shown->desc, shown->wiring);
+    if (paste.pasted()) {
+        beginBatch();
+        document_->setNumbers(static_cast<int>(display - 1), paste.numbers);
+        refresh(display);
+        endBatch();
+    }
+    showStatus(toQString(paste.message));
 }
 
 void Main::bD1Import_Pressed() {
@@ -237,29 +275,34 @@ void Main::bMtExport_Pressed() {
     ExportBitmask(mtOUt->toPlainText());
 }
 
-bool Main::digitFieldReturn(const QString& key, void (Main::*import)(const QString&),
-                            const QLineEdit* field) {
+bool Main::digitFieldReturn(const QString& key, std::int64_t display, const QLineEdit* field) {
     if (!isReturn(key)) {
         return false;
     }
-    (this->*import)(field->text());
+    const quorvane::TextImport read = importInto(display, field->text());
     lStatus->clear();
+    if (!read.notice.empty()) {
+        showStatus(toQString(read.notice));
+    }
     return true;
 }
 
 bool Main::d1Out_KeyDown(QWidget*, const QString& key) {
-    return digitFieldReturn(key, &Main::ImportD1, d1Out);
+    return digitFieldReturn(key, kDigit1, d1Out);
 }
 
 bool Main::d2Out_KeyDown(QWidget*, const QString& key) {
-    return digitFieldReturn(key, &Main::ImportD2, d2Out);
+    return digitFieldReturn(key, kDigit2, d2Out);
 }
 
 bool Main::mtOUt_KeyDown(QWidget*, const QString& key) {
     if (!isReturn(key)) {
         return false;
     }
-    ImportMT(mtOUt->toPlainText());
+    const quorvane::TextImport read = importMatrix(mtOUt->toPlainText());
+    if (read.pattern && !read.notice.empty()) {
+        showStatus(toQString(read.notice));
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStringList>
 #include <QTextEdit>
 
 #include "app.h"
@@ -12,6 +13,9 @@
 #include "document_store.h"
 #include "led_board.h"
 #include "main_window.h"
+#include "set_commands.h"
+#include "status_accessible.h"
+#include "utf8_qstring.h"
 
 namespace {
 
@@ -83,10 +87,30 @@ void Main::stepHistory(bool back) {
         return;
     }
     beginBatch();
-    if (step == Step::Back ? document_->undo() : document_->redo()) {
-        lStatus->clear();
-    }
+    const bool stepped = step == Step::Back ? document_->undo() : document_->redo();
+    // The displays the step changed, as collected for the end of the batch.
+    const std::array<bool, 3> changed = pendingRefresh_;
     endBatch();
+    if (!stepped) {
+        return;
+    }
+    QStringList displays;
+    for (std::size_t k = 0; k < changed.size(); ++k) {
+        if (const Document::Display* shown = document_->display(static_cast<int>(k));
+            changed[k] && shown != nullptr) {
+            displays << toQString(quorvane::displayPhrase(shown->desc));
+        }
+    }
+    const QString what =
+        displays.isEmpty()
+            ? QStringLiteral("the last change")
+            : QStringLiteral("the change to ") +
+                  (displays.size() > 1
+                       ? displays.mid(0, displays.size() - 1).join(QStringLiteral(", ")) +
+                             QStringLiteral(" and ") + displays.back()
+                       : displays.front());
+    showStatus((step == Step::Back ? QStringLiteral("Undid ") : QStringLiteral("Redid ")) + what +
+               QLatin1Char('.'));
 }
 
 const quorvane::History& Main::history() const {
@@ -117,6 +141,12 @@ void Main::setDisplayState(const quorvane::DisplayState& state, std::int64_t whi
 
 void Main::showStatus(const QString& text) {
     lStatus->setText(text);
+    // Every message is also said to a screen reader, the same one twice too (a second Copy).
+    announceOn(lStatus, text);
+}
+
+void Main::announce(const QString& text) {
+    announceOn(lStatus, text);
 }
 
 void Main::showMatrixPreview(const quorvane::MatrixState& frame) {
@@ -151,9 +181,12 @@ void Main::connectDocument() {
         showWiring(display + 1);
         CalculateMasks(display + 1);
     });
-    // A save that failed stays in the status line until a later one succeeds.
-    connect(store_, &DocumentStore::problem, lStatus,
-            [this](const QString& text) { lStatus->setStanding(text); });
+    // A save that failed stays in the status line until a later one succeeds, and is said to a
+    // screen reader as any message.
+    connect(store_, &DocumentStore::problem, lStatus, [this](const QString& text) {
+        lStatus->setStanding(text);
+        announce(text);
+    });
     connect(store_, &DocumentStore::problemMended, lStatus, [this] { lStatus->setStanding({}); });
 }
 

@@ -1,26 +1,46 @@
 // The side panel: pages (the code panel, the pattern sets) beside the displays. The window
-// grows to the right while one is open and keeps its first 900 × 450 pixels as they are.
+// grows to the right while one is open and keeps its first 900 × 450 pixels as they are; where
+// the screen has too little room beside them, the panel is a window of its own (see
+// panel_placement.h).
+#include <QApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
+#include "app.h"
+#include "clear_button_name.h"
 #include "control_table.h"
 #include "document.h"
 #include "main_window.h"
 #include "module_window.h"
+#include "palette.h"
+#include "panel_placement.h"
 
 void Main::buildSidePanel() {
     namespace table = quorvane::controls;
     sidePanel_ = new QTabWidget(this);
     sidePanel_->setObjectName(QStringLiteral("sidePanel"));
     sidePanel_->setGeometry(table::kWindowWidth, 0, kSidePanelWidth, table::kWindowHeight);
+    sidePanel_->tabBar()->setObjectName(QStringLiteral("sidePanelTabs"));
     sidePanel_->tabBar()->setAccessibleName(QStringLiteral("Side panel pages"));
     sidePanel_->hide();
-    connect(sidePanel_, &QTabWidget::currentChanged, this, [this] {
-        if (sidePanel_->isVisible()) {
-            showSidePage(sidePanel_->currentWidget());
+    // Greyed choices, placeholders and selected rows of the pages stay readable (4.5:1) in
+    // either appearance: the platform's own disabled text is far paler.
+    auto readable = [this] { sidePanel_->setPalette(withReadableTexts(QApplication::palette())); };
+    readable();
+    if (const App* app = App::instance()) {
+        connect(app, &App::appearanceChanged, sidePanel_, readable);
+    }
+    connect(sidePanel_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (sidePanelOpen_) {
+            showSidePage(pageAt(index));
         }
     });
 
@@ -47,8 +67,33 @@ void Main::buildSidePanel() {
     connect(bModules, &QPushButton::clicked, this, [] { ModuleWindow::showWindow(); });
 }
 
+QWidget* Main::pageAt(int index) const {
+    auto* scroller = qobject_cast<QScrollArea*>(sidePanel_->widget(index));
+    return scroller != nullptr ? scroller->widget() : nullptr;
+}
+
+int Main::indexOfPage(const QWidget* page) const {
+    for (int k = 0; k < sidePanel_->count(); ++k) {
+        if (page != nullptr && pageAt(k) == page) {
+            return k;
+        }
+    }
+    return -1;
+}
+
 void Main::addSidePage(QWidget* page, const QString& title, QPushButton* button) {
-    sidePanel_->addTab(page, title);
+    // A panel narrower than its page scrolls it rather than squeezing its rows together.
+    auto* scroller = new QScrollArea;
+    scroller->setObjectName(page->objectName() + QStringLiteral("Scroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setAutoFillBackground(false);
+    scroller->viewport()->setAutoFillBackground(false);
+    scroller->setWidget(page);
+    sidePanel_->addTab(scroller, title);
+    for (QLineEdit* field : page->findChildren<QLineEdit*>()) {
+        nameClearButton(field);
+    }
     // The page follows the button's checked state however it changes: a click, toggle() or a
     // screen reader's Toggle action (which sends no clicked). showSidePage checks and unchecks
     // the buttons itself; a button already in step with the page changes nothing.
@@ -61,44 +106,152 @@ void Main::addSidePage(QWidget* page, const QString& title, QPushButton* button)
 }
 
 QWidget* Main::openSidePage() const {
-    return sidePanel_->isVisible() ? sidePanel_->currentWidget() : nullptr;
+    return sidePanelOpen_ ? pageAt(sidePanel_->currentIndex()) : nullptr;
 }
 
 void Main::showSidePage(QWidget* page) {
-    namespace table = quorvane::controls;
-    const int width = table::kWindowWidth + (page != nullptr ? kSidePanelWidth : 0);
-    if (page != nullptr) {
-        const QSignalBlocker quiet(sidePanel_);
-        sidePanel_->setCurrentWidget(page);
+    const int index = indexOfPage(page);
+    if (page != nullptr && index < 0) {
+        return;
     }
-    sidePanel_->setVisible(page != nullptr);
+    if (index >= 0) {
+        const QSignalBlocker quiet(sidePanel_);
+        sidePanel_->setCurrentIndex(index);
+    }
+    sidePanelOpen_ = index >= 0;
     for (int k = 0; k < sidePanel_->count(); ++k) {
-        QWidget* each = sidePanel_->widget(k);
+        QWidget* each = pageAt(k);
         if (auto* button =
                 qobject_cast<QPushButton*>(each->property("quorvaneOpener").value<QObject*>())) {
             button->setChecked(each == page);
         }
     }
-    if (this->width() != width) {
-        setFixedSize(width, table::kWindowHeight);
-        // A wider window that would leave the screen moves left as far as it must.
-        if (const QScreen* screen = this->screen()) {
-            const QRect area = screen->availableGeometry();
-            const QRect frame = frameGeometry();
-            if (frame.right() > area.right()) {
-                move(std::max(area.left(), x() - (frame.right() - area.right())), y());
-            }
-        }
-    }
+    placeSidePanel();
     document_->setSidePage(page == nullptr ? QString() : page->objectName());
+}
+
+void Main::placeSidePanel() {
+    namespace table = quorvane::controls;
+    if (!sidePanelOpen_) {
+        if (panelWindow_ != nullptr) {
+            panelWindow_->hide();
+        }
+        attachSidePanel();
+        sidePanel_->hide();
+        if (width() != table::kWindowWidth) {
+            setFixedSize(table::kWindowWidth, table::kWindowHeight);
+        }
+        return;
+    }
+    const QScreen* screen =
+        this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    const QRect content = geometry();
+    const QMargins margins = frameMarginsOf(*this);
+    const quorvane::ScreenRect screenArea{area.x(), area.y(), area.width(), area.height()};
+    const quorvane::ScreenRect own{content.x(), content.y(), table::kWindowWidth,
+                                   table::kWindowHeight};
+    const quorvane::PanelLayout panel{kSidePanelWidth, table::kWindowHeight, kSidePanelMinWidth};
+    quorvane::PanelPlacement placed = quorvane::placeSidePanel(
+        screenArea, {margins.left(), margins.top(), margins.right(), margins.bottom()}, own, panel);
+    // The panel's own window is framed as the window is until its own frame is known (a
+    // resizable window's frame may be larger).
+    QMargins panelMargins = margins;
+    if (placed.ownWindow && panelWindow_ != nullptr && panelWindow_->isVisible() &&
+        !frameMarginsOf(*panelWindow_).isNull()) {
+        panelMargins = frameMarginsOf(*panelWindow_);
+        placed = quorvane::placeSidePanel(
+            screenArea,
+            {panelMargins.left(), panelMargins.top(), panelMargins.right(), panelMargins.bottom()},
+            own, panel);
+        placed.ownWindow = true;
+    }
+    panelFrame_ = panelMargins;
+    if (!placed.ownWindow) {
+        if (panelWindow_ != nullptr) {
+            panelWindow_->hide();
+        }
+        attachSidePanel();
+        sidePanel_->setGeometry(table::kWindowWidth, 0, placed.panelWidth, table::kWindowHeight);
+        sidePanel_->show();
+        keepPageSizes();
+        if (width() != placed.window.width) {
+            setFixedSize(placed.window.width, table::kWindowHeight);
+        }
+        // A window that would leave the screen moves as far as it must.
+        if (placed.window.x != content.x() || placed.window.y != content.y()) {
+            move(placed.window.x - margins.left(), placed.window.y - margins.top());
+        }
+        return;
+    }
+    if (width() != table::kWindowWidth) {
+        setFixedSize(table::kWindowWidth, table::kWindowHeight);
+    }
+    QWidget* holder = detachSidePanel();
+    holder->setWindowTitle(sidePanel_->tabText(sidePanel_->currentIndex()) +
+                           QStringLiteral(" \u2013 Quorvane"));
+    holder->resize(placed.panel.width, placed.panel.height);
+    holder->move(placed.panel.x - panelMargins.left(), placed.panel.y - panelMargins.top());
+    // Shown with the window, not before it.
+    if (isVisible()) {
+        holder->show();
+        keepPageSizes();
+    }
+}
+
+void Main::keepPageSizes() {
+    // The tab pane's frame and tab bar cost the same at any size: a page keeps the size it has
+    // in a full panel (squeezed into it, as the window's height is fixed), and scrolls in a
+    // smaller one. Known once the panel has been laid out, that is shown.
+    const auto* stack =
+        sidePanel_->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    if (stack == nullptr || !sidePanel_->isVisible() || stack->width() <= 0) {
+        return;
+    }
+    const QSize full(kSidePanelWidth - (sidePanel_->width() - stack->width()),
+                     quorvane::controls::kWindowHeight - (sidePanel_->height() - stack->height()));
+    for (int k = 0; k < sidePanel_->count(); ++k) {
+        pageAt(k)->setMinimumSize(full);
+    }
+}
+
+QWidget* Main::detachSidePanel() {
+    if (panelWindow_ == nullptr) {
+        panelWindow_ = new QWidget(this, Qt::Window);
+        panelWindow_->setObjectName(QStringLiteral("sidePanelWindow"));
+        auto* column = new QVBoxLayout(panelWindow_);
+        column->setContentsMargins(0, 0, 0, 0);
+        panelWindow_->installEventFilter(this);
+    }
+    if (sidePanel_->parentWidget() != panelWindow_) {
+        panelWindow_->layout()->addWidget(sidePanel_);
+        sidePanel_->show();
+    }
+    return panelWindow_;
+}
+
+void Main::attachSidePanel() {
+    if (sidePanel_->parentWidget() != this) {
+        sidePanel_->setParent(this);
+    }
+}
+
+QMargins Main::frameMarginsOf(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    const QRect content = window.geometry();
+    return {content.left() - frame.left(), content.top() - frame.top(),
+            frame.right() - content.right(), frame.bottom() - content.bottom()};
 }
 
 void Main::restoreSidePage() {
     // The page the document opened with; a name no page has shows none.
     const QString stored = document_->sidePage();
     for (int k = 0; k < sidePanel_->count(); ++k) {
-        if (!stored.isEmpty() && sidePanel_->widget(k)->objectName() == stored) {
-            showSidePage(sidePanel_->widget(k));
+        if (!stored.isEmpty() && pageAt(k)->objectName() == stored) {
+            showSidePage(pageAt(k));
             return;
         }
     }

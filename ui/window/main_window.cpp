@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -40,6 +41,7 @@
 #include "long_text_guard.h"
 #include "rectangle_control.h"
 #include "set_panel.h"
+#include "status_accessible.h"
 #include "utf8_qstring.h"
 #include "window_panel_host.h"
 #include "window_placement.h"
@@ -187,6 +189,7 @@ Main::Main()
     restoreSidePage();
     setFocusOrder();
     installLedAccessibility(*this);
+    installWindowAccessibility(lStatus, sidePanel_->tabBar());
     // The LEDs and the status bar follow a change of appearance; the controls follow it
     // through their palettes.
     connect(App::instance(), &App::appearanceChanged, this, [this] {
@@ -360,6 +363,14 @@ void Main::buildControls() {
     get(bMtInvert, "bMtInvert");
 
     lProgInfo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The version label keeps out of the Tab order; F1 opens what it opens.
+    lProgInfo->setAccessibleDescription(QStringLiteral("Opens About Quorvane (F1)"));
+    auto* about = new QAction(QStringLiteral("About Quorvane"), this);
+    about->setObjectName(QStringLiteral("aboutAction"));
+    about->setShortcut(QKeySequence(Qt::Key_F1));
+    about->setShortcutContext(Qt::WindowShortcut);
+    addAction(about);
+    connect(about, &QAction::triggered, this, [this] { lProgInfo_MouseDown(0, 0); });
     lProgInfo->setAutoFillBackground(false);
     lStatus->setAutoFillBackground(false);
     lOutputRG->setAutoFillBackground(true);
@@ -371,9 +382,13 @@ void Main::buildControls() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     const char* const captions[] = {"Bin", "Hex", "Dec"};
+    const char* const descriptions[] = {"Masks in binary, written with 0b",
+                                        "Masks in hexadecimal, written with 0x",
+                                        "Masks in decimal"};
     for (int id = 0; id < 3; ++id) {
         auto* item = new QRadioButton(QString::fromLatin1(captions[id]), rgOutput);
         item->setObjectName(QStringLiteral("rgOutput") + QString::fromLatin1(captions[id]));
+        item->setAccessibleDescription(QString::fromLatin1(descriptions[id]));
         rgOutputGroup->addButton(item, id);
         row->addWidget(item);
         // One tab stop for the group, on its selected button; arrows move within it.
@@ -421,9 +436,9 @@ void Main::wireControls() {
             } else if (!ImportMT(text)) {
                 return;  // the status line shows why; the field keeps what it held
             }
-            lStatus->setText(QStringLiteral("Applied the pasted text at once: its %1 characters "
-                                            "are too many to show in the field.")
-                                 .arg(QLocale().toString(static_cast<qlonglong>(text.size()))));
+            showStatus(QStringLiteral("Applied the pasted text at once: its %1 characters "
+                                      "are too many to show in the field.")
+                           .arg(QLocale().toString(static_cast<qlonglong>(text.size()))));
         };
     };
     new LongTextGuard(d1Out, applyAtOnce(quorvane::kDigit1));
@@ -484,7 +499,43 @@ void Main::paintEvent(QPaintEvent* event) {
     ++paintCount_;
 }
 
+void Main::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A panel opened before the window was shown is placed for the window as shown (a window
+    // of its own shows now).
+    if (sidePanelOpen_) {
+        placeSidePanel();
+    }
+}
+
+void Main::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    // The panel's own window stays beside the window (the frame may have just arrived).
+    if (panelWindow_ != nullptr && panelWindow_->isVisible()) {
+        placeSidePanel();
+    }
+}
+
 bool Main::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == panelWindow_) {
+        switch (event->type()) {
+            case QEvent::Close:
+                // Closing the panel's own window closes the page.
+                showSidePage(nullptr);
+                return false;
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Show:
+                // Its own frame (a resizable window's may be larger) replaces the estimate once
+                // the window manager has given it; a move by the user keeps the frame.
+                if (panelWindow_->isVisible() && panelFrame_ != frameMarginsOf(*panelWindow_)) {
+                    placeSidePanel();
+                }
+                return false;
+            default:
+                return false;
+        }
+    }
     if (event->type() == QEvent::KeyPress &&
         (watched == d1Out || watched == d2Out || watched == mtOUt)) {
         const auto& key = static_cast<const QKeyEvent&>(*event);

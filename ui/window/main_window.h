@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QMargins>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "display_state.h"
+#include "display_values.h"
 #include "history.h"
 #include "mask_text.h"
 #include "matrix_transforms.h"
@@ -162,6 +164,9 @@ class Main : public QWidget {
     void showSidePage(QWidget* page);
     QWidget* openSidePage() const;
     static constexpr int kSidePanelWidth = 470;
+    // Narrower than this beside the displays, the panel is a window of its own. A page keeps
+    // the width it has in a full panel and scrolls in a narrower one.
+    static constexpr int kSidePanelMinWidth = 360;
 
     // How each display is wired to the firmware: its mask field, export, import, Return and
     // the code follow it; the stored patterns keep the built-in order.
@@ -172,8 +177,10 @@ class Main : public QWidget {
 
     // The notation chosen in the window (binary, hexadecimal or decimal).
     quorvane::Notation notation() const { return selectedNotation(); }
-    // Shows a text in the status line.
+    // Shows a text in the status line and announces it to assistive technology.
     void showStatus(const QString& text);
+    // Announces a text to assistive technology without showing it.
+    void announce(const QString& text);
 
     // Shows `frame` on the matrix without changing its pattern, its mask, the history or the
     // store (a preview of the document); ended by endMatrixPreview or any change.
@@ -198,6 +205,8 @@ class Main : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The window's font for a given platform font (see main_window.cpp).
@@ -243,9 +252,15 @@ class Main : public QWidget {
     void runMatrixCommand(quorvane::GridTransform transform);
     void fillCommand(std::int64_t display, std::int64_t value);
     void importFromClipboard(std::int64_t display);
-    // Return in a digit field: imports the field's text and clears the status line.
-    bool digitFieldReturn(const QString& key, void (Main::*import)(const QString&),
-                          const QLineEdit* field);
+    // Reads `text` into display 1, 2 or 3 through its wiring as one step; importMatrix also
+    // clears the status line first and shows why a text is rejected (ImportMT).
+    quorvane::TextImport importInto(std::int64_t display, const QString& text);
+    quorvane::TextImport importMatrix(const QString& text);
+    // Ctrl+V on a display: the clipboard read by the code reader, as Paste code reads it.
+    void pasteOnDisplay(std::int64_t display);
+    // Return in a digit field: imports the field's text and clears the status line, or says
+    // what the reader ignored of it.
+    bool digitFieldReturn(const QString& key, std::int64_t display, const QLineEdit* field);
     quorvane::Notation selectedNotation() const;
     void selectNotation(int index);
     Qt::KeyboardModifiers liveModifiers() const;
@@ -286,8 +301,22 @@ class Main : public QWidget {
     QPushButton* bSets = nullptr;
     QPushButton* bModules = nullptr;
     QTabWidget* sidePanel_ = nullptr;
+    bool sidePanelOpen_ = false;
+    // The panel's own window while the screen has no room for it beside the displays.
+    QWidget* panelWindow_ = nullptr;
+    // The frame the panel's own window was last placed with.
+    QMargins panelFrame_;
+    static QMargins frameMarginsOf(const QWidget& window);
     void buildSidePanel();
     void restoreSidePage();
+    // The page of tab `index` (inside its scroll area) and back; null and -1 for none.
+    QWidget* pageAt(int index) const;
+    int indexOfPage(const QWidget* page) const;
+    // Puts the open panel inside the window or into a window of its own as the screen allows.
+    void placeSidePanel();
+    QWidget* detachSidePanel();
+    void attachSidePanel();
+    void keepPageSizes();
 
     Document* document_ = nullptr;
     DocumentStore* store_ = nullptr;
