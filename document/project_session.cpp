@@ -174,6 +174,13 @@ void ProjectSession::discardChanges() {
     recoveryWritten_ = false;
 }
 
+void ProjectSession::leaveWorkBehind() {
+    writeRecoveryCopy();
+    if (recovery_ && recoveryWritten_) {
+        recovery_->leaveBehind();
+    }
+}
+
 QString ProjectSession::recoveryCopyPath() const {
     return recovery_ && recoveryWritten_ ? recovery_->copyPath() : QString();
 }

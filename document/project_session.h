@@ -55,6 +55,9 @@ class ProjectSession : public QObject {
     Opened recover(const RecoveryCopy::LeftBehind& copy);
     // The work is discarded (the window closes without saving): no copy is kept.
     void discardChanges();
+    // The program ends with unsaved work that nobody could be asked about (a logout, a
+    // termination request): the copy is written now and left for the next start.
+    void leaveWorkBehind();
 
     // The copy kept now, empty while there is none.
     QString recoveryCopyPath() const;

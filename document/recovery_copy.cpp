@@ -35,7 +35,9 @@ RecoveryCopy::RecoveryCopy(const QString& folder) {
 }
 
 RecoveryCopy::~RecoveryCopy() {
-    clear();
+    if (!leftBehind_) {
+        clear();
+    }
     lock_->unlock();
 }
 

@@ -27,6 +27,9 @@ class RecoveryCopy {
     QString write(const QByteArray& projectText, const QString& originalPath);
     // Removes the copy, as when the work was saved or discarded.
     void clear();
+    // Leaves the copy where it is when this ends, for the next start to find: the program ends
+    // with work that nobody could be asked about.
+    void leaveBehind() { leftBehind_ = true; }
     const QString& copyPath() const { return copyPath_; }
 
     // Work a program left behind: the copy, the project it belongs to, when it was written.
@@ -44,4 +47,5 @@ class RecoveryCopy {
     QString copyPath_;
     QString originPath_;
     std::unique_ptr<QLockFile> lock_;
+    bool leftBehind_ = false;
 };

@@ -76,8 +76,14 @@ std::vector<std::string> pastedEntryNames(const PastedCode& code, std::size_t pe
         code.list ? code.list->end - 1 : std::numeric_limits<std::size_t>::max();
 
     const std::size_t n = entries.size();
-    std::vector<std::string> after(n);
-    std::vector<std::string> before(n);
+    // Filled by push_back: GCC 12 at -O2 misreads a vector of n strings built at once
+    // (-Wfree-nonheap-object).
+    std::vector<std::string> after;
+    std::vector<std::string> before;
+    for (std::size_t e = 0; e < n; ++e) {
+        after.emplace_back();
+        before.emplace_back();
+    }
     std::size_t afterCount = 0;
     std::size_t beforeCount = 0;
     std::size_t c = 0;
@@ -135,7 +141,10 @@ std::vector<std::string> pastedEntryNames(const PastedCode& code, std::size_t pe
     if (afterCount == 0 && beforeCount == 0) {
         return {};
     }
-    return afterCount >= beforeCount ? after : before;
+    if (afterCount >= beforeCount) {
+        return after;
+    }
+    return before;
 }
 
 std::string_view characterOrderLabel(CharacterOrder order) {

@@ -145,8 +145,15 @@ TEST_F(ProjectSessionTest, UnsavedWorkIsKeptAsItChangesAndFoundAfterAKill) {
         session.writeRecoveryCopy();
         EXPECT_FALSE(session.recoveryCopyPath().isEmpty());
     }
-    // A normal end removes the copy.
+    // A normal end removes the copy; work left behind by a logout stays for the next start.
     EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.quorvane")}, QDir::Files).isEmpty());
+    {
+        ProjectSession session(folder);
+        addStrip(session);
+        session.leaveWorkBehind();
+    }
+    ASSERT_EQ(RecoveryCopy::leftBehind(folder).size(), 1u);
+    RecoveryCopy::discard(RecoveryCopy::leftBehind(folder).front());
 
     QProcess probe;
     probe.start(QStringLiteral(QUORVANE_RECOVERY_PROBE), {folder});

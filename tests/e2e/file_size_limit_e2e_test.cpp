@@ -17,16 +17,6 @@ using namespace e2e::app;
 constexpr Point kD1Top = centreOf(board::kDigit1Geometry[0]);
 constexpr Point kD1Middle = centreOf(board::kDigit1Geometry[6]);
 
-// The texts of the message boxes of the process now open, on the accessibility bus.
-std::vector<std::string> messageTexts(Session& s) {
-    std::vector<std::string> texts;
-    for (const auto& n : s.accessibility())
-        if ((n.windowRole == "alert message" || n.windowRole == "dialog") && n.role == "label" &&
-            !n.name.empty())
-            texts.push_back(n.name);
-    return texts;
-}
-
 class FileSizeLimit : public E2ETest {};
 
 }  // namespace
@@ -57,26 +47,7 @@ TEST_F(FileSizeLimit, ASavePastTheLimitFailsWithTheStoresErrorAndTheProgramLives
     ASSERT_TRUE(p.running()) << "the save ended the program: " << describeStatus(*p.waitExit(0ms));
 
     // The close saves once more and says what failed; every box is read and dismissed.
-    s.requestClose(main);
-    std::vector<std::string> shown;
-    waitUntil(
-        [&] {
-            if (!p.running())
-                return true;
-            for (const auto& w : s.visibleWindows(p.pid())) {
-                if (w == main)
-                    continue;
-                waitUntil([&] { return !messageTexts(s).empty(); }, 5s);
-                for (const auto& text : messageTexts(s))
-                    if (std::find(shown.begin(), shown.end(), text) == shown.end())
-                        shown.push_back(text);
-                s.activate(w);
-                s.key("Return");
-            }
-            return false;
-        },
-        30s, 300ms);
-    const std::optional<int> status = p.waitExit(5s);
+    const auto [shown, status] = closeReadingMessages(s, p, main);
     ASSERT_TRUE(status) << "the program did not end after the close request";
     EXPECT_FALSE(WIFSIGNALED(*status)) << describeStatus(*status);
     EXPECT_TRUE(exitedCleanly(*status)) << describeStatus(*status);

@@ -148,4 +148,52 @@ std::string waitMainWindow(Session& s, Process& p) {
     return *found;
 }
 
+std::vector<std::string> messageTexts(Session& s) {
+    std::vector<std::string> texts;
+    for (const auto& n : s.accessibility())
+        if ((n.windowRole == "alert message" || n.windowRole == "dialog") && n.role == "label" &&
+            !n.name.empty())
+            texts.push_back(n.name);
+    return texts;
+}
+
+ClosedWithMessages closeReadingMessages(Session& s, Process& p, const std::string& window) {
+    ClosedWithMessages closed;
+    s.requestClose(window);
+    waitUntil(
+        [&] {
+            if (!p.running())
+                return true;
+            for (const auto& w : s.visibleWindows(p.pid())) {
+                if (w == window)
+                    continue;
+                waitUntil([&] { return !messageTexts(s).empty(); }, 5s);
+                for (const auto& text : messageTexts(s))
+                    if (std::find(closed.messages.begin(), closed.messages.end(), text) ==
+                        closed.messages.end())
+                        closed.messages.push_back(text);
+                s.activate(w);
+                s.key("Return");
+            }
+            return false;
+        },
+        30s, 300ms);
+    closed.status = p.waitExit(5s);
+    return closed;
+}
+
+Unwritable::Unwritable(Session& s, std::string path) : s_(s), path_(std::move(path)) {
+    ok_ = run({"chattr", "+i", path_}, s_.env()).ok();
+}
+
+Unwritable::~Unwritable() {
+    undo();
+}
+
+void Unwritable::undo() {
+    if (ok_)
+        run({"chattr", "-i", path_}, s_.env());
+    ok_ = false;
+}
+
 }  // namespace e2e::app

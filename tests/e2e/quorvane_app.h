@@ -116,4 +116,34 @@ std::vector<std::string> filesSetAside(const std::string& file);
 // none appears in 30 s.
 std::string waitMainWindow(Session& s, Process& p);
 
+// The texts of the message boxes now open on the session, from the accessibility bus.
+std::vector<std::string> messageTexts(Session& s);
+
+// Asks the window manager to close the window, then reads and dismisses (Return) every message
+// box the closing shows, until the program ends or 30 s pass. The texts, each once, and the
+// program's wait status when it ended.
+struct ClosedWithMessages {
+    std::vector<std::string> messages;
+    std::optional<int> status;
+};
+ClosedWithMessages closeReadingMessages(Session& s, Process& p, const std::string& window);
+
+// A file or folder that not even root can write (the immutable flag, chattr +i) until the
+// guard goes. ok() is false when the file system or the user cannot set the flag.
+class Unwritable {
+  public:
+    Unwritable(Session& s, std::string path);
+    ~Unwritable();
+    Unwritable(const Unwritable&) = delete;
+    Unwritable& operator=(const Unwritable&) = delete;
+    bool ok() const { return ok_; }
+    // Makes it writable again before the guard goes.
+    void undo();
+
+  private:
+    Session& s_;
+    std::string path_;
+    bool ok_ = false;
+};
+
 }  // namespace e2e::app

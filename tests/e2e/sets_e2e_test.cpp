@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -122,6 +123,41 @@ class Running {
     }
 
     ::testing::AssertionResult close() { return endedCleanly(closeWindow(s_, p_, window_)); }
+    ClosedWithMessages closeReadingMessages() { return app::closeReadingMessages(s_, p_, window_); }
+    // Brings the window to the front (another one may cover it).
+    void activate() { s_.activate(window_); }
+    // Moves the window's frame to a point of the screen, and waits until it is there.
+    ::testing::AssertionResult moveTo(int x, int y) {
+        Geometry g;
+        const bool moved = waitUntil(
+            [&] {
+                s_.check({"xdotool", "windowmove", window_, std::to_string(x), std::to_string(y)});
+                g = s_.geometry(window_);
+                return g.x >= x && g.x < x + 50 && g.y >= y && g.y < y + 50;
+            },
+            5s, 300ms);
+        return moved ? ::testing::AssertionSuccess()
+                     : ::testing::AssertionFailure() << "the window stays at " << g.x << "," << g.y;
+    }
+
+    // lStatus (a status bar to assistive technology), by its place.
+    std::string status() {
+        for (auto& n : s_.accessibility())
+            if (n.window == "Quorvane" && n.role == "status bar" && n.hasExtents && n.x == 9 &&
+                n.y == 427 && n.width == 493)
+                return n.name;
+        return "(no status line)";
+    }
+    ::testing::AssertionResult showsStatus(const std::string& expected) {
+        return waitForStatus([&] { return status(); }, expected);
+    }
+    ::testing::AssertionResult pressRadio(const std::string& caption) {
+        std::optional<A11yNode> b;
+        if (!waitUntil([&] { return (b = node("radio button", caption)).has_value(); }, 5s))
+            return ::testing::AssertionFailure() << "no radio button " << caption;
+        press({b->x + b->width / 2, b->y + b->height / 2});
+        return ::testing::AssertionSuccess();
+    }
 
   private:
     Session& s_;
@@ -259,4 +295,190 @@ TEST_F(Sets, AScreenReaderHearsWhatTheWindowDoes) {
         EXPECT_TRUE(found) << name;
     }
     EXPECT_TRUE(app.close());
+}
+
+namespace {
+
+// The stored value of a key, read with the sqlite3 shell while the program may be writing (or
+// making the file again): "(unreadable)" when the shell could not read it then.
+std::string storedValue(Session& s, const std::string& key) {
+    const RunResult r =
+        run({"sqlite3", "-batch", "-noheader", "-readonly", "-cmd", ".timeout 2000", prefsFile(s),
+             "SELECT value FROM tblPreferences WHERE key='" + key + "';"},
+            s.env());
+    return r.ok() ? r.output : "(unreadable)";
+}
+
+const std::string kAdded1 = "Added \u201CPattern 1\u201D to the seven-segment set.";
+const std::string kAdded2 = "Added \u201CPattern 2\u201D to the seven-segment set.";
+
+}  // namespace
+
+// A set edit on a file that cannot be written (immutable, as a read-only folder would be): the
+// status line keeps the failure beside the panel's message until a later save writes it, and a
+// close that cannot write names the set. Nothing is lost.
+TEST_F(Sets, ASetThatCannotBeSavedSaysSoUntilItIsSavedAndTheCloseNamesIt) {
+    Session& s = newSession();
+    {
+        Running first(s, "quorvane-1");
+        ASSERT_TRUE(first.openSet("Seven-segment"));
+        ASSERT_TRUE(first.close());
+    }
+    // The failure names what waits to be saved: the pattern pressed and the set.
+    const std::string failed = "The patterns and the seven-segment set could not be saved: ";
+    {
+        Running app(s, "quorvane-2");
+        ASSERT_TRUE(app.openSet("Seven-segment"));
+        Unwritable locked(s, prefsFile(s));
+        if (!locked.ok()) {
+            if (inCi())
+                FAIL() << "chattr +i is needed for a file that cannot be written";
+            GTEST_SKIP() << "chattr +i is not allowed here (it needs root and ext4 or the like)";
+        }
+        app.press(digit1(0));
+        ASSERT_TRUE(app.pressButton("Add to seven-segment set"));
+        std::string status;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                status = app.status();
+                return status.rfind(failed, 0) == 0 && status.ends_with(" " + kAdded1);
+            },
+            5s))
+            << status;
+        app.press(digit1(6));  // a press clears the message, not the failure
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                status = app.status();
+                return status.rfind(failed, 0) == 0 && status.find("Added") == std::string::npos;
+            },
+            5s))
+            << status;
+        // Room again: the next change writes the set with it.
+        locked.undo();
+        ASSERT_TRUE(app.pressButton("Add to seven-segment set"));
+        EXPECT_TRUE(app.showsStatus(kAdded2));
+        EXPECT_EQ(storedValue(s, "D1SET"), "QVSET1|d1|2|01:Pattern 1|41:Pattern 2|\n");
+        ASSERT_TRUE(app.close());
+    }
+    {
+        Running app(s, "quorvane-3");
+        ASSERT_TRUE(app.openSet("Seven-segment"));
+        ASSERT_TRUE(app.listHolds("Seven-segment set", {"Pattern 1", "Pattern 2"}));
+        Unwritable locked(s, prefsFile(s));
+        ASSERT_TRUE(locked.ok());
+        ASSERT_TRUE(app.pressButton("Add to seven-segment set"));
+        const ClosedWithMessages closed = app.closeReadingMessages();
+        EXPECT_TRUE(endedCleanly(closed.status));
+        ASSERT_EQ(closed.messages.size(), 1u) << joinRows(closed.messages);
+        EXPECT_EQ(closed.messages.front().rfind("The seven-segment set could not be saved: ", 0),
+                  0u)
+            << closed.messages.front();
+        EXPECT_NE(closed.messages.front().find(prefsFile(s)), std::string::npos);
+    }
+    // The next start has the set as it was saved (and rolls back what the failed write left).
+    Running again(s, "quorvane-4");
+    ASSERT_TRUE(again.openSet("Seven-segment"));
+    EXPECT_TRUE(again.listHolds("Seven-segment set", {"Pattern 1", "Pattern 2"}));
+    EXPECT_TRUE(again.close());
+}
+
+// The file, and then its folder, removed while the program runs: the next save makes it again
+// with the whole state (the notation, the set, the open page), not just the pattern that was
+// due.
+TEST_F(Sets, AFileRemovedWhileRunningComesBackWhole) {
+    Session& s = newSession();
+    Running app(s, "quorvane-1");
+    ASSERT_TRUE(app.pressRadio("Hex"));
+    ASSERT_TRUE(app.openSet("Matrix"));
+    app.press(led(0, 0));
+    ASSERT_TRUE(app.pressButton("Add to matrix set"));
+    ASSERT_TRUE(app.listHolds("Matrix set", {"Pattern 1"}));
+    ASSERT_TRUE(
+        waitUntil([&] { return storedValue(s, "MTBITMASK") == "128, 0, 0, 0, 0, 0, 0, 0\n"; }, 5s));
+    const std::string file = prefsFile(s);
+    const std::string set = storedValue(s, "MTSET");
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "folder removed" : "file removed");
+        fs::remove_all(folder ? fs::path(file).parent_path() : fs::path(file));
+        app.press(folder ? led(2, 2) : led(1, 1));
+        ASSERT_TRUE(waitUntil([&] { return fs::exists(file); }, 5s)) << "not made again";
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const std::string value = storedValue(s, "MTBITMASK");
+                return !value.empty() && value != "(unreadable)";
+            },
+            5s));
+        EXPECT_EQ(storedValue(s, "BMFORMAT"), "1\n");
+        EXPECT_EQ(storedValue(s, "MTSET"), set);
+        EXPECT_EQ(storedValue(s, "SIDEPAGE"), "SetPanel\n");
+        EXPECT_EQ(storedValue(s, "D1BITMASK"), "0\n");
+    }
+    EXPECT_TRUE(app.close());
+    EXPECT_EQ(storedValue(s, "MTBITMASK"), "128, 64, 32, 0, 0, 0, 0, 0\n");
+}
+
+// Two programs on one file add to the same set: each reads the other's entries before it
+// writes its own, so the file and both windows end with every entry. Both windows are on the
+// accessibility bus under one name, so the second window is driven by the points of the
+// first's controls (the two look alike), and its list is read once the first has gone.
+TEST_F(Sets, TwoWindowsAddingToOneSetKeepEachOthersEntries) {
+    SessionOptions wide;
+    wide.screen = "2800x900x24";
+    Session& s = newSession(wide);
+    Running first(s, "quorvane-1");
+    ASSERT_TRUE(first.openSet("Matrix"));
+    ASSERT_TRUE(first.moveTo(0, 20));
+    Running second(s, "quorvane-2");
+    ASSERT_TRUE(second.moveTo(1400, 20));
+    const std::optional<A11yNode> opener = first.button("Sets");
+    ASSERT_TRUE(opener);
+    second.activate();
+    second.pressNode(*opener);
+    auto setsOpen = [&] {
+        int open = 0;
+        for (const auto& n : s.accessibility())
+            open += n.role == "check box" && n.name == "Sets" && n.has("checked") ? 1 : 0;
+        return open;
+    };
+    // A click that only gave the opener the focus (the window had just moved) is followed by
+    // the key that presses it.
+    if (!waitUntil([&] { return setsOpen() == 2; }, 3s))
+        s.key("space");
+    ASSERT_TRUE(waitUntil([&] { return setsOpen() == 2; }, 5s)) << "the panel did not open";
+    const std::optional<A11yNode> tab = first.node("page tab", "Matrix");
+    const std::optional<A11yNode> add = first.button("Add to matrix set");
+    ASSERT_TRUE(tab && add);
+    second.pressNode(*tab);
+
+    first.activate();
+    first.press(led(0, 0));
+    ASSERT_TRUE(first.pressButton("Add to matrix set"));
+    ASSERT_TRUE(waitUntil(
+        [&] { return storedValue(s, "MTSET") == "QVSET1|mt|1|8000000000000000:Pattern 1|\n"; },
+        5s));
+    second.activate();
+    second.press(led(7, 7));
+    second.pressNode(*add);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return storedValue(s, "MTSET") ==
+                   "QVSET1|mt|2|8000000000000000:Pattern 1|0000000000000001:Pattern 1|\n";
+        },
+        5s))
+        << storedValue(s, "MTSET");
+    first.activate();
+    first.press(led(1, 1));
+    ASSERT_TRUE(first.pressButton("Add to matrix set"));
+    const std::string all =
+        "QVSET1|mt|3|8000000000000000:Pattern 1|0000000000000001:Pattern 1|"
+        "8040000000000000:Pattern 3|\n";
+    EXPECT_TRUE(waitUntil([&] { return storedValue(s, "MTSET") == all; }, 5s))
+        << storedValue(s, "MTSET");
+    // The first window had taken the second's entry by then (its pattern's save read it).
+    EXPECT_TRUE(first.listHolds("Matrix set", {"Pattern 1", "Pattern 1", "Pattern 3"}));
+    EXPECT_TRUE(first.close());
+    // The second window took the first one's entry when it wrote its own.
+    EXPECT_TRUE(second.listHolds("Matrix set", {"Pattern 1", "Pattern 1"}));
+    EXPECT_TRUE(second.close());
+    EXPECT_EQ(storedValue(s, "MTSET"), all);
 }

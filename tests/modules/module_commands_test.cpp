@@ -5,8 +5,11 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -14,6 +17,7 @@
 #include <functional>
 
 #include "add_module_dialog.h"
+#include "board_link.h"
 #include "document.h"
 #include "module_canvas.h"
 #include "module_code_panel.h"
@@ -84,6 +88,13 @@ TEST_F(ModuleCommandsTest, ModulesAreAddedRemovedRenamedAndMovedAsUndoableSteps)
     EXPECT_EQ(second, 1);
     EXPECT_EQ(document->display(1)->id, QStringLiteral("matrix"));
     ASSERT_EQ(window->canvas()->views().size(), 2);
+    // The board shows the selected module.
+    EXPECT_EQ(window->board().link->displayId(), QStringLiteral("matrix"));
+    QStringList menus;
+    for (QAction* each : window->menuBar()->actions()) {
+        menus << each->text();
+    }
+    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&View", "&Module", "&Board", "&Help"}));
     QCoreApplication::processEvents();
     EXPECT_TRUE(window->isWindowModified());
 
@@ -132,10 +143,35 @@ TEST_F(ModuleCommandsTest, AClockShowsTextAndItsDigitsInEitherOrder) {
     emit order->activated(1);
     EXPECT_NE(code().indexOf(QStringLiteral("clock[4] = {0x66, 0x4F, 0x5B, 0x06};")), -1)
         << code().toStdString();
+    // Edit's Copy and Paste are the module's own: its values, and pasted code read into it.
+    window->findChild<QAction*>(QStringLiteral("actionCopy"))->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("0x66, 0x4F, 0x5B, 0x06"));
+    QGuiApplication::clipboard()->setText(
+        QStringLiteral("uint8_t t[] = {0x3F, 0x3F, 0x06, 0x06};"));
+    window->findChild<QAction*>(QStringLiteral("actionPaste"))->trigger();
+    EXPECT_EQ(window->document()->outputValues(0),
+              (std::vector<std::uint64_t>{0x3F, 0x3F, 0x06, 0x06}));
     // A character the set lacks leaves its digit dark, and the status line says so.
     ASSERT_TRUE(window->showTextOnSelected(QStringLiteral("1W")));
     EXPECT_TRUE(window->statusText().contains(QStringLiteral("W")))
         << window->statusText().toStdString();
+}
+
+// A text wider than a grid scrolls through frames of its set, one column a frame.
+TEST_F(ModuleCommandsTest, ALongTextOnAGridBecomesScrollingFramesInItsSet) {
+    const int display = add([](AddModuleDialog& form) { form.chooseKind(4); });
+    ASSERT_TRUE(window->showTextOnSelected(QStringLiteral("HELLO")));
+    const quorvane::PatternSet* frames = window->document()->set(display);
+    ASSERT_NE(frames, nullptr);
+    ASSERT_GT(frames->size(), 8u);
+    EXPECT_EQ(window->statusText(),
+              QStringLiteral("The text scrolls across \u201Cmatrix\u201D in %1 frames of its set.")
+                  .arg(frames->size()));
+    EXPECT_EQ(window->document()->pattern(display), frames->entries().front().pattern.bits());
+    // One step: undo takes the text and its frames back.
+    window->document()->undo();
+    EXPECT_TRUE(window->document()->set(display)->empty());
+    EXPECT_EQ(window->document()->pattern(display).count(), 0);
 }
 
 // The LED at row 1, column 32 of a strip of four chained modules is a byte of the fourth

@@ -198,9 +198,14 @@ TEST_F(ModuleWindowTest, WorkLeftBehindIsOfferedAndRecoveredModified) {
             .isEmpty());
 
     QStringList offered;
+    using LeftWork = ModuleWindow::LeftWork;
+    // Asked again later, the copies stay.
+    EXPECT_EQ(ModuleWindow::offerRecovery([](const QString&) { return LeftWork::Later; }), 0);
+    EXPECT_EQ(RecoveryCopy::leftBehind(folder).size(), 2u);
     const int recovered = ModuleWindow::offerRecovery([&](const QString& question) {
         offered << question;
-        return question.contains(QStringLiteral("untitled"));
+        return question.contains(QStringLiteral("untitled")) ? LeftWork::Recover
+                                                             : LeftWork::Discard;
     });
     EXPECT_EQ(recovered, 1);
     ASSERT_EQ(offered.size(), 2);

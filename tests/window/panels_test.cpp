@@ -165,4 +165,28 @@ TEST_F(PanelsTest, AnswersToThePanelsQuestionsCountOnlyWhileThePanelIsThere) {
     EXPECT_EQ(document->storedText(Document::kDigit1), "45");
 }
 
+// A save that takes in what another window stored may change the set again while a list is
+// storing its own edit: the list shows what the document holds then.
+TEST_F(PanelsTest, AListShowsASetChangedAgainWhileItStoredItsEdit) {
+    SetPanel panel(document.get(), &host);
+    panel.showSet(DisplayKind::Matrix);
+    const auto matrix = quorvane::DisplayDescription::matrix8x8();
+    bool merging = false;
+    QObject::connect(document.get(), &Document::setChanged, &panel, [&](int display) {
+        if (display != Document::kMatrix || merging) {
+            return;
+        }
+        merging = true;
+        quorvane::PatternSet merged = *document->set(Document::kMatrix);
+        merged.add(quorvane::Pattern(matrix), "theirs");
+        document->setSet(Document::kMatrix, merged);
+        merging = false;
+    });
+    panel.addCurrentPattern();
+    auto* list = panel.findChild<QListView*>(QStringLiteral("setList3"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->model()->rowCount(), 2);
+    EXPECT_EQ(panel.set(DisplayKind::Matrix), *document->set(Document::kMatrix));
+}
+
 }  // namespace

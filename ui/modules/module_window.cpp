@@ -1,4 +1,3 @@
-#include "board_link.h"
 #include "module_window.h"
 
 #include <QAction>
@@ -19,6 +18,8 @@
 #include <QVBoxLayout>
 
 #include "about_window.h"
+#include "board_dock.h"
+#include "board_link.h"
 #include "document.h"
 #include "module_canvas.h"
 #include "module_code_panel.h"
@@ -199,11 +200,13 @@ void ModuleWindow::buildMenus() {
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(aboutAction_);
+    // The board shows the selected module; its menu comes before Help.
+    BoardMenuParts parts;
+    parts.selectedDisplay = [this] { return selectedDisplay(); };
+    parts.showMessage = [this](const QString& text) { showStatus(text); };
+    board_ = attachBoard(this, document(), parts, help->menuAction(), setDock_);
+    view->addAction(board_.dock->toggleViewAction());
     showRecentMenu();
-
-    board_.selectedDisplay = [this] { return selectedDisplay(); };
-    board_.showMessage = [this](const QString& text) { showStatus(text); };
-    board_ = attachBoard(this, session_->document(), board_, help->menuAction(), setDock_);
 }
 
 void ModuleWindow::buildToolBar() {
@@ -241,7 +244,6 @@ void ModuleWindow::buildToolBar() {
 }
 
 void ModuleWindow::attachDocument(Document* document) {
-    board_.link->setDocument(document);
     // Every view follows the document it was made for: a new document gets new views.
     delete canvas_;
     canvas_ = new ModuleCanvas(document, centre_);
@@ -249,6 +251,9 @@ void ModuleWindow::attachDocument(Document* document) {
     centre_->layout()->addWidget(canvas_);
     connect(canvas_, &ModuleCanvas::selectedChanged, this, &ModuleWindow::showSelection);
     connect(canvas_, &ModuleCanvas::statusMessage, this, &ModuleWindow::showStatus);
+    if (board_.link != nullptr) {
+        board_.link->setDocument(document);
+    }
     codePanel_->deleteLater();
     codePanel_ = new ModuleCodePanel(document, host_);
     codeDock_->setWidget(scrolling(codePanel_));
@@ -287,20 +292,21 @@ void ModuleWindow::showHistory() {
     redoAction_->setEnabled(document()->history().redoCount() > 0);
 }
 
+// Edit's Copy and Paste do what Ctrl+C and Ctrl+V do on the selected module itself.
 void ModuleWindow::copySelected() {
-    const int display = selectedDisplay();
-    if (display < 0) {
+    if (ModuleView* view = canvas_->view(selectedDisplay())) {
+        view->copyValues();
+    } else {
         showStatus(QStringLiteral("Select the module to copy."));
-        return;
     }
-    QGuiApplication::clipboard()->setText(
-        QString::fromStdString(document()->moduleCode(display, quorvane::CodeExport::Patterns)));
-    showStatus(QStringLiteral("The code of \u201C%1\u201D was copied to the clipboard.")
-                   .arg(document()->display(display)->id));
 }
 
 void ModuleWindow::pasteSelected() {
-    codePanel_->pasteCode();
+    if (ModuleView* view = canvas_->view(selectedDisplay())) {
+        view->pasteFromClipboard();
+    } else {
+        showStatus(QStringLiteral("Select the module to paste into."));
+    }
 }
 
 void ModuleWindow::showAbout() {

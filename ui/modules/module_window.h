@@ -43,8 +43,10 @@ class ModuleWindow : public QMainWindow {
     using FileQuestion = std::function<QString(FileUse use, const QString& suggestion)>;
     // A problem the user must read (a file that cannot be opened or saved).
     using Problem = std::function<void(const QString& text)>;
-    // Whether to recover work a program left behind.
-    using RecoveryQuestion = std::function<bool(const QString& question)>;
+    // What to do with work a program left behind: recover it now, discard it, or ask again at
+    // the next start.
+    enum class LeftWork { Recover, Discard, Later };
+    using RecoveryQuestion = std::function<LeftWork(const QString& question)>;
 
     // A window with a new, untitled project. `recoveryFolder` empty: no recovery copy.
     explicit ModuleWindow(const QString& recoveryFolder = {}, QWidget* parent = nullptr);
@@ -65,6 +67,7 @@ class ModuleWindow : public QMainWindow {
     Document* document() const;
     ModuleCodePanel* codePanel() const { return codePanel_; }
     ModuleSetPanel* setPanel() const { return setPanel_; }
+    const BoardMenuParts& board() const { return board_; }
     // The link to a board, which shows the selected module, and its dock.
     BoardLink* boardLink() const { return board_.link; }
     BoardDock* boardDock() const { return board_.dock; }

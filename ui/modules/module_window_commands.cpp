@@ -90,7 +90,9 @@ void ModuleWindow::showSelection() {
     pasteAction_->setEnabled(any);
     codePanel_->setSelectedDisplay(display);
     setPanel_->setSelectedDisplay(display);
-    board_.link->setDisplay(any ? document()->display(display)->id : QString());
+    if (board_.link != nullptr) {
+        board_.link->setDisplay(any ? document()->display(display)->id : QString());
+    }
 }
 
 int ModuleWindow::selectedDisplay() const {

@@ -85,6 +85,22 @@ ModuleWindow::Unsaved askWithMessageBox(QWidget* parent, const QString& question
     }
 }
 
+ModuleWindow::LeftWork askAboutLeftWork(const QString& question) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Recover unsaved work"), question,
+                    QMessageBox::NoButton);
+    QPushButton* recover = box.addButton(QStringLiteral("Recover"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
+    QPushButton* later = box.addButton(QStringLiteral("Not Now"), QMessageBox::RejectRole);
+    box.setDefaultButton(recover);
+    box.setEscapeButton(later);
+    box.exec();
+    if (box.clickedButton() == recover) {
+        return ModuleWindow::LeftWork::Recover;
+    }
+    return box.clickedButton() == discard ? ModuleWindow::LeftWork::Discard
+                                          : ModuleWindow::LeftWork::Later;
+}
+
 }  // namespace
 
 QString ModuleWindow::recoveryFolder() {
@@ -144,12 +160,12 @@ int ModuleWindow::offerRecovery(const RecoveryQuestion& ask) {
                 "Quorvane was closed without saving the changes to %1 (kept %2). "
                 "Recover them?")
                 .arg(name, QLocale().toString(copy.written, QLocale::ShortFormat));
-        const bool yes =
-            ask ? ask(question)
-                : QMessageBox::question(nullptr, QStringLiteral("Recover unsaved work"), question,
-                                        QMessageBox::Yes | QMessageBox::No,
-                                        QMessageBox::Yes) == QMessageBox::Yes;
-        if (!yes) {
+        const LeftWork answer = ask ? ask(question) : askAboutLeftWork(question);
+        // A question closed unanswered, or by a logout, keeps the work for the next start.
+        if (answer == LeftWork::Later || terminationRequested()) {
+            continue;
+        }
+        if (answer == LeftWork::Discard) {
             RecoveryCopy::discard(copy);
             continue;
         }
@@ -358,7 +374,7 @@ void ModuleWindow::closeEvent(QCloseEvent* event) {
     // A logout or a termination request closes at once: the recovery copy keeps the work for
     // the next start.
     if (terminationRequested()) {
-        session_->writeRecoveryCopy();
+        session_->leaveWorkBehind();
         event->accept();
         return;
     }

@@ -142,7 +142,8 @@ void CodePanel::buildControls() {
     auto* grid = new QGridLayout;
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(3);
+    // The page shares the window's height with many rows: they sit close.
+    grid->setVerticalSpacing(1);
     int row = 0;
 
     choices_ = new CodeChoices(document_, this);
@@ -151,7 +152,12 @@ void CodePanel::buildControls() {
     export_ = choices_->exportChoice();
     grid->addWidget(caption(QStringLiteral("Language"), this), row, 0);
     grid->addWidget(language_, row, 1, 1, 2);
-    grid->addWidget(progmem_, row, 3, 1, 2);
+    // What the code holds shares the language's row.
+    auto* languageOptions = new QHBoxLayout;
+    languageOptions->setSpacing(6);
+    languageOptions->addWidget(progmem_);
+    languageOptions->addWidget(export_, 1);
+    grid->addLayout(languageOptions, row, 3, 1, 2);
     ++row;
 
     notation_ = new NamedComboBox(this);
@@ -203,8 +209,6 @@ void CodePanel::buildControls() {
     grid->addLayout(displays, row, 1, 1, 4);
     ++row;
     grid->addWidget(wrap_, row, 1, 1, 4);
-    ++row;
-    grid->addWidget(heading(QStringLiteral("Array names"), this), row, 0, 1, 5);
     ++row;
 
     static const char* const kNameObjects[] = {"codeNameD1", "codeNameD2", "codeNameMt"};
@@ -260,8 +264,6 @@ void CodePanel::buildControls() {
     buttons->addWidget(copy_);
     buttons->addWidget(paste_);
     buttons->addStretch(1);
-    buttons->addWidget(caption(QStringLiteral("Code for"), this));
-    buttons->addWidget(export_);
 
     saveProject_ = new QPushButton(QStringLiteral("Save as project…"), this);
     saveProject_->setObjectName(QStringLiteral("bSaveAsProject"));
@@ -270,17 +272,15 @@ void CodePanel::buildControls() {
         "Write the three displays with their wirings and sets into a new project file"));
     saveProject_->setAutoDefault(false);
     connect(saveProject_, &QPushButton::clicked, this, &CodePanel::saveAsProject);
-    auto* projectRow = new QHBoxLayout;
-    projectRow->addStretch(1);
-    projectRow->addWidget(saveProject_);
+    // Beside Copy and Paste: a row of its own would take the code's height.
+    buttons->insertWidget(2, saveProject_);
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 8, 8, 8);
-    column->setSpacing(6);
+    column->setContentsMargins(8, 4, 8, 4);
+    column->setSpacing(3);
     column->addLayout(grid);
     column->addWidget(view_, 1);
     column->addLayout(buttons);
-    column->addLayout(projectRow);
 
     connect(choices_, &CodeChoices::languageChosen, this, &CodePanel::languageChosen);
     connect(notation_, &QComboBox::activated, this, [this](int index) {

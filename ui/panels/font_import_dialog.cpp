@@ -17,6 +17,7 @@
 
 #include "character_list.h"
 #include "import_sets.h"
+#include "named_combo_box.h"
 #include "utf8_qstring.h"
 
 namespace {
@@ -45,7 +46,7 @@ FontImportDialog::FontImportDialog(const quorvane::DisplayDescription& desc,
 
     fromFamily_ = new QRadioButton(QStringLiteral("Installed font:"), this);
     fromFamily_->setAccessibleName(QStringLiteral("From an installed font"));
-    family_ = new QComboBox(this);
+    family_ = new NamedComboBox(this);
     family_->setAccessibleName(QStringLiteral("Installed font"));
     family_->setEditable(true);
     family_->setInsertPolicy(QComboBox::NoInsert);
@@ -95,7 +96,7 @@ FontImportDialog::FontImportDialog(const quorvane::DisplayDescription& desc,
     threshold_->setToolTip(
         QStringLiteral("An LED lights where the glyph covers its pixel by "
                        "more than this (0-255)"));
-    alignment_ = new QComboBox(this);
+    alignment_ = new NamedComboBox(this);
     alignment_->setAccessibleName(QStringLiteral("Alignment"));
     alignment_->addItem(QStringLiteral("Left-aligned"),
                         static_cast<int>(quorvane::GlyphAlignment::Left));

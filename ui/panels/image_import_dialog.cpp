@@ -13,6 +13,7 @@
 #include <string>
 
 #include "import_sets.h"
+#include "named_combo_box.h"
 #include "utf8_qstring.h"
 
 namespace {
@@ -41,7 +42,7 @@ ImageImportDialog::ImageImportDialog(const quorvane::DisplayDescription& grid, s
         QStringLiteral("Browse for a picture"), [this] { browse(); });
     file_ = fileRow.field;
 
-    scaling_ = new QComboBox(this);
+    scaling_ = new NamedComboBox(this);
     scaling_->setAccessibleName(QStringLiteral("Scaling"));
     scaling_->addItem(QStringLiteral("Fit: the whole picture"),
                       static_cast<int>(quorvane::ImageScaling::Fit));
@@ -49,7 +50,7 @@ ImageImportDialog::ImageImportDialog(const quorvane::DisplayDescription& grid, s
                       static_cast<int>(quorvane::ImageScaling::Fill));
     scaling_->addItem(QStringLiteral("Pixel for pixel"),
                       static_cast<int>(quorvane::ImageScaling::PixelForPixel));
-    tone_ = new QComboBox(this);
+    tone_ = new NamedComboBox(this);
     tone_->setAccessibleName(QStringLiteral("Tones"));
     tone_->addItem(QStringLiteral("Threshold"), static_cast<int>(quorvane::ToneMethod::Threshold));
     tone_->addItem(QStringLiteral("Error diffusion"),

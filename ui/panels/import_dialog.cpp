@@ -54,7 +54,7 @@ ImportDialog::ImportDialog(const QString& title, const quorvane::DisplayDescript
 
     message_ = new QLabel(this);
     message_->setObjectName(QStringLiteral("lImportMessage"));
-    message_->setAccessibleName(QStringLiteral("Import result"));
+    // Unnamed, so that what it says is its name on the accessibility bus.
     message_->setTextFormat(Qt::PlainText);
     message_->setWordWrap(true);
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -126,11 +126,17 @@ void SetListModel::store() {
 }
 
 void SetListModel::follow(int display) {
-    if (display != display_ || storing_ || !document_) {
+    if (display != display_ || !document_) {
+        return;
+    }
+    // While storing, only this model's own announcement is passed over: the store may have put
+    // in what another window saved meanwhile, and that is shown.
+    quorvane::PatternSet now = setOf(document_, display_);
+    if (storing_ && now == shown_) {
         return;
     }
     beginResetModel();
-    shown_ = setOf(document_, display_);
+    shown_ = std::move(now);
     endResetModel();
 }
 

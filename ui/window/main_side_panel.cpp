@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -176,7 +177,7 @@ void Main::placeSidePanel() {
         attachSidePanel();
         sidePanel_->setGeometry(table::kWindowWidth, 0, placed.panelWidth, table::kWindowHeight);
         sidePanel_->show();
-        keepPageWidths();
+        keepPageSizes();
         if (width() != placed.window.width) {
             setFixedSize(placed.window.width, table::kWindowHeight);
         }
@@ -197,21 +198,23 @@ void Main::placeSidePanel() {
     // Shown with the window, not before it.
     if (isVisible()) {
         holder->show();
-        keepPageWidths();
+        keepPageSizes();
     }
 }
 
-void Main::keepPageWidths() {
-    // The tab pane's frame costs the same at any width: a page keeps the width it has in a full
-    // panel. Known once the panel has been laid out, that is shown.
+void Main::keepPageSizes() {
+    // The tab pane's frame and tab bar cost the same at any size: a page keeps the size it has
+    // in a full panel (squeezed into it, as the window's height is fixed), and scrolls in a
+    // smaller one. Known once the panel has been laid out, that is shown.
     const auto* stack =
         sidePanel_->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
     if (stack == nullptr || !sidePanel_->isVisible() || stack->width() <= 0) {
         return;
     }
-    const int width = kSidePanelWidth - (sidePanel_->width() - stack->width());
+    const QSize full(kSidePanelWidth - (sidePanel_->width() - stack->width()),
+                     quorvane::controls::kWindowHeight - (sidePanel_->height() - stack->height()));
     for (int k = 0; k < sidePanel_->count(); ++k) {
-        pageAt(k)->setMinimumWidth(width);
+        pageAt(k)->setMinimumSize(full);
     }
 }
 

@@ -316,7 +316,7 @@ class Main : public QWidget {
     void placeSidePanel();
     QWidget* detachSidePanel();
     void attachSidePanel();
-    void keepPageWidths();
+    void keepPageSizes();
 
     Document* document_ = nullptr;
     DocumentStore* store_ = nullptr;
