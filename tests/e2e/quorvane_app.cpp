@@ -148,6 +148,14 @@ std::string waitMainWindow(Session& s, Process& p) {
     return *found;
 }
 
+std::string statusLine(Session& s) {
+    for (const auto& n : s.accessibility())
+        if (n.window == "Quorvane" && n.role == "status bar" && n.hasExtents && n.x == 9 &&
+            n.y == 427 && n.width == 493)
+            return n.name;
+    return "(no status line)";
+}
+
 std::vector<std::string> messageTexts(Session& s) {
     std::vector<std::string> texts;
     for (const auto& n : s.accessibility())

@@ -116,6 +116,10 @@ std::vector<std::string> filesSetAside(const std::string& file);
 // none appears in 30 s.
 std::string waitMainWindow(Session& s, Process& p);
 
+// The main window's status line (lStatus, a status bar to assistive technology, found by its
+// place), "(no status line)" when the bus does not show it.
+std::string statusLine(Session& s);
+
 // The texts of the message boxes now open on the session, from the accessibility bus.
 std::vector<std::string> messageTexts(Session& s);
 

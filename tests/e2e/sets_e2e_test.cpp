@@ -140,14 +140,7 @@ class Running {
                      : ::testing::AssertionFailure() << "the window stays at " << g.x << "," << g.y;
     }
 
-    // lStatus (a status bar to assistive technology), by its place.
-    std::string status() {
-        for (auto& n : s_.accessibility())
-            if (n.window == "Quorvane" && n.role == "status bar" && n.hasExtents && n.x == 9 &&
-                n.y == 427 && n.width == 493)
-                return n.name;
-        return "(no status line)";
-    }
+    std::string status() { return statusLine(s_); }
     ::testing::AssertionResult showsStatus(const std::string& expected) {
         return waitForStatus([&] { return status(); }, expected);
     }
