@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 
@@ -25,11 +26,15 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../bench_util.h"
 #include "app.h"
 #include "control_table.h"
 #include "main_window.h"
+#include "document.h"
+#include "module_description.h"
+#include "module_window.h"
 
 namespace {
 
@@ -287,6 +292,75 @@ void BM_Stroke64_Main(benchmark::State& state) {
     }
 }
 
+
+// The module window opened on eight modules of every kind (the 64 x 64 grid among them), up to
+// its first painted pixel, with the application already running: what a user waits for after
+// pressing "Modules". The ratios set it against the main window's start-up in the same run.
+std::vector<quorvane::ModuleDescription> eightModules() {
+    using quorvane::ModuleDescription;
+    using quorvane::SegmentSet;
+    std::vector<quorvane::ModuleResult> made{
+        ModuleDescription::segmentDigits("clock", SegmentSet::Seven, 4, true),
+        ModuleDescription::segmentDigits("eight", SegmentSet::Seven, 8),
+        ModuleDescription::segmentDigits("alpha", SegmentSet::Fourteen, 4),
+        ModuleDescription::segmentDigits("sixteen", SegmentSet::Sixteen, 16),
+        ModuleDescription::segmentDigits("fifteen", SegmentSet::Fifteen, 2),
+        ModuleDescription::dotMatrix("matrix", 8, 8),
+        ModuleDescription::chainedMatrix("strip", *quorvane::MatrixChain::make(32, 8).chain),
+        ModuleDescription::dotMatrix("panel", 64, 64),
+    };
+    std::vector<ModuleDescription> modules;
+    for (const quorvane::ModuleResult& each : made) {
+        modules.push_back(*each.module);
+    }
+    return modules;
+}
+
+// Counts the paint events of one window's widgets.
+class PaintCounter : public QObject {
+  public:
+    explicit PaintCounter(QWidget* window) : window_(window) {}
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget != nullptr && widget->window() == window_) {
+                ++paints;
+            }
+        }
+        return false;
+    }
+
+  private:
+    QWidget* window_;
+};
+
+void BM_Startup_ModuleWindow8(benchmark::State& state) {
+    const Scale scale(state);
+    auto app = std::make_unique<App>(argcValue, argvValues);
+    app->Event_Opening();
+    const std::vector<quorvane::ModuleDescription> modules = eightModules();
+    const QTemporaryDir recovery;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto window = std::make_unique<ModuleWindow>(recovery.path());
+        PaintCounter counter(window.get());
+        qApp->installEventFilter(&counter);
+        for (const quorvane::ModuleDescription& module : modules) {
+            window->document()->addModule(module);
+        }
+        window->show();
+        runEventsUntil([&] { return counter.paints > 0; });
+        state.SetIterationTime(quorvane::bench::secondsSince(start));
+        qApp->removeEventFilter(&counter);
+        window.reset();
+    }
+    Main::destroyInstance();
+    app.reset();
+}
+
 void scales(benchmark::internal::Benchmark* benchmark) {
     benchmark->ArgName("scale")->Arg(1)->Arg(2);
 }
@@ -294,6 +368,7 @@ void scales(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(BM_Startup_EmptyWindow)->Apply(scales)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Startup_PlainControls)->Apply(scales)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Startup_Main)->Apply(scales)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup_ModuleWindow8)->Apply(scales)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Paint_EmptyWindow)->Apply(scales)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Paint_PlainControls)->Apply(scales)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Paint_Main)->Apply(scales)->Unit(benchmark::kMicrosecond);
@@ -328,6 +403,7 @@ class RatioReporter : public quorvane::bench::RecordingReporter {
                 ratio(group, prefix + "Main", prefix + "PlainControls");
                 ratio(group, prefix + "Main", prefix + "EmptyWindow");
             }
+            ratio("Startup", "Startup_ModuleWindow8", "Startup_Main");
             // The stroke's time per LED.
             ratio("Stroke", "Stroke64_Main", "Press_Main", kStrokeLeds);
             ratio("Stroke", "Stroke64_Main", "Press_PlainControls", kStrokeLeds);
