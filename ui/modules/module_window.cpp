@@ -205,6 +205,7 @@ void ModuleWindow::buildMenus() {
     parts.selectedDisplay = [this] { return selectedDisplay(); };
     parts.showMessage = [this](const QString& text) { showStatus(text); };
     board_ = attachBoard(this, document(), parts, help->menuAction(), setDock_);
+    codeDock_->raise();
     view->addAction(board_.dock->toggleViewAction());
     showRecentMenu();
 }

@@ -88,8 +88,6 @@ BoardMenuParts attachBoard(QMainWindow* window, Document* document, BoardMenuPar
     if (tabWith) {
         window->addDockWidget(window->dockWidgetArea(tabWith), parts.dock);
         window->tabifyDockWidget(tabWith, parts.dock);
-        // The tab that was in front stays there.
-        tabWith->raise();
     } else {
         window->addDockWidget(Qt::BottomDockWidgetArea, parts.dock);
         parts.dock->hide();

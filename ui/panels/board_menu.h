@@ -33,9 +33,9 @@ void fillBoardMenu(QMenu* menu, const BoardMenuParts& parts);
 // false, and the problem said, when it cannot run.
 bool openWiringWizard(const BoardMenuParts& parts);
 
-// Gives a main window a board link on `document`, its dock (a tab beside `tabWith`, or at the
-// bottom and hidden until wanted) and a Board menu in its menu bar before `before` (at the end
-// when null). `parts` says how to find the selected module and the rest; its link and dock are
-// filled in.
+// Gives a main window a board link on `document`, its dock (a tab beside `tabWith`, which the
+// window raises again if it wants another tab in front; or at the bottom, hidden until wanted) and
+// a Board menu in its menu bar before `before` (at the end when null). `parts` says how to find the
+// selected module and the rest; its link and dock are filled in.
 BoardMenuParts attachBoard(QMainWindow* window, Document* document, BoardMenuParts parts,
                            QAction* before = nullptr, QDockWidget* tabWith = nullptr);
