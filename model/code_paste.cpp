@@ -4,6 +4,7 @@
 #include <array>
 
 #include "code_text.h"
+#include "mask_text.h"
 #include "paste_lexer.h"
 #include "pattern.h"
 #include "set_commands.h"
@@ -377,14 +378,9 @@ std::string plural(std::size_t n, std::string_view one, std::string_view many) {
     return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
+// "0x" and as many upper-case hexadecimal digits as the value needs.
 std::string hex(std::uint64_t value) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    do {
-        out.insert(out.begin(), kDigits[value & 0xFu]);
-        value >>= 4;
-    } while (value != 0);
-    return "0x" + out;
+    return valueText(value, 1, Notation::Hex);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "mask_text.h"
 #include "paste_names.h"
 
 namespace quorvane {
@@ -248,16 +249,9 @@ std::size_t namedEntries(const PastedCode& code, std::size_t perEntry) {
         std::count_if(names.begin(), names.end(), [](const std::string& n) { return !n.empty(); }));
 }
 
+// "0x" and as many upper-case hexadecimal digits as the value needs.
 std::string hexText(std::uint64_t value) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string digits;
-    do {
-        digits += kDigits[value & 0xFu];
-        value >>= 4;
-    } while (value != 0);
-    std::string out = "0x";
-    out.append(digits.rbegin(), digits.rend());
-    return out;
+    return valueText(value, 1, Notation::Hex);
 }
 
 }  // namespace

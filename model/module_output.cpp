@@ -17,6 +17,11 @@ bool isCells(const ModuleDescription* module) {
     return module != nullptr && module->kind() == ModuleKind::CharacterCells;
 }
 
+// Chains and character cells send the bytes their driver chips hold, whatever the wiring.
+bool sendsDriverBytes(const ModuleDescription* module) {
+    return (module != nullptr && module->chain() != nullptr) || isCells(module);
+}
+
 }  // namespace
 
 std::vector<std::uint64_t> outputValues(const DisplayDescription& desc,
@@ -44,7 +49,7 @@ std::string outputText(const DisplayDescription& desc, const ModuleDescription* 
     if (pattern.size() != desc.elementCount() || !wiringFits(desc, wiring)) {
         return {};
     }
-    if ((module != nullptr && module->chain() != nullptr) || isCells(module)) {
+    if (sendsDriverBytes(module)) {
         return valuesText(outputValues(desc, module, wiring, pattern), 8, notation);
     }
     return wiredText(desc, pattern, wiring, notation);
@@ -52,7 +57,7 @@ std::string outputText(const DisplayDescription& desc, const ModuleDescription* 
 
 int outputValueBits(const DisplayDescription& desc, const ModuleDescription* module,
                     const DisplayWiring& wiring) {
-    if ((module != nullptr && module->chain() != nullptr) || isCells(module)) {
+    if (sendsDriverBytes(module)) {
         return 8;
     }
     return wiredValueBits(desc, wiring);

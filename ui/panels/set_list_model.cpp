@@ -55,17 +55,10 @@ QVariant SetListModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
         case Qt::EditRole:
             return QString::fromStdString(entry->name);
-        case Qt::DecorationRole: {
-            // The same picture when selected: the style's tinted one hides the lit elements.
-            const QPixmap picture = pictures_.picture(entry->pattern, qApp->devicePixelRatio());
-            QIcon icon(picture);
-            icon.addPixmap(picture, QIcon::Selected);
-            return icon;
-        }
+        case Qt::DecorationRole:
+            return entryIcon(pictures_.picture(entry->pattern, qApp->devicePixelRatio()));
         case Qt::AccessibleDescriptionRole:
-            return QStringLiteral("%1 of %2 lit")
-                .arg(entry->pattern.litCount())
-                .arg(shown_.desc().elementCount());
+            return litDescription(entry->pattern);
         default:
             return {};
     }
@@ -224,4 +217,16 @@ void SetListModel::picturesChanged() {
     if (!shown_.empty()) {
         emit dataChanged(index(0), index(rowCount() - 1), {Qt::DecorationRole});
     }
+}
+
+QIcon entryIcon(const QPixmap& picture) {
+    QIcon icon(picture);
+    icon.addPixmap(picture, QIcon::Selected);
+    return icon;
+}
+
+QString litDescription(const quorvane::Pattern& pattern) {
+    return QStringLiteral("%1 of %2 lit")
+        .arg(pattern.litCount())
+        .arg(pattern.desc().elementCount());
 }

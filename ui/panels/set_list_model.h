@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QIcon>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 
@@ -13,6 +15,12 @@
 
 class Document;
 class PatternPictures;
+
+// A set entry's picture as a list icon, the same when selected: the style's tinted one hides
+// the lit elements.
+QIcon entryIcon(const QPixmap& picture);
+// What a screen reader hears of an entry's picture: "3 of 8 lit".
+QString litDescription(const quorvane::Pattern& pattern);
 
 // One display's pattern set of the document as a Qt list model: the entry names (editable in
 // place, renamed through the set's own rules) and their pictures. Every edit goes through the

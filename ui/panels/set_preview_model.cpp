@@ -4,6 +4,7 @@
 #include <QIcon>
 
 #include "pattern_pictures.h"
+#include "set_list_model.h"
 #include "utf8_qstring.h"
 
 SetPreviewModel::SetPreviewModel(const quorvane::DisplayDescription& desc,
@@ -40,16 +41,10 @@ QVariant SetPreviewModel::data(const QModelIndex& index, int role) const {
                                   : toQString(entry->name);
         case Qt::AccessibleTextRole:
             return toQString(entry->name);
-        case Qt::DecorationRole: {
-            const QPixmap picture = pictures_->picture(entry->pattern, qApp->devicePixelRatio());
-            QIcon icon(picture);
-            icon.addPixmap(picture, QIcon::Selected);
-            return icon;
-        }
+        case Qt::DecorationRole:
+            return entryIcon(pictures_->picture(entry->pattern, qApp->devicePixelRatio()));
         case Qt::AccessibleDescriptionRole:
-            return QStringLiteral("%1 of %2 lit")
-                .arg(entry->pattern.litCount())
-                .arg(set_.desc().elementCount());
+            return litDescription(entry->pattern);
         default:
             return {};
     }
