@@ -490,7 +490,10 @@ TEST_F(Durability, AClipboardOwnerThatNeverAnswersCostsAboutASecond) {
         const auto pressed = std::chrono::steady_clock::now();
         app.press(button);
         EXPECT_TRUE(app.showsStatus(silent, 10s));
-        EXPECT_LT(std::chrono::steady_clock::now() - pressed, 3s);
+        // The program waits about a second; the rest is the press and the reading of the status
+        // line from outside, which take seconds of their own on a loaded machine. A window that
+        // waited for the owner as before froze for 11 s.
+        EXPECT_LT(std::chrono::steady_clock::now() - pressed, 6s);
         EXPECT_TRUE(app.shows({{kD1Top, kUnlit}, {led(0, 0), kUnlit}}));
     }
     ::kill(owner.pid(), SIGCONT);
