@@ -31,81 +31,21 @@
 #include "../bench_util.h"
 #include "app.h"
 #include "control_table.h"
-#include "main_window.h"
 #include "document.h"
+#include "main_window.h"
 #include "module_description.h"
 #include "module_window.h"
+#include "plain_controls_window.h"
 
 namespace {
 
+using quorvane::bench::PlainControlsWindow;
+using quorvane::bench::ProbeWindow;
 using quorvane::bench::runEventsUntil;
 
 int argcValue = 1;
 char argvName[] = "window_bench";
 char* argvValues[] = {argvName, nullptr};
-
-// Counts its finished paints; a press asks for a redraw like the real window does.
-class ProbeWindow : public QWidget {
-  public:
-    ProbeWindow() {
-        setFixedSize(900, 450);
-        setWindowTitle(QStringLiteral("Quorvane"));
-    }
-    std::uint64_t paints = 0;
-
-  protected:
-    void paintEvent(QPaintEvent*) override { ++paints; }
-    void mousePressEvent(QMouseEvent*) override { update(); }
-};
-
-// The same 29 controls at the same places, plain Qt widgets with no logic.
-class PlainControlsWindow : public ProbeWindow {
-  public:
-    PlainControlsWindow() {
-        namespace table = quorvane::controls;
-        auto text = [](std::string_view value) {
-            return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-        };
-        for (const table::Control& row : table::kControls) {
-            const QRect at(row.geometry.x, row.geometry.y, row.geometry.width, row.geometry.height);
-            QWidget* made = nullptr;
-            switch (row.kind) {
-                case table::Kind::Button:
-                    made = new QPushButton(text(row.caption), this);
-                    break;
-                case table::Kind::Placeholder:
-                case table::Kind::StatusFrame: {
-                    auto* frame = new QFrame(this);
-                    frame->setFrameShape(QFrame::Box);
-                    made = frame;
-                    break;
-                }
-                case table::Kind::Field:
-                    made = new QLineEdit(this);
-                    break;
-                case table::Kind::Label:
-                    made = new QLabel(text(row.caption), this);
-                    break;
-                case table::Kind::TextArea:
-                    made = new QTextEdit(this);
-                    break;
-                case table::Kind::RadioGroup: {
-                    made = new QWidget(this);
-                    auto* line = new QHBoxLayout(made);
-                    line->setContentsMargins(0, 0, 0, 0);
-                    auto* buttons = new QButtonGroup(made);
-                    for (const char* caption : {"Bin", "Hex", "Dec"}) {
-                        auto* item = new QRadioButton(QString::fromLatin1(caption), made);
-                        buttons->addButton(item);
-                        line->addWidget(item);
-                    }
-                    break;
-                }
-            }
-            made->setGeometry(at);
-        }
-    }
-};
 
 // The scale of the benchmark's argument for the applications made while it lives: Qt reads
 // QT_SCALE_FACTOR when the application object is made.
@@ -291,7 +231,6 @@ void BM_Stroke64_Main(benchmark::State& state) {
         state.SetIterationTime(quorvane::bench::secondsSince(start));
     }
 }
-
 
 // The module window opened on eight modules of every kind (the 64 x 64 grid among them), up to
 // its first painted pixel, with the application already running: what a user waits for after
