@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <limits>
@@ -184,8 +185,15 @@ Main::Main()
     buildDisplayViews();
     buildSidePanel();
     panelHost_ = new WindowPanelHost(*this);
-    addSidePage(new CodePanel(document_, panelHost_, nullptr), QStringLiteral("Code"), bCode);
-    addSidePage(new SetPanel(document_, panelHost_, nullptr), QStringLiteral("Sets"), bSets);
+    // The pages are built when first opened (or asked for); the window shows first.
+    addSidePage(QStringLiteral("codePanel"), QStringLiteral("Code"), bCode,
+                [this] { return new CodePanel(document_, panelHost_, nullptr); });
+    addSidePage(QStringLiteral("SetPanel"), QStringLiteral("Sets"), bSets,
+                [this] { return new SetPanel(document_, panelHost_, nullptr); });
+    // A set that could not be read is said at once, not when its page is first built.
+    if (!document_->setLoadProblem().isEmpty()) {
+        showStatus(document_->setLoadProblem());
+    }
     restoreSidePage();
     setFocusOrder();
     installLedAccessibility(*this);
@@ -496,7 +504,10 @@ void Main::paintEvent(QPaintEvent* event) {
         ++boardPaintCount_;
         paintFocusMark(painter);
     }
-    ++paintCount_;
+    if (paintCount_++ == 0 && !pendingSidePage_.isEmpty()) {
+        // Runs once this frame is on the screen.
+        QTimer::singleShot(0, this, &Main::openPendingSidePage);
+    }
 }
 
 void Main::showEvent(QShowEvent* event) {
