@@ -164,8 +164,7 @@ void Main::destroyInstance() {
 Main::Main()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowCloseButtonHint),
-      modifierSource_(&QGuiApplication::queryKeyboardModifiers) {
+                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Untitled"));
     setFixedSize(900, 450);

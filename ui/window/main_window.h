@@ -55,8 +55,11 @@ class Main : public QWidget {
     Q_OBJECT
 
   public:
-    // How the live Shift/Control state is read; QGuiApplication::queryKeyboardModifiers by
-    // default. Tests replace it because offscreen platforms have no real keyboard.
+    // How the Shift/Control state is read. By default a press takes the state Qt keeps from
+    // the input events delivered so far (up to and including the press), which asks the X
+    // server nothing; the rotate button asks for the keyboard's state at that moment
+    // (QGuiApplication::queryKeyboardModifiers). Tests replace both because offscreen
+    // platforms have no real keyboard.
     using ModifierSource = std::function<Qt::KeyboardModifiers()>;
 
     // The window, made (built, opened and shown) on the first call. App must exist and have run
@@ -270,6 +273,7 @@ class Main : public QWidget {
     quorvane::Notation selectedNotation() const;
     void selectNotation(int index);
     Qt::KeyboardModifiers liveModifiers() const;
+    Qt::KeyboardModifiers pressModifiers() const;
 
     // Controls, in the order they are created.
     QPushButton* bD1All = nullptr;
