@@ -499,7 +499,8 @@ void Main::paintEvent(QPaintEvent* event) {
     if (board_ && board_->touches(event->rect().adjusted(-kMarkMargin, -kMarkMargin, kMarkMargin,
                                                          kMarkMargin))) {
         QPainter painter(this);
-        Event_Paint(painter);
+        // As Event_Paint draws, limited to the elements this repaint reaches.
+        board_->paint(painter, event->rect());
         ++boardPaintCount_;
         paintFocusMark(painter);
     }
