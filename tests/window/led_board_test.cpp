@@ -5,7 +5,11 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "led_board.h"
 
@@ -135,4 +139,66 @@ TEST(LedBoard, EverySolidlyPaintedPixelIsAHitOnOneElement) {
     }
     EXPECT_GT(solid, 20000);
     EXPECT_GT(outsideRectangles, 1000) << "border pixels beyond the bare rectangles";
+}
+
+// A stroke's way tests only the elements near it, and a display alone only its own: both give
+// what testing every element at every point gives, on ways across each display, between
+// displays, and from outside each element up to its first point.
+TEST(LedBoard, HitsAlongAWayAreThoseOfEachPointInTurn) {
+    const LedBoard board(kColours);
+    std::vector<std::pair<QPointF, QPointF>> ways = {
+        {{550, 50}, {788, 50}},   {{550, 50}, {788, 288}}, {{600, 300}, {540, 20}},
+        {{110, 50}, {110, 250}},  {{60, 140}, {180, 160}}, {{250, 60}, {460, 260}},
+        {{100, 100}, {700, 200}}, {{0, 0}, {899, 449}},    {{566.5, 30}, {566.5, 320}},
+    };
+    for (const LedBoard::ElementRef& element : everyElement()) {
+        const QRectF edge(board.bounds(element.display, element.index));
+        const QPointF middle = edge.center();
+        for (const QPointF& outside :
+             {QPointF(edge.left() - 6, middle.y()), QPointF(edge.right() + 6, middle.y()),
+              QPointF(middle.x(), edge.top() - 6), QPointF(middle.x(), edge.bottom() + 6)}) {
+            const QPointF inward = (middle - outside) / 200.0;
+            for (QPointF at = outside; (at - middle).manhattanLength() > 0.1; at += inward) {
+                const auto hits = board.hitsAt(at.x(), at.y(), element.display);
+                if (std::find(hits.begin(), hits.end(), element) != hits.end()) {
+                    ways.push_back({outside, at});
+                    break;
+                }
+            }
+        }
+    }
+    for (const auto& [from, to] : ways) {
+        std::vector<QPointF> points;
+        const int steps =
+            static_cast<int>(std::max(std::abs(to.x() - from.x()), std::abs(to.y() - from.y())));
+        for (int k = 0; k <= steps; ++k) {
+            points.push_back(from + (to - from) * (steps == 0 ? 0.0 : double(k) / steps));
+        }
+        for (std::int64_t display : {quorvane::kDigit1, quorvane::kDigit2, quorvane::kMatrix}) {
+            SCOPED_TRACE(testing::Message() << from.x() << "," << from.y() << " to " << to.x()
+                                            << "," << to.y() << " on " << display);
+            std::vector<LedBoard::ElementRef> expected;
+            for (const QPointF& point : points) {
+                std::vector<LedBoard::ElementRef> own;
+                for (const LedBoard::ElementRef& hit : board.hitsAt(point.x(), point.y())) {
+                    if (hit.display == display) {
+                        own.push_back(hit);
+                        expected.push_back(hit);
+                    }
+                }
+                ASSERT_EQ(board.hitsAt(point.x(), point.y(), display), own);
+            }
+            EXPECT_EQ(board.hitsAlong(points, display), expected);
+        }
+    }
+    // The matrix's first row, walked from end to end, enters each of its eight LEDs.
+    std::set<int> row;
+    std::vector<QPointF> across;
+    for (int x = 540; x <= 800; ++x) {
+        across.emplace_back(x, 50);
+    }
+    for (const LedBoard::ElementRef& hit : board.hitsAlong(across, quorvane::kMatrix)) {
+        row.insert(hit.index);
+    }
+    EXPECT_EQ(row, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7}));
 }

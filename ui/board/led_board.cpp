@@ -65,6 +65,8 @@ LedBoard::LedBoard(const Colours& colours) : colours_(colours) {
     }
     for (const std::int64_t display : {quorvane::kDigit1, quorvane::kDigit2, quorvane::kMatrix}) {
         displayArea_[static_cast<std::size_t>(display - 1)] = displayBounds(display);
+        displayReach_[static_cast<std::size_t>(display - 1)] =
+            QRectF(displayArea_[static_cast<std::size_t>(display - 1)]).adjusted(-1, -1, 1, 1);
     }
 }
 
@@ -189,22 +191,76 @@ QRect LedBoard::displayBounds(std::int64_t display) const {
     return area;
 }
 
+namespace {
+
+// QRectF::contains for a rectangle of positive size, inline: a stroke tests every element at
+// every pixel of its way.
+bool reaches(const QRectF& area, double x, double y) {
+    return x >= area.left() && x <= area.right() && y >= area.top() && y <= area.bottom();
+}
+
+}  // namespace
+
 std::vector<LedBoard::ElementRef> LedBoard::hitsAt(double x, double y) const {
-    std::vector<ElementRef> hits;
-    const QPointF at(x, y);
+    return hitsAt(x, y, 0);
+}
+
+std::vector<LedBoard::ElementRef> LedBoard::hitsAt(double x, double y, std::int64_t display) const {
+    std::vector<ElementRef> result;
     for (const Element& element : elements_) {
-        if (!element.reach.contains(at)) {
-            continue;
-        }
-        const double dx = x - element.position.x();
-        const double dy = y - element.position.y();
-        // The shape's rectangle, or any pixel it paints: (x, y) names the pixel whose top
-        // left corner it is, so the pixel's centre is tested against the painted area.
-        if (element.shape->contains(dx, dy) || element.shape->containsDrawn(dx + 0.5, dy + 0.5)) {
-            hits.push_back(element.ref);
+        const std::int64_t of = element.ref.display;
+        // A display the point is nowhere near, or not the one asked for, is passed over.
+        if ((display == 0 || of == display) &&
+            reaches(displayReach_[static_cast<std::size_t>(of - 1)], x, y) && hits(element, x, y)) {
+            result.push_back(element.ref);
         }
     }
-    return hits;
+    return result;
+}
+
+std::vector<LedBoard::ElementRef> LedBoard::hitsAlong(const std::vector<QPointF>& points,
+                                                      std::int64_t display) const {
+    std::vector<ElementRef> result;
+    if (points.empty()) {
+        return result;
+    }
+    double left = points.front().x();
+    double right = left;
+    double top = points.front().y();
+    double bottom = top;
+    for (const QPointF& point : points) {
+        left = std::min(left, point.x());
+        right = std::max(right, point.x());
+        top = std::min(top, point.y());
+        bottom = std::max(bottom, point.y());
+    }
+    std::vector<const Element*> near;
+    for (const Element& element : elements_) {
+        const QRectF& r = element.reach;
+        if (element.ref.display == display && r.left() <= right && r.right() >= left &&
+            r.top() <= bottom && r.bottom() >= top) {
+            near.push_back(&element);
+        }
+    }
+    for (const QPointF& point : points) {
+        for (const Element* element : near) {
+            if (hits(*element, point.x(), point.y())) {
+                result.push_back(element->ref);
+            }
+        }
+    }
+    return result;
+}
+
+bool LedBoard::hits(const Element& element, double x, double y) {
+    if (!reaches(element.reach, x, y)) {
+        return false;
+    }
+    const double dx = x - element.position.x();
+    const double dy = y - element.position.y();
+    // The shape's rectangle, or any pixel it paints: (x, y) names the pixel whose top left
+    // corner it is, so the pixel's centre is tested against the painted area.
+    return element.shape->contains(dx, dy) || element.shape->containsDrawn(dx + 0.5, dy + 0.5);
 }
 
 const RectShape* LedBoard::shape(std::int64_t display, int index) const {

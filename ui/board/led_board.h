@@ -79,6 +79,12 @@ class LedBoard {
     // Every element whose rectangle holds the window point (x, y), or that paints the pixel at
     // (x, y), in visiting order.
     std::vector<ElementRef> hitsAt(double x, double y) const;
+    // The same among the elements of `display` alone (a stroke stays on its display).
+    std::vector<ElementRef> hitsAt(double x, double y, std::int64_t display) const;
+    // hitsAt(x, y, display) for each point in turn, one after the other in one list: only the
+    // elements near the points' bounding box are tested.
+    std::vector<ElementRef> hitsAlong(const std::vector<QPointF>& points,
+                                      std::int64_t display) const;
 
     // The shape and drawing position of an element (nullptr / (0, 0) when out of range).
     const RectShape* shape(std::int64_t display, int index) const;
@@ -99,6 +105,8 @@ class LedBoard {
     };
 
     const Element* find(std::int64_t display, int index) const;
+    // Whether (x, y) is on the element (see hitsAt).
+    static bool hits(const Element& element, double x, double y);
     static int firstIndexOf(std::int64_t display);
 
     void setFill(Element& element, const QColor& colour);
@@ -108,6 +116,8 @@ class LedBoard {
     QRegion changed_;
     // displayBounds of the three displays, which never change.
     std::array<QRect, 3> displayArea_{};
+    // Each display's area with the pixel more of its elements' reach.
+    std::array<QRectF, 3> displayReach_{};
     // Pictures of the shapes' layers; what is kept depends only on geometry and colours.
     mutable ShapeImageCache pictures_;
 };

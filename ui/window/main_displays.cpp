@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <vector>
+
 #include "control_table.h"
 #include "display_view.h"
 #include "document.h"
@@ -169,15 +171,15 @@ void Main::continueStroke(const QPoint& to) {
     const std::int64_t display = stroked + 1;
     int lastEntered = -1;
     beginBatch();
+    std::vector<QPointF> way;
     for (const quorvane::Point& point : quorvane::segmentWalk(
              {static_cast<double>(strokeAt_.x()), static_cast<double>(strokeAt_.y())},
              {static_cast<double>(to.x()), static_cast<double>(to.y())})) {
-        for (const LedBoard::ElementRef& hit : board_->hitsAt(point.x, point.y)) {
-            if (hit.display == display) {
-                document_->strokeEnter(stroked, hit.index);
-                lastEntered = hit.index;
-            }
-        }
+        way.emplace_back(point.x, point.y);
+    }
+    for (const LedBoard::ElementRef& hit : board_->hitsAlong(way, display)) {
+        document_->strokeEnter(stroked, hit.index);
+        lastEntered = hit.index;
     }
     endBatch();
     strokeAt_ = to;
