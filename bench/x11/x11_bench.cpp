@@ -107,6 +107,16 @@ struct PollCount {
 };
 PollCount pollCount;
 
+// Ctrl+C or a SIGTERM ends the run at its next poll, so that the servers and programs it
+// started are still ended by their ids.
+volatile std::sig_atomic_t interrupted = 0;
+
+void checkInterrupted() {
+    if (interrupted != 0) {
+        throw MeasurementFailed("interrupted");
+    }
+}
+
 // Calls `done` every poll period until it is true; the moment it was, or nullopt after
 // `timeout`. `alive` is asked first each time, so that a program that ended fails at once.
 std::optional<Clock::time_point> pollUntil(const std::function<bool()>& done,
@@ -114,6 +124,7 @@ std::optional<Clock::time_point> pollUntil(const std::function<bool()>& done,
                                            const std::function<void()>& alive = {}) {
     const Clock::time_point start = Clock::now();
     for (long polls = 1;; ++polls) {
+        checkInterrupted();
         if (alive) {
             alive();
         }
@@ -137,6 +148,7 @@ std::string readLine(int fd, Clock::duration timeout) {
         pollfd ready{fd, POLLIN, 0};
         const int r = ::poll(&ready, 1, static_cast<int>(std::max<long>(left.count(), 1)));
         if (r < 0 && errno == EINTR) {
+            checkInterrupted();
             continue;
         }
         if (r <= 0) {
@@ -199,6 +211,15 @@ class Server {
     const std::vector<std::uint8_t>& cookie() const { return cookie_; }
     const std::string& clientAuth() const { return clientAuth_; }
     const std::string& busAddress() const { return busAddress_; }
+
+    ~Server() {
+        // The bus before the display it may serve, each by its id.
+        while (!processes_.empty()) {
+            processes_.pop_back();
+        }
+    }
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
 
   private:
     void xauth(const std::string& file, const std::string& display) const {
@@ -611,8 +632,8 @@ class Bench {
 
     void report() const {
         std::printf(
-            "\nX11 start-up and press: Xvfb %s 1920x1080x24, no window manager; %d rounds,"
-            " %d presses per run of each program that is pressed\n",
+            "\nX11 start-up and press: Xvfb %s 1920x1080x24, no window manager; rounds: %d,"
+            " presses per run of each program pressed: %d\n",
             server_.display().c_str(), options_.rounds, options_.presses);
         std::printf(
             "Resolution: one poll every %.3f ms on average (200 us sleep and one round "
@@ -749,6 +770,9 @@ int main(int argc, char** argv) {
     if (mkdtemp(dir.data()) == nullptr) {
         std::perror("x11_bench: mkdtemp");
         return 1;
+    }
+    for (int signal : {SIGINT, SIGTERM}) {
+        std::signal(signal, [](int) { interrupted = 1; });
     }
     bool keep = options->keep;
     int status = 0;
