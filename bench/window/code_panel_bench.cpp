@@ -38,7 +38,7 @@ struct OpenMain {
     explicit OpenMain(bool panelOpen) : app(argcValue, argvValues) {
         app.Event_Opening();
         window = Main::instance();
-        panel = window->findChild<CodePanel*>();
+        panel = qobject_cast<CodePanel*>(window->sidePage(QStringLiteral("codePanel")));
         if (panel == nullptr) {
             panel = new CodePanel(window->document(), window->panelHost(), nullptr);
             window->addSidePage(panel, QStringLiteral("Code"),

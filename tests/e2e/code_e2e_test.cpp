@@ -24,8 +24,9 @@ class Running {
         if (!waitUntil([&] { return findWindow(); }, 30s, 100ms))
             throw std::runtime_error("the main window did not appear");
         s_.activate(window_);
-        if (!waitUntil([&] { return node("Copy code", "push button", false).has_value(); }, 15s))
-            throw std::runtime_error("the code panel is not on the accessibility bus");
+        // The panel's page is built when it is first opened; its opener is there from the start.
+        if (!waitUntil([&] { return node("Code", "check box", false).has_value(); }, 15s))
+            throw std::runtime_error("the window is not on the accessibility bus");
     }
 
     Process& process() { return p_; }

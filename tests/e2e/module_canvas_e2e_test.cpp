@@ -131,6 +131,15 @@ TEST_F(ModuleCanvasE2E, PressesFocusClipboardAndTheContextMenuWorkOnARealDisplay
     s.key("Tab");
     s.key("space");
     EXPECT_TRUE(becomes(s, kStrip, 0, true));
+
+    // Shift held on the real keyboard: the click darkens the whole of the filled row.
+    ASSERT_EQ(pixel(s, kMatrix, 0), kLit);
+    std::tie(x, y) = at(kMatrix, 2);
+    s.keyDown("shift");
+    s.click(x, y);
+    s.keyUp("shift");
+    EXPECT_TRUE(becomes(s, kMatrix, 2, false));
+    EXPECT_TRUE(becomes(s, kMatrix, 0, false)) << "the row took the clicked LED's state";
 }
 
 TEST_F(ModuleCanvasE2E, AScreenReaderFindsNamedElementsAndTheTableOfALargeGrid) {

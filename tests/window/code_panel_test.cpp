@@ -57,7 +57,7 @@ class CodePanelTest : public WindowTest {
     }
 
     void makePanel() {
-        sets = window->findChild<SetPanel*>();
+        sets = qobject_cast<SetPanel*>(window->sidePage(QStringLiteral("SetPanel")));
         if (sets == nullptr) {
             sets = new SetPanel(window->document(), window->panelHost(), nullptr);
             window->addSidePage(sets, QStringLiteral("Sets"), control<QPushButton>("bSets"));
@@ -66,7 +66,7 @@ class CodePanelTest : public WindowTest {
             [](DisplayKind, const QString&, const SetPanel::BuiltinAnswer& answer) {
                 answer(SetPanel::BuiltinChoice::Cancel);
             });
-        panel = window->findChild<CodePanel*>();
+        panel = qobject_cast<CodePanel*>(window->sidePage(QStringLiteral("codePanel")));
         if (panel == nullptr) {
             panel = new CodePanel(window->document(), window->panelHost(), nullptr);
             window->addSidePage(panel, QStringLiteral("Code"), control<QPushButton>("bCode"));

@@ -66,7 +66,7 @@ class SetPanelTest : public WindowTest {
 
     // The window's own panel once it has one, else one made here as the window would.
     void makePanel() {
-        panel = window->findChild<SetPanel*>();
+        panel = qobject_cast<SetPanel*>(window->sidePage(QStringLiteral("SetPanel")));
         if (panel == nullptr) {
             ownPanel = new SetPanel(window->document(), window->panelHost(), nullptr);
             panel = ownPanel;

@@ -130,13 +130,20 @@ bool LedBoard::touches(const QRect& area) const {
                        [&area](const QRect& display) { return display.intersects(area); });
 }
 
-void LedBoard::paint(QPainter& painter) const {
+void LedBoard::paint(QPainter& painter, const QRect& exposed) const {
     painter.setRenderHint(QPainter::Antialiasing);
     // Each display clipped to its own area, which holds all its pixels: the window's clip
     // leaves out the opaque controls, and a clip of several rectangles makes every copied
     // picture go through the slow span-by-span path; within a display it is one rectangle.
     std::int64_t clipped = 0;
-    forEachElement([&](std::int64_t display, int, const RectShape& shape, QPoint at) {
+    const QRectF wanted(exposed);
+    for (const Element& element : elements_) {
+        if (!exposed.isEmpty() && !element.reach.intersects(wanted)) {
+            continue;
+        }
+        const std::int64_t display = element.ref.display;
+        const RectShape& shape = *element.shape;
+        const QPoint at = element.position;
         if (display != clipped) {
             if (clipped != 0) {
                 painter.restore();
@@ -147,7 +154,7 @@ void LedBoard::paint(QPainter& painter) const {
             clipped = display;
         }
         pictures_.draw(painter, shape, static_cast<double>(at.x()), static_cast<double>(at.y()));
-    });
+    }
     if (clipped != 0) {
         painter.restore();
     }

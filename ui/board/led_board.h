@@ -64,8 +64,9 @@ class LedBoard {
     QRegion takeChangedArea();
 
     // Draws every element, antialiased, from ready-made pictures of their shapes where the
-    // painter allows (the pixels are those of drawing each shape directly).
-    void paint(QPainter& painter) const;
+    // painter allows (the pixels are those of drawing each shape directly). With `exposed`,
+    // only the elements that reach into it: a partial repaint's clip holds no other pixels.
+    void paint(QPainter& painter, const QRect& exposed = {}) const;
     // Whether a repaint of `area` reaches a display: a control's own repaint elsewhere (the
     // status line) needs no board.
     bool touches(const QRect& area) const;

@@ -392,7 +392,9 @@ void ModuleView::paintEvent(QPaintEvent* event) {
 }
 
 Qt::KeyboardModifiers ModuleView::liveModifiers() const {
-    return modifiers_ ? modifiers_() : QGuiApplication::queryKeyboardModifiers();
+    // The state Qt keeps from the input events delivered so far: no round trip to the X
+    // server at a press.
+    return modifiers_ ? modifiers_() : QGuiApplication::keyboardModifiers();
 }
 
 void ModuleView::setModifierSource(ModifierSource source) {
@@ -416,7 +418,7 @@ void ModuleView::mousePressEvent(QMouseEvent* event) {
     if (shown < 0 || hits.empty()) {
         return;
     }
-    // The keys as they are at this moment, not as the press carried them.
+    // The keys as the input delivered so far left them.
     const Qt::KeyboardModifiers keys = liveModifiers();
     const quorvane::PressModifiers modifiers{keys.testFlag(Qt::ShiftModifier),
                                              keys.testFlag(Qt::ControlModifier)};

@@ -93,6 +93,12 @@ SetPanel::SetPanel(Document* document, PanelHost* host, QWidget* parent)
         connect(host_, &PanelHost::characterTyped, this, &SetPanel::characterTyped);
     }
     // The display being edited is the one that had the focus last.
+    if (host_) {
+        if (const std::optional<int> focused = host_->lastFocusedDisplay();
+            focused && *focused >= 0 && *focused < static_cast<int>(kDisplays.size())) {
+            edited_ = kDisplays[static_cast<std::size_t>(*focused)];
+        }
+    }
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (host_ && now != nullptr) {
             for (const DisplayKind display :

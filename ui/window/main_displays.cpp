@@ -57,6 +57,8 @@ void Main::buildDisplayViews() {
         });
         connect(view, &DisplayView::characterTyped, this, [this, display](const QString& text) {
             if (display != quorvane::kMatrix) {
+                // The set page looks the character up: built now if it never was.
+                sidePage(QStringLiteral("SetPanel"));
                 emit characterTyped(display, text);
             }
         });

@@ -60,6 +60,11 @@ Qt::KeyboardModifiers Main::liveModifiers() const {
     return modifierSource_ ? modifierSource_() : QGuiApplication::queryKeyboardModifiers();
 }
 
+Qt::KeyboardModifiers Main::pressModifiers() const {
+    // A round trip to the X server per press cost more than the press itself.
+    return modifierSource_ ? modifierSource_() : QGuiApplication::keyboardModifiers();
+}
+
 void Main::setModifierSource(ModifierSource source) {
     modifierSource_ = std::move(source);
 }

@@ -59,8 +59,8 @@ bool Main::Event_MouseDown(std::int64_t x, std::int64_t y) {
 }
 
 void Main::pressAt(const QPoint& at, bool stroke) {
-    // The keys as they are at this moment, not as the press carried them.
-    const Qt::KeyboardModifiers keys = liveModifiers();
+    // The keys as the input delivered so far left them (see pressModifiers).
+    const Qt::KeyboardModifiers keys = pressModifiers();
     const quorvane::PressModifiers modifiers{keys.testFlag(Qt::ShiftModifier),
                                              keys.testFlag(Qt::ControlModifier)};
     document_->endStroke();

@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "app.h"
 #include "clear_button_name.h"
 #include "control_table.h"
@@ -40,7 +42,7 @@ void Main::buildSidePanel() {
     }
     connect(sidePanel_, &QTabWidget::currentChanged, this, [this](int index) {
         if (sidePanelOpen_) {
-            showSidePage(pageAt(index));
+            showSidePage(builtPageAt(index));
         }
     });
 
@@ -81,28 +83,70 @@ int Main::indexOfPage(const QWidget* page) const {
     return -1;
 }
 
-void Main::addSidePage(QWidget* page, const QString& title, QPushButton* button) {
+int Main::addSideTab(const QString& title, QPushButton* opener) {
     // A panel narrower than its page scrolls it rather than squeezing its rows together.
     auto* scroller = new QScrollArea;
-    scroller->setObjectName(page->objectName() + QStringLiteral("Scroller"));
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidgetResizable(true);
     scroller->setAutoFillBackground(false);
     scroller->viewport()->setAutoFillBackground(false);
-    scroller->setWidget(page);
-    sidePanel_->addTab(scroller, title);
-    for (QLineEdit* field : page->findChildren<QLineEdit*>()) {
-        nameClearButton(field);
-    }
+    const int index = sidePanel_->addTab(scroller, title);
+    sidePages_.push_back({QString(), opener, {}});
     // The page follows the button's checked state however it changes: a click, toggle() or a
     // screen reader's Toggle action (which sends no clicked). showSidePage checks and unchecks
     // the buttons itself; a button already in step with the page changes nothing.
-    connect(button, &QPushButton::toggled, page, [this, page](bool checked) {
-        if (checked != (openSidePage() == page)) {
-            showSidePage(checked ? page : nullptr);
+    connect(opener, &QPushButton::toggled, this, [this, index](bool checked) {
+        const bool open = sidePanelOpen_ && sidePanel_->currentIndex() == index;
+        if (checked != open) {
+            showSidePage(checked ? builtPageAt(index) : nullptr);
         }
     });
-    page->setProperty("quorvaneOpener", QVariant::fromValue<QObject*>(button));
+    return index;
+}
+
+void Main::addSidePage(QWidget* page, const QString& title, QPushButton* button) {
+    const int index = addSideTab(title, button);
+    sidePages_[static_cast<std::size_t>(index)].name = page->objectName();
+    sidePages_[static_cast<std::size_t>(index)].make = [page] { return page; };
+    builtPageAt(index);
+}
+
+void Main::addSidePage(const QString& name, const QString& title, QPushButton* opener,
+                       std::function<QWidget*()> make) {
+    const int index = addSideTab(title, opener);
+    sidePages_[static_cast<std::size_t>(index)].name = name;
+    sidePages_[static_cast<std::size_t>(index)].make = std::move(make);
+}
+
+QWidget* Main::builtPageAt(int index) {
+    if (index < 0 || index >= static_cast<int>(sidePages_.size())) {
+        return nullptr;
+    }
+    if (QWidget* page = pageAt(index)) {
+        return page;
+    }
+    SidePageSlot& slot = sidePages_[static_cast<std::size_t>(index)];
+    if (!slot.make) {
+        return nullptr;
+    }
+    QWidget* page = std::exchange(slot.make, {})();
+    auto* scroller = qobject_cast<QScrollArea*>(sidePanel_->widget(index));
+    scroller->setObjectName(page->objectName() + QStringLiteral("Scroller"));
+    scroller->setWidget(page);
+    for (QLineEdit* field : page->findChildren<QLineEdit*>()) {
+        nameClearButton(field);
+    }
+    keepPageSizes();
+    return page;
+}
+
+QWidget* Main::sidePage(const QString& name) {
+    for (int k = 0; k < static_cast<int>(sidePages_.size()); ++k) {
+        if (!name.isEmpty() && sidePages_[static_cast<std::size_t>(k)].name == name) {
+            return builtPageAt(k);
+        }
+    }
+    return nullptr;
 }
 
 QWidget* Main::openSidePage() const {
@@ -114,17 +158,15 @@ void Main::showSidePage(QWidget* page) {
     if (page != nullptr && index < 0) {
         return;
     }
+    // What the user opens or closes wins over the stored page still to come.
+    pendingSidePage_.clear();
     if (index >= 0) {
         const QSignalBlocker quiet(sidePanel_);
         sidePanel_->setCurrentIndex(index);
     }
     sidePanelOpen_ = index >= 0;
-    for (int k = 0; k < sidePanel_->count(); ++k) {
-        QWidget* each = pageAt(k);
-        if (auto* button =
-                qobject_cast<QPushButton*>(each->property("quorvaneOpener").value<QObject*>())) {
-            button->setChecked(each == page);
-        }
+    for (int k = 0; k < static_cast<int>(sidePages_.size()); ++k) {
+        sidePages_[static_cast<std::size_t>(k)].opener->setChecked(sidePanelOpen_ && k == index);
     }
     placeSidePanel();
     document_->setSidePage(page == nullptr ? QString() : page->objectName());
@@ -214,7 +256,9 @@ void Main::keepPageSizes() {
     const QSize full(kSidePanelWidth - (sidePanel_->width() - stack->width()),
                      quorvane::controls::kWindowHeight - (sidePanel_->height() - stack->height()));
     for (int k = 0; k < sidePanel_->count(); ++k) {
-        pageAt(k)->setMinimumSize(full);
+        if (QWidget* page = pageAt(k)) {
+            page->setMinimumSize(full);
+        }
     }
 }
 
@@ -247,12 +291,20 @@ QMargins Main::frameMarginsOf(const QWidget& window) {
 }
 
 void Main::restoreSidePage() {
-    // The page the document opened with; a name no page has shows none.
-    const QString stored = document_->sidePage();
-    for (int k = 0; k < sidePanel_->count(); ++k) {
-        if (!stored.isEmpty() && pageAt(k)->objectName() == stored) {
-            showSidePage(pageAt(k));
-            return;
-        }
+    // The page the document opened with (a name no page has shows none), built and opened
+    // right after the first frame: the window appears without waiting for it.
+    pendingSidePage_ = document_->sidePage();
+    if (paintCount_ > 0) {
+        openPendingSidePage();
+    }
+}
+
+void Main::openPendingSidePage() {
+    if (pendingSidePage_.isEmpty()) {
+        return;
+    }
+    const QString name = std::exchange(pendingSidePage_, QString());
+    if (QWidget* page = sidePage(name)) {
+        showSidePage(page);
     }
 }

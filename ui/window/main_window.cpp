@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <limits>
@@ -163,8 +164,7 @@ void Main::destroyInstance() {
 Main::Main()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowCloseButtonHint),
-      modifierSource_(&QGuiApplication::queryKeyboardModifiers) {
+                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Untitled"));
     setFixedSize(900, 450);
@@ -184,8 +184,15 @@ Main::Main()
     buildDisplayViews();
     buildSidePanel();
     panelHost_ = new WindowPanelHost(*this);
-    addSidePage(new CodePanel(document_, panelHost_, nullptr), QStringLiteral("Code"), bCode);
-    addSidePage(new SetPanel(document_, panelHost_, nullptr), QStringLiteral("Sets"), bSets);
+    // The pages are built when first opened (or asked for); the window shows first.
+    addSidePage(QStringLiteral("codePanel"), QStringLiteral("Code"), bCode,
+                [this] { return new CodePanel(document_, panelHost_, nullptr); });
+    addSidePage(QStringLiteral("SetPanel"), QStringLiteral("Sets"), bSets,
+                [this] { return new SetPanel(document_, panelHost_, nullptr); });
+    // A set that could not be read is said at once, not when its page is first built.
+    if (!document_->setLoadProblem().isEmpty()) {
+        showStatus(document_->setLoadProblem());
+    }
     restoreSidePage();
     setFocusOrder();
     installLedAccessibility(*this);
@@ -492,11 +499,15 @@ void Main::paintEvent(QPaintEvent* event) {
     if (board_ && board_->touches(event->rect().adjusted(-kMarkMargin, -kMarkMargin, kMarkMargin,
                                                          kMarkMargin))) {
         QPainter painter(this);
-        Event_Paint(painter);
+        // As Event_Paint draws, limited to the elements this repaint reaches.
+        board_->paint(painter, event->rect());
         ++boardPaintCount_;
         paintFocusMark(painter);
     }
-    ++paintCount_;
+    if (paintCount_++ == 0 && !pendingSidePage_.isEmpty()) {
+        // Runs once this frame is on the screen.
+        QTimer::singleShot(0, this, &Main::openPendingSidePage);
+    }
 }
 
 void Main::showEvent(QShowEvent* event) {

@@ -55,8 +55,11 @@ class Main : public QWidget {
     Q_OBJECT
 
   public:
-    // How the live Shift/Control state is read; QGuiApplication::queryKeyboardModifiers by
-    // default. Tests replace it because offscreen platforms have no real keyboard.
+    // How the Shift/Control state is read. By default a press takes the state Qt keeps from
+    // the input events delivered so far (up to and including the press), which asks the X
+    // server nothing; the rotate button asks for the keyboard's state at that moment
+    // (QGuiApplication::queryKeyboardModifiers). Tests replace both because offscreen
+    // platforms have no real keyboard.
     using ModifierSource = std::function<Qt::KeyboardModifiers()>;
 
     // The window, made (built, opened and shown) on the first call. App must exist and have run
@@ -160,6 +163,12 @@ class Main : public QWidget {
     // The side panel to the right of the displays (hidden until a page is opened): its page
     // `page` opens and closes through `opener`, a button in the Format row.
     void addSidePage(QWidget* page, const QString& title, QPushButton* opener);
+    // The same for a page that `make` builds when it is first needed (opened, or asked for by
+    // sidePage); `name` is the object name the page will have.
+    void addSidePage(const QString& name, const QString& title, QPushButton* opener,
+                     std::function<QWidget*()> make);
+    // The page named `name`, built now if it had not been; null when there is none.
+    QWidget* sidePage(const QString& name);
     // Opens the side panel on `page`, or closes it when `page` is null.
     void showSidePage(QWidget* page);
     QWidget* openSidePage() const;
@@ -264,6 +273,7 @@ class Main : public QWidget {
     quorvane::Notation selectedNotation() const;
     void selectNotation(int index);
     Qt::KeyboardModifiers liveModifiers() const;
+    Qt::KeyboardModifiers pressModifiers() const;
 
     // Controls, in the order they are created.
     QPushButton* bD1All = nullptr;
@@ -302,6 +312,20 @@ class Main : public QWidget {
     QPushButton* bModules = nullptr;
     QTabWidget* sidePanel_ = nullptr;
     bool sidePanelOpen_ = false;
+    // One per tab of the side panel: its page's name, its opener and, until the page is built,
+    // what builds it.
+    struct SidePageSlot {
+        QString name;
+        QPushButton* opener = nullptr;
+        std::function<QWidget*()> make;
+    };
+    std::vector<SidePageSlot> sidePages_;
+    // The stored open page, opened once the first frame is on the screen unless the user
+    // chose a page before.
+    QString pendingSidePage_;
+    void openPendingSidePage();
+    int addSideTab(const QString& title, QPushButton* opener);
+    QWidget* builtPageAt(int index);
     // The panel's own window while the screen has no room for it beside the displays.
     QWidget* panelWindow_ = nullptr;
     // The frame the panel's own window was last placed with.

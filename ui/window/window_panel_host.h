@@ -15,7 +15,9 @@ class WindowPanelHost : public PanelHost {
 
     void showStatus(const QString& text) override;
     QWidget* displayView(int display) const override;
+    std::optional<int> lastFocusedDisplay() const override { return lastFocused_; }
 
   private:
     Main& window_;
+    std::optional<int> lastFocused_;
 };
