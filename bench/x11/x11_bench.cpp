@@ -681,8 +681,8 @@ class Bench {
                   &of(2).rss, &of(1).rss);
             ratio("start-up stored Code page / stored preferences", of(3).startup, of(2).startup,
                   &of(3).rss, &of(2).rss);
-            ratio("panel of the stored Code page / plain controls", of(3).panel, of(1).startup,
-                  nullptr, nullptr);
+            ratio("panel of the stored Code page / start-up, stored preferences", of(3).panel,
+                  of(2).startup, nullptr, nullptr);
             if (options_.presses > 0) {
                 ratio("press quorvane bar / plain button", of(0).press, of(1).press, nullptr,
                       nullptr);
