@@ -669,7 +669,7 @@ class Bench {
             };
             auto ratio = [&](const char* what, const Series& a, const Series& b, const Series* rssA,
                              const Series* rssB) {
-                std::printf("  scale %d  %-52s %5.2f", scale, what, a.median() / b.median());
+                std::printf("  scale %d  %-66s %5.2f", scale, what, a.median() / b.median());
                 if (rssA != nullptr && rssB != nullptr) {
                     std::printf("   RSS %+.1f MiB", rssA->median() - rssB->median());
                 }
