@@ -6,7 +6,7 @@ set -euo pipefail
 build_pkgs=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libxcb1-dev
   libsqlitecpp-dev libsqlite3-dev libicu-dev libfreetype-dev libfontconfig-dev shared-mime-info)
 test_pkgs=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev fonts-dejavu-core
-  xvfb xauth x11-utils openbox xdotool xclip wmctrl imagemagick sqlite3 e2fsprogs
+  libxcb-xtest0-dev xvfb xauth x11-utils openbox xdotool xclip wmctrl imagemagick sqlite3 e2fsprogs
   dbus-daemon at-spi2-core
   desktop-file-utils appstream libglib2.0-bin dpkg-dev file lintian
   gcc-avr avr-libc binutils-avr arduino-core-avr libsimavr-dev socat nodejs python3-jsonschema)
