@@ -142,7 +142,7 @@ int runWindowBenchmarks(int argc, char** argv, Setup setup) {
     if (!initialize(argc, argv)) {
         return 1;
     }
-    const auto kept = setup();
+    [[maybe_unused]] const auto kept = setup();
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
