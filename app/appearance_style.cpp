@@ -7,23 +7,23 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 
+#include <optional>
+#include <utility>
+
 #include "palette.h"
 
 namespace {
 
-// Palettes in use at once are few; a widget that builds a palette of its own at every paint
-// cannot fill memory through this.
-constexpr std::size_t kSteeredPalettes = 16;
+// Palettes in use at once are few (each in its three colour groups); a widget that builds a
+// palette of its own at every paint cannot fill memory through this.
+constexpr std::size_t kRememberedPalettes = 32;
 
 // A plain frame (text areas, lists) as Fusion draws it, but with its one-pixel line inside
 // the widget at every scale: Fusion centres it on the widget's left and top boundary, where
 // at a fractional scale the pixel it falls in can lie outside the widget and is lost. At
-// scale 1 both cover the same pixels. Fusion's frame is 8 % lighter than its other edges;
-// that is kept where it adds contrast (on a dark window).
-void drawPlainFrame(QPainter* painter, const QRect& rect, const QColor& edge,
-                    const QColor& window) {
-    const QColor lighter = edge.lighter(108);
-    QPen pen(contrastRatio(lighter, window) > contrastRatio(edge, window) ? lighter : edge, 1.0);
+// scale 1 both cover the same pixels.
+void drawPlainFrame(QPainter* painter, const QRect& rect, const QColor& edge) {
+    QPen pen(edge, 1.0);
     pen.setCosmetic(false);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
@@ -31,6 +31,25 @@ void drawPlainFrame(QPainter* painter, const QRect& rect, const QColor& edge,
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5));
     painter->restore();
+}
+
+// Fusion's frame is 8 % lighter than its other edges; that is kept where it adds contrast (on
+// a dark window).
+QColor plainFrameColour(const QColor& edge, const QColor& window) {
+    const QColor lighter = edge.lighter(108);
+    return contrastRatio(lighter, window) > contrastRatio(edge, window) ? lighter : edge;
+}
+
+// `palette` with its window colour, in every group, such that Fusion, darkening it by
+// `factor`, draws its edge in `edge`.
+QPalette steered(const QPalette& palette, const QColor& edge, int factor) {
+    QPalette copy(palette);
+    const QColor steer = edge.lighter(factor);
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        copy.setColor(group, QPalette::Window, steer);
+    }
+    return copy;
 }
 
 // A solid ring of kFocusRingWidth inside `rect`, square so that it stays crisp at every scale.
@@ -57,28 +76,40 @@ AppearanceStyle::AppearanceStyle() : QProxyStyle(QStyleFactory::create(QStringLi
 
 // Fusion takes these edges as the window colour darkened by a fixed factor (140 % for line
 // edits and plain push buttons, 150 % for radio indicators). Handing it a window colour lightened
-// by the same factor makes the edge come out as `edge`; no other part of these elements reads the
-// window colour.
-const QPalette& AppearanceStyle::steered(const QPalette& palette, const QColor& edge,
-                                         int factor) const {
-    const QRgb edgeRgb = edge.rgba();
-    for (const Steered& known : steered_) {
-        if (known.edge == edgeRgb && known.factor == factor &&
-            (known.source.cacheKey() == palette.cacheKey() || known.source == palette)) {
-            return known.palette;
+// by the same factor makes the edge come out as wanted; no other part of these elements reads
+// the window colour. The colours are those of the palette's current group, as Fusion's are.
+const AppearanceStyle::Edges& AppearanceStyle::edgesFor(const QPalette& palette) const {
+    const qint64 key = palette.cacheKey();
+    const QPalette::ColorGroup group = palette.currentColorGroup();
+    for (auto known = edges_.rbegin(); known != edges_.rend(); ++known) {
+        if (known->key == key && known->group == group) {
+            return *known;
         }
     }
-    if (steered_.size() >= kSteeredPalettes) {
-        steered_.erase(steered_.begin());
+    // A palette of the same colours under a new key (a widget's copy of the application's)
+    // gets the steered palettes already made for them.
+    std::optional<Edges> made;
+    for (auto known = edges_.rbegin(); known != edges_.rend() && !made; ++known) {
+        if (known->group == group && known->source == palette) {
+            made = *known;
+            made->key = key;
+        }
     }
-    QPalette copy(palette);
-    const QColor steer = edge.lighter(factor);
-    for (const QPalette::ColorGroup group :
-         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        copy.setColor(group, QPalette::Window, steer);
+    if (!made) {
+        const QColor line = frameEdgeColour(palette);
+        made = Edges{key,
+                     group,
+                     palette,
+                     plainFrameColour(line, palette.color(QPalette::Window)),
+                     focusRingColour(palette),
+                     steered(palette, line, 140),
+                     steered(palette, frameEdgeColour(palette, kRoundEdgeCoverage), 150)};
     }
-    steered_.push_back({palette, edgeRgb, factor, copy});
-    return steered_.back().palette;
+    if (edges_.size() >= kRememberedPalettes) {
+        edges_.pop_front();
+    }
+    edges_.push_back(std::move(*made));
+    return edges_.back();
 }
 
 void AppearanceStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
@@ -88,7 +119,7 @@ void AppearanceStyle::drawPrimitive(PrimitiveElement element, const QStyleOption
             case PE_FrameLineEdit:
                 if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option)) {
                     QStyleOptionFrame copy(*frame);
-                    copy.palette = steered(option->palette, frameEdgeColour(option->palette), 140);
+                    copy.palette = edgesFor(option->palette).lineSteered;
                     QProxyStyle::drawPrimitive(element, &copy, painter, widget);
                     return;
                 }
@@ -96,8 +127,7 @@ void AppearanceStyle::drawPrimitive(PrimitiveElement element, const QStyleOption
             case PE_Frame:
                 // Fusion's frame of a combo box's popup is a menu panel; that stays its own.
                 if (widget == nullptr || !widget->inherits("QComboBoxPrivateContainer")) {
-                    drawPlainFrame(painter, option->rect, frameEdgeColour(option->palette),
-                                   option->palette.color(QPalette::Window));
+                    drawPlainFrame(painter, option->rect, edgesFor(option->palette).frame);
                     return;
                 }
                 break;
@@ -107,7 +137,7 @@ void AppearanceStyle::drawPrimitive(PrimitiveElement element, const QStyleOption
                     button != nullptr &&
                     (button->features & QStyleOptionButton::DefaultButton) == 0) {
                     QStyleOptionButton copy(*button);
-                    copy.palette = steered(option->palette, frameEdgeColour(option->palette), 140);
+                    copy.palette = edgesFor(option->palette).lineSteered;
                     QProxyStyle::drawPrimitive(element, &copy, painter, widget);
                     return;
                 }
@@ -115,15 +145,15 @@ void AppearanceStyle::drawPrimitive(PrimitiveElement element, const QStyleOption
             case PE_IndicatorRadioButton:
                 if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
                     QStyleOptionButton copy(*button);
-                    copy.palette = steered(
-                        option->palette, frameEdgeColour(option->palette, kRoundEdgeCoverage), 150);
+                    copy.palette = edgesFor(option->palette).roundSteered;
                     copy.state &= ~State_HasFocus;  // see drawControl
                     QProxyStyle::drawPrimitive(element, &copy, painter, widget);
                     return;
                 }
                 break;
             case PE_IndicatorCheckBox:
-                if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+                if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+                    button != nullptr && (button->state & State_HasFocus) != 0) {
                     QStyleOptionButton copy(*button);
                     copy.state &= ~State_HasFocus;  // see drawControl
                     QProxyStyle::drawPrimitive(element, &copy, painter, widget);
@@ -142,7 +172,7 @@ void AppearanceStyle::drawPrimitive(PrimitiveElement element, const QStyleOption
                         qobject_cast<const QCheckBox*>(widget) != nullptr) {
                         ring = ring.adjusted(-1, -1, 1, 1).intersected(widget->rect());
                     }
-                    drawFocusRing(painter, ring, focusRingColour(option->palette));
+                    drawFocusRing(painter, ring, edgesFor(option->palette).ring);
                 }
                 return;
             default:

@@ -3,7 +3,7 @@
 #include <QPalette>
 #include <QProxyStyle>
 
-#include <vector>
+#include <deque>
 
 // Fusion for our palettes and the platform's. Fusion draws the edges of line edits, text
 // frames, radio indicators and plain push buttons in a shade of the window colour, which can
@@ -30,20 +30,27 @@ class AppearanceStyle : public QProxyStyle {
     static constexpr int kFocusRingWidth = 2;
 
   private:
-    // `palette` with its window colour steered so that Fusion's edge comes out as `edge`.
-    // Fusion keys its cached pictures of buttons by the palette's cache key, which a modified
-    // copy renews at every paint: that would add a picture (and its key) to the pixmap cache
-    // per paint without end. The same steered palette is given out again, key and all, for the
-    // same colours.
-    const QPalette& steered(const QPalette& palette, const QColor& edge, int factor) const;
-
-    struct Steered {
+    // What the style draws with for one palette in one of its colour groups, worked out once
+    // rather than at every paint: the edge of plain frames, the focus ring, and the palette with
+    // its window colour steered so that Fusion's edge of line edits and plain push buttons
+    // (and, in another, of radio indicators) comes out in frameEdgeColour(). Fusion keys its
+    // cached pictures of buttons by the palette's cache key, which a modified copy renews: made
+    // anew at every paint, it would add a picture (and its key) to the pixmap cache per paint
+    // without end. The same steered palette is given out again, key and all, for the same
+    // colours.
+    struct Edges {
+        qint64 key;
+        QPalette::ColorGroup group;
         QPalette source;
-        QRgb edge;
-        int factor;
-        QPalette palette;
+        QColor frame;
+        QColor ring;
+        QPalette lineSteered;
+        QPalette roundSteered;
     };
-    // The few palettes in use (light and dark, active and disabled windows, a widget's own);
-    // the oldest goes first once it is full.
-    mutable std::vector<Steered> steered_;
+    const Edges& edgesFor(const QPalette& palette) const;
+
+    // The few palettes in use (light and dark, active and disabled windows, a widget's own),
+    // newest last; the oldest goes first once it is full. A deque, so that what edgesFor()
+    // returned stays where it is while more come in.
+    mutable std::deque<Edges> edges_;
 };

@@ -130,9 +130,10 @@ void runEventsUntil(Done done, int timeoutMs = 5000) {
 
 // The whole run of a window benchmark: a data folder of its own, so that the preferences file
 // of the runs stays away from the user's, the offscreen platform unless another is asked for,
-// then the benchmarks through a `Reporter` and its ratios. 1 for an unknown argument.
-template <typename Reporter>
-int runWindowBenchmarks(int argc, char** argv) {
+// then what `setup` makes (an application shared by every benchmark, say), kept until the
+// benchmarks have run through a `Reporter` and its ratios are out. 1 for an unknown argument.
+template <typename Reporter, typename Setup>
+int runWindowBenchmarks(int argc, char** argv, Setup setup) {
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -141,11 +142,18 @@ int runWindowBenchmarks(int argc, char** argv) {
     if (!initialize(argc, argv)) {
         return 1;
     }
+    [[maybe_unused]] const auto kept = setup();
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
     benchmark::Shutdown();
     return 0;
+}
+
+// The same for benchmarks that make their applications themselves.
+template <typename Reporter>
+int runWindowBenchmarks(int argc, char** argv) {
+    return runWindowBenchmarks<Reporter>(argc, argv, [] { return 0; });
 }
 #endif
 

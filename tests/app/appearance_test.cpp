@@ -368,6 +368,46 @@ INSTANTIATE_TEST_SUITE_P(Appearance, PlatformStyleTest,
                                            PlatformStyleCase{"Windows", false}),
                          [](const auto& info) { return std::string(info.param.style); });
 
+// The style keeps what it works out for a palette, one colour group apart from another: a
+// control painted after a disabled one of the same palette keeps the colours of its own
+// state. Here the disabled group's button face differs too, as many desktops' palettes do; in
+// ours the disabled base is the window colour, which fills a radio indicator.
+TEST_F(AppearanceTest, AControlKeepsTheColoursOfItsOwnStateAfterADisabledOne) {
+    QPalette palette = appearancePalette(false);
+    palette.setColor(QPalette::Disabled, QPalette::Button, QColor(0xC0, 0x80, 0x80));
+    QApplication::setPalette(palette);
+    // Children paint in the order they were made: the disabled ones first where asked.
+    auto drawn = [](bool disabledFirst) {
+        AppearanceStyle style;
+        QWidget host;
+        host.setAutoFillBackground(true);
+        host.resize(200, 60);
+        if (disabledFirst) {
+            for (QWidget* control :
+                 std::initializer_list<QWidget*>{new QPushButton(QStringLiteral("Off"), &host),
+                                                 new QRadioButton(QStringLiteral("Off"), &host)}) {
+                control->setEnabled(false);
+                control->setGeometry(control->inherits("QPushButton") ? 110 : 160, 10, 40, 25);
+            }
+        }
+        (new QPushButton(QStringLiteral("On"), &host))->setGeometry(10, 10, 40, 25);
+        (new QRadioButton(QStringLiteral("On"), &host))->setGeometry(60, 10, 40, 25);
+        for (QWidget* widget : host.findChildren<QWidget*>()) {
+            widget->setStyle(&style);
+        }
+        host.setStyle(&style);
+        QImage image(host.size(), QImage::Format_RGB32);
+        host.render(&image);
+        return image;
+    };
+    const QImage alone = drawn(false);
+    const QImage after = drawn(true);
+    // The disabled face, beside its caption, differs from the enabled one.
+    ASSERT_NE(after.pixelColor(114, 22), alone.pixelColor(14, 22));
+    const QRect enabled(0, 0, 105, 60);
+    EXPECT_EQ(after.copy(enabled), alone.copy(enabled));
+}
+
 // Without a portal the platform's palette decides; when it changes the application follows
 // it once, without answering its own palette changes.
 TEST_F(AppearanceTest, FollowsThePlatformPaletteWithoutLooping) {
