@@ -536,3 +536,24 @@ TEST_F(CodePanelE2E, ABitOrderWrittenFromTheHighestBitGivesTheMasksItMeans) {
             .has_value());
     EXPECT_TRUE(endedCleanly(app.close()));
 }
+
+// The page open at the last close comes back at the next start, built after the window's
+// first frame, and shows the code of what the window holds.
+TEST_F(CodePanelE2E, TheStoredOpenPageComesBackAfterTheFirstFrame) {
+    Session& s = newSession();
+    {
+        Running app(s);
+        ASSERT_TRUE(app.hasWidth(kWidth));
+        app.press(kCode);
+        ASSERT_TRUE(app.hasWidth(kWidthWithPanel));
+        app.chooseOneLineGnuC();
+        app.press(centreOf("bD1All"));
+        EXPECT_TRUE(endedCleanly(app.close()));
+    }
+    Running again(s);
+    ASSERT_TRUE(again.hasWidth(kWidthWithPanel)) << "the Code page did not open again";
+    EXPECT_TRUE(waitUntil([&] { return again.node("Generated code").has_value(); }, 5s));
+    const std::string code = again.copied([&] { again.pressNamed("Copy code", "push button"); });
+    EXPECT_EQ(code.rfind("const uint8_t seven_segment = 0b11111111;\n", 0), 0u) << code;
+    EXPECT_TRUE(endedCleanly(again.close()));
+}
