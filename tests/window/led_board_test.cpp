@@ -141,8 +141,8 @@ TEST(LedBoard, EverySolidlyPaintedPixelIsAHitOnOneElement) {
     EXPECT_GT(outsideRectangles, 1000) << "border pixels beyond the bare rectangles";
 }
 
-// A stroke's way tests only the elements near it, and a display alone only its own: both give
-// what testing every element at every point gives, on ways across each display, between
+// A stroke's way tests only the elements of its display near it: that gives what testing
+// every element at every point gives, on ways across each display, between
 // displays, and from outside each element up to its first point.
 TEST(LedBoard, HitsAlongAWayAreThoseOfEachPointInTurn) {
     const LedBoard board(kColours);
@@ -159,7 +159,7 @@ TEST(LedBoard, HitsAlongAWayAreThoseOfEachPointInTurn) {
               QPointF(middle.x(), edge.top() - 6), QPointF(middle.x(), edge.bottom() + 6)}) {
             const QPointF inward = (middle - outside) / 200.0;
             for (QPointF at = outside; (at - middle).manhattanLength() > 0.1; at += inward) {
-                const auto hits = board.hitsAt(at.x(), at.y(), element.display);
+                const auto hits = board.hitsAt(at.x(), at.y());
                 if (std::find(hits.begin(), hits.end(), element) != hits.end()) {
                     ways.push_back({outside, at});
                     break;
@@ -179,14 +179,11 @@ TEST(LedBoard, HitsAlongAWayAreThoseOfEachPointInTurn) {
                                             << "," << to.y() << " on " << display);
             std::vector<LedBoard::ElementRef> expected;
             for (const QPointF& point : points) {
-                std::vector<LedBoard::ElementRef> own;
                 for (const LedBoard::ElementRef& hit : board.hitsAt(point.x(), point.y())) {
                     if (hit.display == display) {
-                        own.push_back(hit);
                         expected.push_back(hit);
                     }
                 }
-                ASSERT_EQ(board.hitsAt(point.x(), point.y(), display), own);
             }
             EXPECT_EQ(board.hitsAlong(points, display), expected);
         }

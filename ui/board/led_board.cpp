@@ -202,16 +202,11 @@ bool reaches(const QRectF& area, double x, double y) {
 }  // namespace
 
 std::vector<LedBoard::ElementRef> LedBoard::hitsAt(double x, double y) const {
-    return hitsAt(x, y, 0);
-}
-
-std::vector<LedBoard::ElementRef> LedBoard::hitsAt(double x, double y, std::int64_t display) const {
     std::vector<ElementRef> result;
     for (const Element& element : elements_) {
-        const std::int64_t of = element.ref.display;
-        // A display the point is nowhere near, or not the one asked for, is passed over.
-        if ((display == 0 || of == display) &&
-            reaches(displayReach_[static_cast<std::size_t>(of - 1)], x, y) && hits(element, x, y)) {
+        // A display the point is nowhere near is passed over.
+        if (reaches(displayReach_[static_cast<std::size_t>(element.ref.display - 1)], x, y) &&
+            hits(element, x, y)) {
             result.push_back(element.ref);
         }
     }

@@ -79,10 +79,8 @@ class LedBoard {
     // Every element whose rectangle holds the window point (x, y), or that paints the pixel at
     // (x, y), in visiting order.
     std::vector<ElementRef> hitsAt(double x, double y) const;
-    // The same among the elements of `display` alone (a stroke stays on its display).
-    std::vector<ElementRef> hitsAt(double x, double y, std::int64_t display) const;
-    // hitsAt(x, y, display) for each point in turn, one after the other in one list: only the
-    // elements near the points' bounding box are tested.
+    // The hits of `display`'s elements (a stroke stays on its display) at each point in turn,
+    // one after the other in one list: only the elements near the points are tested.
     std::vector<ElementRef> hitsAlong(const std::vector<QPointF>& points,
                                       std::int64_t display) const;
 

@@ -1,7 +1,6 @@
 #include "set_panel.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -92,23 +91,6 @@ SetPanel::SetPanel(Document* document, PanelHost* host, QWidget* parent)
     if (host_) {
         connect(host_, &PanelHost::characterTyped, this, &SetPanel::characterTyped);
     }
-    // The display being edited is the one that had the focus last.
-    if (host_) {
-        if (const std::optional<int> focused = host_->lastFocusedDisplay();
-            focused && *focused >= 0 && *focused < static_cast<int>(kDisplays.size())) {
-            edited_ = kDisplays[static_cast<std::size_t>(*focused)];
-        }
-    }
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (host_ && now != nullptr) {
-            for (const DisplayKind display :
-                 {DisplayKind::Digit1, DisplayKind::Digit2, DisplayKind::Matrix}) {
-                if (host_->displayView(indexOf(display)) == now) {
-                    edited_ = display;
-                }
-            }
-        }
-    });
     fillBuiltinRange();
     if (!loadProblem().isEmpty()) {
         status(loadProblem());
@@ -123,13 +105,14 @@ SetPanel::~SetPanel() {
     // Stopped while the panel is whole: the player goes with the children, and tells nobody.
     player_->stopLater();
     disconnect(player_, nullptr, this, nullptr);
-    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
 }
 
 void SetPanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (edited_) {
-        showSet(*edited_);
+    // The display being edited is the one that had the focus last, as the host followed it.
+    const std::optional<int> focused = host_ ? host_->lastFocusedDisplay() : std::nullopt;
+    if (focused && *focused >= 0 && *focused < static_cast<int>(kDisplays.size())) {
+        showSet(kDisplays[static_cast<std::size_t>(*focused)]);
     }
 }
 

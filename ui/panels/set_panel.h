@@ -158,8 +158,6 @@ class SetPanel : public QWidget {
     QPushButton* builtin_ = nullptr;
     QComboBox* builtinFrom_ = nullptr;
     QComboBox* builtinTo_ = nullptr;
-    // The display that last had the focus: the one being edited.
-    std::optional<quorvane::DisplayKind> edited_;
     QPushButton* play_ = nullptr;
     QPushButton* stop_ = nullptr;
     QSpinBox* rate_ = nullptr;
