@@ -290,15 +290,6 @@ QMargins Main::frameMarginsOf(const QWidget& window) {
             frame.right() - content.right(), frame.bottom() - content.bottom()};
 }
 
-void Main::restoreSidePage() {
-    // The page the document opened with (a name no page has shows none), built and opened
-    // right after the first frame: the window appears without waiting for it.
-    pendingSidePage_ = document_->sidePage();
-    if (paintCount_ > 0) {
-        openPendingSidePage();
-    }
-}
-
 void Main::openPendingSidePage() {
     if (pendingSidePage_.isEmpty()) {
         return;

@@ -193,7 +193,9 @@ Main::Main()
     if (!document_->setLoadProblem().isEmpty()) {
         showStatus(document_->setLoadProblem());
     }
-    restoreSidePage();
+    // The page the document opened with (a name no page has shows none) is built and opened
+    // right after the first frame (paintEvent): the window appears without waiting for it.
+    pendingSidePage_ = document_->sidePage();
     setFocusOrder();
     installLedAccessibility(*this);
     installWindowAccessibility(lStatus, sidePanel_->tabBar());

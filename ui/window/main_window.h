@@ -332,7 +332,6 @@ class Main : public QWidget {
     QMargins panelFrame_;
     static QMargins frameMarginsOf(const QWidget& window);
     void buildSidePanel();
-    void restoreSidePage();
     // The page of tab `index` (inside its scroll area) and back; null and -1 for none.
     QWidget* pageAt(int index) const;
     int indexOfPage(const QWidget* page) const;
